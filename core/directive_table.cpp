@@ -1,9 +1,9 @@
 #include "core/directive_table.h"
 
 #include "core/dispatcher.h"
-#include "core/console_directives.h"
+#include "directives/display.h"
 #include "frames/description.h"
-#include "link/control_directives.h"
+#include "directives/machine_control.h"
 
 namespace velzor {
 

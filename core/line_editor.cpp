@@ -6,7 +6,7 @@
 #include "core/main_loop.h"
 #include "core/status_rows.h"
 #include "frames/frame_display.h"
-#include "link/control_directives.h"
+#include "directives/machine_control.h"
 #include "link/latches.h"
 
 namespace velzor {

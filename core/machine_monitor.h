@@ -1,6 +1,6 @@
 #pragma once
 // The machine state monitor: is the machine running or halted, the OS boot stages, the
-// greeting, the stop report and the two halt classifiers.
+// greeting and the two halt classifiers.
 #include <cstdint>
 
 namespace velzor {
@@ -11,7 +11,6 @@ struct Console;
 uint16_t pollMachine(Console& console);
 // 0 when the halt was a planned boot stop and the machine runs again, otherwise 1.
 uint16_t stepBoot(Console& console);
-void reportStop(Console& console);
 // 0 for a СТОП halt, else 1.
 uint16_t isStopHalt(Console& console);
 // 1 for the normal end of a test program, else 0.

@@ -8,6 +8,7 @@
 #include "core/line_editor.h"
 #include "core/machine_monitor.h"
 #include "core/status_rows.h"
+#include "core/stop_report.h"
 #include "core/text.h"
 #include "link/latches.h"
 #include "link/link.h"

@@ -7,7 +7,7 @@
 #include "core/text.h"
 #include "frames/catalogue.h"
 #include "frames/interpreter.h"
-#include "link/control_directives.h"
+#include "directives/machine_control.h"
 #include "link/latches.h"
 #include "link/link.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/machine_monitor.h"
+#include "core/stop_report.h"
 #include "tests/support/test_platform.h"
 
 namespace velzor {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/linux/dos_files.h"
 
 namespace velzor {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/options.h"
+#include "app/options.h"
 
 namespace velzor {
 namespace {

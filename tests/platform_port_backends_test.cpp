@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/port_backends.h"
+#include "platform/linux/port_backends.h"
 
 namespace velzor {
 namespace {

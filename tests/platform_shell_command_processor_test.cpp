@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/console_stream.h"
-#include "platform/shell_command_processor.h"
+#include "platform/linux/shell_command_processor.h"
 #include "tests/video_rows.h"
 
 namespace velzor {

@@ -2,8 +2,8 @@
 // bindings; and PC attributes into terminal styles.
 #include <gtest/gtest.h>
 
-#include "platform/terminal_keys.h"
-#include "platform/terminal_style.h"
+#include "platform/linux/terminal_keys.h"
+#include "platform/linux/terminal_style.h"
 
 namespace velzor {
 namespace {

@@ -11,12 +11,12 @@
 #include "core/console.h"
 #include "core/main_loop.h"
 #include "platform/clocks.h"
-#include "platform/dos_files.h"
-#include "platform/options.h"
-#include "platform/port_backends.h"
+#include "platform/linux/dos_files.h"
+#include "app/options.h"
+#include "platform/linux/port_backends.h"
 #include "platform/script_keyboard.h"
-#include "platform/shell_command_processor.h"
-#include "platform/terminal_frontend.h"
+#include "platform/linux/shell_command_processor.h"
+#include "platform/linux/terminal_frontend.h"
 #include "sim/simulator.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/console_directives.h"
+#include "directives/display.h"
 
 #include "core/arguments.h"
 #include "core/console.h"

@@ -1,4 +1,4 @@
-#include "link/control_directives.h"
+#include "directives/machine_control.h"
 
 #include "core/arguments.h"
 #include "core/console.h"

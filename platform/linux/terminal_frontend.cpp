@@ -1,4 +1,4 @@
-#include "platform/terminal_frontend.h"
+#include "platform/linux/terminal_frontend.h"
 
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
@@ -13,7 +13,7 @@
 
 #include "platform/cp866.h"
 #include "platform/platform.h"
-#include "platform/terminal_style.h"
+#include "platform/linux/terminal_style.h"
 
 namespace velzor {
 

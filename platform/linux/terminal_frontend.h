@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
-#include "platform/terminal_keys.h"
+#include "platform/linux/terminal_keys.h"
 #include "platform/video_memory.h"
 
 namespace velzor {

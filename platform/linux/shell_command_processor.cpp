@@ -1,4 +1,4 @@
-#include "platform/shell_command_processor.h"
+#include "platform/linux/shell_command_processor.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/port_backends.h"
+#include "platform/linux/port_backends.h"
 
 #include <fcntl.h>
 #include <linux/ppdev.h>
