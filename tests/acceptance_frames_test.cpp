@@ -79,6 +79,8 @@ TEST(AcceptanceFrames, RowsOnTheFixedLinks) {
       {"--link=ones", "К 5{Enter}", 15, "РЕГИСТРЫ  А 1  1  1  1  1  1  1  1                 У-К А Н А Л Ы"},
       {"--link=ones", "К 5{Enter}", 18, "ЦЕССОРОВ.СК  1  1  1  1  1  1  1  1             1  777 777"},
       {"--link=zero", "К 5 В1{Enter}", 17, "НИХ ПРО-  Г 1  1  1  1  1  1  1  1      РЕГИСТРЫ                   000 000"},
+      {"--link=zero", "К 21{Enter}", 19, "   0   УСК 00 00 00  000000   00 000 000     00  0  0    00      00     00"},
+      {"--link=zero", "К 23{Enter}", 23, "   6    СС 00 00 00 00 00 00 00 00           00  0  0       0    0    00 00  К23"},
   };
   for (const RowCase& c : cases) {
     const ProgramRun run = runVelzor(std::string(c.keys) + "{screen}", {c.link});
