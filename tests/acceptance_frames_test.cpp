@@ -1,5 +1,5 @@
-// Frames as an operator sees them on the simulator: a register set at the machine shows where the
-// frame's documentation says it does, in every number format.
+// Frames as an operator sees them on the simulator: a register set at the machine shows where
+// docs/frames.md puts its field, in every number format.
 #include <gtest/gtest.h>
 
 #include <string>
