@@ -41,8 +41,8 @@ consteval DirectiveRow reset(const char (&utf8)[N]) {
   return {name(utf8), resetDirective, rowOf(kResetDirectives, utf8)};
 }
 
-// Every name in the documented order. A directive this console does not carry yet keeps its row,
-// so that its line is not taken for a shorter name (ПАМ for П, ЗАГ for З).
+// Every name, in the order lines are matched against them. A directive this console does not
+// carry yet keeps its row, so that its line is not taken for a shorter name (ПАМ for П, ЗАГ for З).
 constexpr DirectiveRow kDirectiveTable[] = {
     latch("АРБ"),
     latch("АРА"),

@@ -25,7 +25,8 @@ struct ReadBackRegister {
   ReadBack bits[8];  // unused rows have registerBit 0
 };
 
-// Read in this order; the columns are the read-back column of the latch table.
+// Our table of read-back bits, in the order the registers are read: each register bit and the
+// latch bit it mirrors.
 constexpr ReadBackRegister kReadBack[] = {
     {0xEB, {{0x04, 4, 0x08}, {0x08, 4, 0x04}, {0x10, 4, 0x02}, {0x01, 3, 0x04}, {0x02, 3, 0x08}}},
     {0xEA,

@@ -14,7 +14,7 @@ struct ReadBackBit {
   uint8_t latchBit;
 };
 
-// The read-back column of the latch table.
+// The latch bits the interface reads back: each register bit and the latch bit it mirrors.
 constexpr ReadBackBit kReadBack[] = {
     {0xE9, 0x10, 0, 0x01}, {0xE9, 0x40, 0, 0x02}, {0xE9, 0x80, 0, 0x04},
     {0xE9, 0x01, 1, 0x01}, {0xE9, 0x02, 1, 0x02}, {0xE9, 0x08, 1, 0x04},

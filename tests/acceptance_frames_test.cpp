@@ -1,5 +1,5 @@
-// Frames as an operator sees them on the simulator: a register set at the machine shows where the
-// frame's documentation says it does, in every number format.
+// Frames as an operator sees them on the simulator: a register set at the machine shows where
+// docs/frames.md puts its field, in every number format.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,6 +38,10 @@ TEST(AcceptanceFrames, RegistersSetAtTheMachineShowInTheirFields) {
       // Frame 5, internal interrupts of numbers (0x20) at row 4.
       {"{sim reg 0x20 0 0x80}", "К 5{Enter}", 4, 7, "1  0"},
       {"{sim reg 0x20 0 0x40}", "К 5{Enter}", 4, 7, "0  1"},
+      // Frame 5, the processors' word: the high halves of 0x2B-0x20 continue it from ОП (row 14) to СК (row 18).
+      {"{sim reg 0x2B 0 0x80}", "К 5{Enter}", 14, 13, "10 00"},
+      {"{sim reg 0x21 0 0x80}", "К 5{Enter}", 18, 14, "1  0"},
+      {"{sim reg 0x20 0 0x10}", "К 5{Enter}", 18, 32, "0  1"},
   };
   for (const FieldCase& c : cases) {
     const ProgramRun run = runVelzor(std::string(c.setUp) + c.keys + "{screen}", {});
@@ -60,6 +64,31 @@ TEST(AcceptanceFrames, AllOnesShowOnceThenLiveValues) {
   ASSERT_EQ(live.size(), 25u);
   EXPECT_EQ(cells(ones[4], 7, 29), "1 777 777 777 777 777 777 777") << ones[4];
   EXPECT_EQ(cells(live[4], 7, 29), "0 000 000 000 000 000 000 000") << live[4];
+}
+
+// Whole rows as the fixed links show them: every register 0 or every register 0xFF.
+TEST(AcceptanceFrames, RowsOnTheFixedLinks) {
+  struct RowCase {
+    const char* link;
+    const char* keys;
+    int row;
+    const char* shown;  // the row without its trailing blanks
+  };
+  const RowCase cases[] = {
+      {"--link=ones", "К 5{Enter}", 14, "ШИНЫ,    ОП 11 11 11 11 11 11 11 11  ПОС2  1  1  1  1  1"},
+      {"--link=ones", "К 5{Enter}", 15, "РЕГИСТРЫ  А 1  1  1  1  1  1  1  1                 У-К А Н А Л Ы"},
+      {"--link=ones", "К 5{Enter}", 18, "ЦЕССОРОВ.СК  1  1  1  1  1  1  1  1             1  777 777"},
+      {"--link=zero", "К 5 В1{Enter}", 17, "НИХ ПРО-  Г 1  1  1  1  1  1  1  1      РЕГИСТРЫ                   000 000"},
+      {"--link=zero", "К 21{Enter}", 19, "   0   УСК 00 00 00  000000   00 000 000     00  0  0    00      00     00"},
+      {"--link=zero", "К 23{Enter}", 23, "   6    СС 00 00 00 00 00 00 00 00           00  0  0       0    0    00 00  К23"},
+  };
+  for (const RowCase& c : cases) {
+    const ProgramRun run = runVelzor(std::string(c.keys) + "{screen}", {c.link});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = screenRows(run.out);
+    ASSERT_EQ(rows.size(), 25u) << c.keys;
+    EXPECT_EQ(rows[c.row - 1], c.shown) << c.link << " " << c.keys << " row " << c.row;
+  }
 }
 
 // A format change redraws the frame in place: every label stays where it was.

@@ -28,15 +28,16 @@ class ChannelFrame : public ::testing::Test {
   test::TestConsole tc;
 };
 
-// The subchannel rows show the selector of their word: 8c + j on a С channel, 32 + 4b + k on a Б channel.
-TEST_F(ChannelFrame, SubchannelRowsShowTheirSelectorsInOctal) {
+// The subchannel rows show their number: j within the channel on a С channel (its word is under
+// selector 8c + j), the selector 32 + 4b + k itself on a Б channel.
+TEST_F(ChannelFrame, SubchannelRowsShowTheirNumbersInOctal) {
   struct Case {
     int frame;
     int row;
     const char* number;
   };
   const Case cases[] = {
-      {20, 19, "0 "}, {20, 23, "6 "}, {21, 19, "10"}, {21, 21, "14"}, {23, 20, "31"}, {23, 23, "36"},
+      {20, 19, "0 "}, {20, 23, "6 "}, {21, 19, "0 "}, {21, 21, "4 "}, {23, 20, "1 "}, {23, 23, "6 "},
       {30, 19, "40"}, {30, 23, "43"}, {31, 19, "44"}, {34, 22, "62"}, {37, 19, "74"}, {37, 23, "77"},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,6 @@
-// Every pictured frame drawn with every register 0, in octal, against its golden screen
+// Every frame with content drawn with every register 0, in octal, against its golden screen
 // (tests/golden/frame_NN.txt: rows 1-23 as UTF-8, trailing blanks left out). A golden file is
-// the frame's picture copied by eye; review a changed one against the picture before committing.
+// kept by hand as the operator must see the frame; review every changed line by eye before committing.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -60,7 +60,7 @@ std::string picture(const std::vector<std::string>& rows, const std::vector<std:
 
 class GoldenFrame : public ::testing::TestWithParam<int> {};
 
-TEST_P(GoldenFrame, AllRegistersZeroInOctalShowThePicture) {
+TEST_P(GoldenFrame, AllRegistersZeroInOctalShowTheGoldenScreen) {
   const int frame = GetParam();
   test::TestConsole tc;
   tc.console.selection.currentFrame = static_cast<int16_t>(frame);
@@ -74,7 +74,7 @@ TEST_P(GoldenFrame, AllRegistersZeroInOctalShowThePicture) {
                            << picture(golden, shown);
 }
 
-// One row per pictured frame and per frame derived from its description in words.
+// One row per frame with content.
 INSTANTIATE_TEST_SUITE_P(Catalogue, GoldenFrame, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13,
                                                              20, 21, 22, 23, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39,
                                                              40, 41, 42, 43, 44, 60, 61),

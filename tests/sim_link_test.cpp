@@ -79,7 +79,7 @@ TEST_F(SimLinkTest, BlockWriteWithStepZeroLoadsAShiftRegister) {
   EXPECT_EQ(bytes, expected);
 }
 
-TEST_F(SimLinkTest, LatchesReadBackAsTheLatchTableGives) {
+TEST_F(SimLinkTest, EveryLatchBitReadsBackInItsRegisterBit) {
   ControlShadow shadow;
   struct Case {
     int latch;

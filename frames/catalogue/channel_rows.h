@@ -1,7 +1,7 @@
 #pragma once
 // Pieces that the С channel frames (20-23) and the Б channel frames (30-37) draw alike: the
 // subchannel words at the bottom of the frame, each read as a 72-bit word from the subchannel
-// word registers under the selector that the row shows as its number j.
+// word registers under the selector base + s.
 #include "frames/description.h"
 
 namespace velzor::channel {
@@ -20,8 +20,6 @@ constexpr auto subchannelWord(int selector) {
 // ТЕГ at column 46 (tag bits 68-64), КЛ and КП at columns 50 and 53 (tag bits 70 and 69).
 constexpr auto subchannelTag() { return seq(X(46), E(69, "qo"), X(50), E(71, "b  b")); }
 
-// The row number j (base + s) at column 4.
-constexpr auto rowNumber(int selector) { return seq(X(4), S(selector)); }
 
 // The pictures of a subchannel row: a control word (УСК, АУС, УС) as bytes 7-5, the 16 bits
 // below them and the 24-bit address (shared 18); a data word (СДР, БУФД, СС) as its eight bytes
@@ -29,9 +27,14 @@ constexpr auto rowNumber(int selector) { return seq(X(4), S(selector)); }
 inline constexpr int kControlWord = 18;
 inline constexpr int kDataWord = 19;
 
-// A subchannel row: its number, its word in the given picture from the column on, and its tag.
+// A subchannel row: its word under selector base + s in the given picture from the column on, and its tag.
 constexpr auto subchannelRow(int selector, int column, int picture) {
-  return seq(rowNumber(selector), subchannelWord(selector), X(column), shared(picture), subchannelTag());
+  return seq(subchannelWord(selector), X(column), shared(picture), subchannelTag());
+}
+
+// The same after its number j at column 4, where j counts with the channel (base + s).
+constexpr auto numberedSubchannelRow(int selector, int column, int picture) {
+  return seq(X(4), S(selector), subchannelRow(selector, column, picture));
 }
 
 }  // namespace velzor::channel

@@ -1,5 +1,5 @@
 // Frame 0, ОБЩИЙ  КАДР: the machine state, the generator, the address and instruction registers
-// and the mode and flag bits. One source line per picture line.
+// and the mode and flag bits. One source line per screen row.
 #include "frames/catalogue/frames.h"
 #include "frames/description.h"
 

@@ -51,11 +51,12 @@ constexpr auto kStatic = describe(
     Y(15, 5), text("-"), X(16), text("МРКА"), X(34), text("ТИНА"),
     Y(16, 3), text("БЛКК"), X(16), text("ТРБА"), X(31), text("МРКВХРП"),
     Y(17, 4), text("j"), X(23), text("М К П"), X(45), text("ТЕГ КЛ КП"), X(58), text("СС"),
-    Y(18, 8), text("УСК"),
-    Y(19, 8), text("СДР"),
-    Y(20, 8), text("АУС"),
-    Y(21, 7), text("БУФД"),
-    Y(22, 9), text("СС"),
+    // The subchannel numbers j within the channel, the same on every С channel's frame.
+    Y(18, 4), text("0   УСК"),
+    Y(19, 4), text("1   СДР"),
+    Y(20, 4), text("4   АУС"),
+    Y(21, 4), text("5  БУФД"),
+    Y(22, 4), text("6    СС"),
     shared(16));
 
 constexpr auto kDynamic = describe(

@@ -11,7 +11,7 @@ namespace {
 using namespace desc;
 using channel::kControlWord;
 using channel::kDataWord;
-using channel::subchannelRow;
+using channel::numberedSubchannelRow;
 
 // The Б channel registers, read under selector base + 8 (8-15 for the channels 0-7); the same
 // register numbers serve the С channels under selectors 0-3.
@@ -83,10 +83,10 @@ constexpr auto kDynamic = describe(
     Y(16, 9), H(kChannel, kCommandWord, 4, 0, down(72)), at(16),
     shared(17),   // the controller; switches AIND on for the subchannel words
     routine(8),   // base = channel x 4: the first subchannel word of this channel is 32 + base
-    Y(18, 1), subchannelRow(32, 13, kControlWord),
-    Y(19, 1), subchannelRow(33, 13, kDataWord),
-    Y(21, 1), subchannelRow(34, 13, kControlWord),
-    Y(22, 1), subchannelRow(35, 13, kDataWord));
+    Y(18, 1), numberedSubchannelRow(32, 13, kControlWord),
+    Y(19, 1), numberedSubchannelRow(33, 13, kDataWord),
+    Y(21, 1), numberedSubchannelRow(34, 13, kControlWord),
+    Y(22, 1), numberedSubchannelRow(35, 13, kDataWord));
 
 constexpr FramePair kChannelB{kStatic.bytes(), kDynamic.bytes()};
 
