@@ -10,7 +10,7 @@
 #include "frames/catalogue.h"
 #include "frames/frame_display.h"
 #include "platform/cp866.h"
-#include "platform/port_backends.h"
+#include "platform/linux/port_backends.h"
 #include "tests/support/test_platform.h"
 
 namespace velzor {
