@@ -10,7 +10,6 @@
 
 #include "frames/catalogue.h"
 #include "frames/frame_display.h"
-#include "platform/cp866.h"
 #include "tests/support/test_platform.h"
 
 namespace velzor {
@@ -27,27 +26,6 @@ std::vector<std::string> goldenRows(int frame) {
   while (std::getline(in, line)) rows.push_back(line);
   rows.resize(kFrameRows);
   return rows;
-}
-
-// One row of video memory as UTF-8; 0x00, 0x20 and 0xFF all show blank.
-std::string screenRow(const VideoMemory& video, int row) {
-  std::string text;
-  for (int column = 0; column < kScreenColumns; ++column) {
-    const uint8_t c = video.character(row - 1, column);
-    const char32_t u = (c == 0x00 || c == 0xFF) ? U' ' : kCp866ToUnicode[c];
-    if (u < 0x80) {
-      text.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-      text.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      text.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-      text.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      text.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      text.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
 }
 
 std::string picture(const std::vector<std::string>& rows, const std::vector<std::string>& other) {
@@ -67,7 +45,7 @@ TEST_P(GoldenFrame, AllRegistersZeroInOctalShowThePicture) {
   showFrame(tc.console, frame);
 
   std::vector<std::string> shown;
-  for (int row = 1; row <= kFrameRows; ++row) shown.push_back(screenRow(tc.pc.video, row));
+  for (int row = 1; row <= kFrameRows; ++row) shown.push_back(test::shownRow(tc.pc.video, row));
   const std::vector<std::string> golden = goldenRows(frame);
   EXPECT_TRUE(shown == golden) << "frame " << frame << " as shown (>> marks rows that differ):\n"
                            << picture(shown, golden) << "golden:\n"
