@@ -272,7 +272,7 @@ TEST_F(MemoryRoutine, FortyWritesTheThroughputFigure) {
   console.fields.wordAddress = 0271;
   for (const auto& c : cases) {
     const std::string shown = draw(bytesOf(describe(routine(40), text("|"))), 1, 1, 5);
-    EXPECT_EQ(shown.substr(0, shown.find('|')), c.expected) << c.thousandths;
+    EXPECT_EQ(test::trimmed(shown), std::string(c.expected) + "|") << c.thousandths << ": the figure and its width";
   }
   EXPECT_EQ(console.fields.wordAddress, 0271u + 10);
 }

@@ -171,10 +171,10 @@ TEST(ConsoleStream, PrintIsCutAtItsBufferNotOverrun) {
   ConsoleStream stream(video);
   const std::string longText(5000, 'x');
   stream.print("%s", longText.c_str());
-  int written = 0;
-  for (int row = 1; row <= kScreenRows; ++row) written += static_cast<int>(test::shownRow(video, row).size());
-  EXPECT_GT(written, 900);
-  EXPECT_LT(written, 1024);
+  // The buffer holds 1024 bytes with the end byte: 1023 characters, 12 full rows and 63 cells.
+  for (int row = 1; row <= 12; ++row) EXPECT_EQ(test::shownRow(video, row), std::string(kScreenColumns, 'x')) << row;
+  EXPECT_EQ(test::shownRow(video, 13), std::string(63, 'x'));
+  for (int row = 14; row <= kScreenRows; ++row) EXPECT_EQ(test::shownRow(video, row), "") << row;
 }
 
 TEST(ConsoleStream, PrintFormatsTheConsolesConversions) {
