@@ -1,10 +1,15 @@
 // Every pictured frame drawn with every register 0, in octal, against its golden screen
 // (tests/golden/frame_NN.txt: rows 1-23 as UTF-8, trailing blanks left out). A golden file is
 // the frame's picture copied by eye; review a changed one against the picture before committing.
+// With VELZOR_GOLDEN_WRITE=1 a screen that differs from its golden file (or has none) is written
+// to frame_NN.txt.candidate beside it for review instead of failing (tests/golden/README.md).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -17,15 +22,31 @@ namespace {
 
 constexpr int kFrameRows = 23;
 
-std::vector<std::string> goldenRows(int frame) {
+std::string goldenPath(int frame) {
   char name[32];
   std::snprintf(name, sizeof name, "/tests/golden/frame_%02d.txt", frame);
-  std::ifstream in(std::string(VELZOR_SOURCE_DIR) + name);
-  std::vector<std::string> rows;
+  return std::string(VELZOR_SOURCE_DIR) + name;
+}
+
+// The lines of a golden file; none when it is missing.
+std::vector<std::string> fileLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
   std::string line;
-  while (std::getline(in, line)) rows.push_back(line);
-  rows.resize(kFrameRows);
-  return rows;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+bool writingCandidates() {
+  const char* write = std::getenv("VELZOR_GOLDEN_WRITE");
+  return write != nullptr && std::string_view(write) == "1";
+}
+
+void writeCandidate(const std::string& path, const std::vector<std::string>& rows) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (const std::string& row : rows) out << row << "\n";
+  ASSERT_TRUE(out.good()) << "cannot write " << path;
+  std::cout << "golden candidate for review: " << path << "\n";
 }
 
 std::string picture(const std::vector<std::string>& rows, const std::vector<std::string>& other) {
@@ -46,10 +67,21 @@ TEST_P(GoldenFrame, AllRegistersZeroInOctalShowThePicture) {
 
   std::vector<std::string> shown;
   for (int row = 1; row <= kFrameRows; ++row) shown.push_back(test::shownRow(tc.pc.video, row));
-  const std::vector<std::string> golden = goldenRows(frame);
+  const std::string path = goldenPath(frame);
+  std::vector<std::string> golden = fileLines(path);
+  const bool found = !golden.empty();
+  const std::size_t lines = golden.size();
+  golden.resize(kFrameRows);  // trailing empty rows may be left out
+  if (writingCandidates()) {
+    if (!found || lines > kFrameRows || shown != golden) writeCandidate(path + ".candidate", shown);
+    return;
+  }
+  ASSERT_TRUE(found) << path << " is missing; VELZOR_GOLDEN_WRITE=1 writes a candidate (tests/golden/README.md)";
+  ASSERT_LE(lines, static_cast<std::size_t>(kFrameRows)) << path << " has rows below the frame area";
   EXPECT_TRUE(shown == golden) << "frame " << frame << " as shown (>> marks rows that differ):\n"
                            << picture(shown, golden) << "golden:\n"
-                           << picture(golden, shown);
+                           << picture(golden, shown)
+                           << "VELZOR_GOLDEN_WRITE=1 writes the screen as a candidate for review (tests/golden/README.md)";
 }
 
 // One row per pictured frame and per frame derived from its description in words.
