@@ -49,7 +49,9 @@ TEST(ScriptMode, DumpsThePcScreenAndEndsWithZero) {
   EXPECT_EQ(countOf(run.output, "----\n"), 2);
   const auto rows = test::screenRows(run.output);
   ASSERT_EQ(rows.size(), 25u) << run.output;
+  for (int row = 0; row < 23; ++row) EXPECT_EQ(rows[row], "") << "frame area row " << row + 1;
   EXPECT_EQ(rows[23], "ПМ>    Пультовая машина Велзор-Т :1.31" + std::string(30, ' ') + "Кто там?");
+  EXPECT_EQ(rows[24], "");
   EXPECT_TRUE(run.output.ends_with("----\nbells 0\n"));
 }
 
