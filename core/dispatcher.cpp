@@ -21,8 +21,8 @@ constexpr auto kUnknown = cp866Text("\x1b[25;1HТакой директивы н�
 
 constexpr uint16_t kNoDirective = 10;
 
-const DirectiveRow* findDirective(const CommandLine& line, int& nameLength) {
-  for (const DirectiveRow& row : directiveTable()) {
+const DirectiveRow* findDirective(std::span<const DirectiveRow> table, const CommandLine& line, int& nameLength) {
+  for (const DirectiveRow& row : table) {
     int i = 0;
     while (row.name[static_cast<size_t>(i)] != 0 && row.name[static_cast<size_t>(i)] == line.text[static_cast<size_t>(i)]) ++i;
     if (row.name[static_cast<size_t>(i)] == 0) {
@@ -71,11 +71,11 @@ void runDosCommand(Console& console, std::string_view line) {
   }
 }
 
-void dispatchDirective(Console& console) {
+void dispatchDirective(Console& console, std::span<const DirectiveRow> table) {
   DispatchState& dispatch = console.dispatch;
   dispatch.dispatchResult = 0;
   int nameLength = 0;
-  if (const DirectiveRow* row = findDirective(console.line, nameLength)) {
+  if (const DirectiveRow* row = findDirective(table, console.line, nameLength)) {
     dispatch.argCursor = nameLength;
     skipSpaces(console);
     reportResult(console, row->handler(console, row->argument));

@@ -4,30 +4,22 @@
 #include <string>
 
 #include "tests/support/run_velzor.h"
+#include "tests/support/screen_text.h"
 
 namespace velzor::test {
 namespace {
-
-// Column c (from 1) of a UTF-8 screen row: the row from that cell on.
-std::string fromColumn(const std::string& row, int column) {
-  std::size_t i = 0;
-  for (int cell = 1; cell < column && i < row.size(); ++cell) {
-    ++i;
-    while (i < row.size() && (static_cast<unsigned char>(row[i]) & 0xC0) == 0x80) ++i;
-  }
-  return i < row.size() ? row.substr(i) : std::string();
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 TEST(Acceptance, StartUpScreenShowsTitlePromptAndProgramName) {
   const ProgramRun run = runVelzor("{screen}", {"--link=zero"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = screenRows(run.out);
   ASSERT_EQ(rows.size(), 25u) << run.out;
-  EXPECT_TRUE(startsWith(rows[23], "ПМ> ")) << rows[23];
-  EXPECT_TRUE(startsWith(fromColumn(rows[23], 8), "Пультовая машина Велзор-Т :1.31")) << rows[23];
-  EXPECT_EQ(fromColumn(rows[23], 69), "Кто там?");
+  // The prompt, the title from column 8, blanks, the program name from column 69.
+  EXPECT_EQ(utf8Cells(rows[23], 1, 7), "ПМ>    ");
+  EXPECT_EQ(utf8Cells(rows[23], 8, 31), "Пультовая машина Велзор-Т :1.31");
+  EXPECT_EQ(utf8Cells(rows[23], 39, 30), std::string(30, ' '));
+  EXPECT_EQ(utf8Cells(rows[23], 69), "Кто там?");
+  EXPECT_EQ(rows[23], "ПМ>    Пультовая машина Велзор-Т :1.31" + std::string(30, ' ') + "Кто там?");
   for (int row = 0; row < 23; ++row) EXPECT_EQ(rows[row], "") << "frame area row " << row + 1;
 }
 
@@ -36,7 +28,7 @@ TEST(Acceptance, UnknownDirectiveIsReportedOnRow25) {
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = screenRows(run.out);
   ASSERT_EQ(rows.size(), 25u);
-  EXPECT_TRUE(startsWith(rows[24], "Такой директивы нету еще!...")) << rows[24];
+  EXPECT_EQ(rows[24], "Такой директивы нету еще!...");
 }
 
 TEST(Acceptance, EmptyLinesShowThePromptThenTheHint) {
@@ -46,9 +38,9 @@ TEST(Acceptance, EmptyLinesShowThePromptThenTheHint) {
   const auto hint = screenRows(run.out, 1);
   ASSERT_EQ(prompt.size(), 25u);
   ASSERT_EQ(hint.size(), 25u);
-  EXPECT_EQ(prompt[23].substr(0, std::string("ПМ>").size()), "ПМ>");
+  EXPECT_EQ(prompt[23], "ПМ>" + std::string(65, ' ') + "Кто там?") << "the prompt alone, then the program name";
   EXPECT_EQ(prompt[24], "") << "the prompt blanks row 25 up to the marks";
-  EXPECT_TRUE(startsWith(hint[24], "   ИНФ, ДОП/Ф1 -СПРАВОЧНАЯ  ИНФОРМАЦИЯ")) << hint[24];
+  EXPECT_EQ(hint[24], "   ИНФ, ДОП/Ф1 -СПРАВОЧНАЯ  ИНФОРМАЦИЯ");
 }
 
 TEST(Acceptance, EndDirectiveEndsTheProgramBeforeTheScriptDoes) {
@@ -60,14 +52,14 @@ TEST(Acceptance, EndDirectiveEndsTheProgramBeforeTheScriptDoes) {
 TEST(Acceptance, MalformedTokenNamesItsLineAndFails) {
   const ProgramRun run = runVelzor("# a comment\nП{Enter}\n{Bogus}\n", {"--link=zero"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("3"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "script:3: unknown token {Bogus}\n");
   EXPECT_EQ(run.out, "");
 }
 
 TEST(Acceptance, BadOptionIsNamedAndNothingStarts) {
   const ProgramRun run = runVelzor("{screen}", {"--lnk=zero"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("--lnk"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "velzor: --lnk=zero: unknown option (see --help)\n");
   EXPECT_EQ(run.out, "");
 }
 
@@ -79,10 +71,10 @@ TEST(Acceptance, SimulatedMachineRunsTheClockAndStopsOnHalt) {
   const auto halted = screenRows(first.out, 1);
   const auto later = screenRows(first.out, 2);
   ASSERT_EQ(running.size(), 25u);
-  const std::string clock = fromColumn(running[24], 69);
-  EXPECT_TRUE(startsWith(clock, "0:00:0")) << running[24];
+  const std::string clock = utf8Cells(running[24], 69);
+  EXPECT_EQ(clock, "0:00:02.0") << "two seconds of script time since the start";
   EXPECT_NE(clock, "0:00:00.0") << "the clock counts while the machine runs";
-  EXPECT_EQ(fromColumn(halted[24], 69), fromColumn(later[24], 69)) << "a halted machine's clock stands still";
+  EXPECT_EQ(utf8Cells(halted[24], 69), utf8Cells(later[24], 69)) << "a halted machine's clock stands still";
   EXPECT_EQ(runVelzor(script, {}).out, first.out) << "the same script gives the same screens";
 }
 

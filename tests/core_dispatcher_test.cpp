@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/arguments.h"
@@ -65,6 +66,44 @@ TEST(CoreDispatcher, AResultOutsideTheMessagesSuppressesTheAfterActionOnce) {
   setLine(t.console, "П"_cp);
   dispatchDirective(t.console);
   EXPECT_EQ(t.console.frameDisplay.lastShownFrame, 7) << "the next directive shows its frame again";
+}
+
+uint16_t returnsItsArgument(Console&, int argument) { return static_cast<uint16_t>(argument); }
+
+DirectiveRow resultRow(const std::string& cp866Name, uint16_t result) {
+  DirectiveRow row{{}, returnsItsArgument, result};
+  std::copy(cp866Name.begin(), cp866Name.end(), row.name.begin());
+  return row;
+}
+
+// The four parameter messages, byte for byte (the Latin "p" in them is the console's own
+// spelling), over row 25 from column 1 without blanking the rest; the frame is shown after
+// them as after success. Another code shows nothing and no frame.
+TEST(CoreDispatcher, ResultCodesOneToFourShowTheParameterMessages) {
+  struct Case {
+    uint16_t result;
+    std::string message;
+    int shownFrame;
+  };
+  const Case cases[] = {
+      {0, "", 7},
+      {1, "Невеpный диапазон в 1-ом паp-pе"_cp, 7},
+      {2, "Невеpный диапазон во 2-ом паp-pе"_cp, 7},
+      {3, "Паpаметp 2 < паpаметp 1"_cp, 7},
+      {4, "Ошибка паpаметpа"_cp, 7},
+      {5, "", -1},
+  };
+  for (const Case& c : cases) {
+    TestConsole t;
+    const DirectiveRow rows[] = {resultRow("ЩЩ"_cp, c.result)};
+    t.console.selection.currentFrame = 7;
+    for (int column = 0; column < kScreenColumns; ++column) t.pc.video.bytes[cellOffset(25, column + 1)] = '#';
+    setLine(t.console, "ЩЩ"_cp);
+    dispatchDirective(t.console, rows);
+    EXPECT_EQ(videoRow(t.pc.video, 25), c.message + std::string(kScreenColumns - c.message.size(), '#')) << c.result;
+    EXPECT_EQ(t.console.frameDisplay.lastShownFrame, c.shownFrame) << c.result;
+    EXPECT_EQ(t.console.dispatch.afterAction, kShowFrame) << c.result;
+  }
 }
 
 TEST(CoreDispatcher, RegisterEntryErrorSuppressesTheMessage) {

@@ -186,12 +186,26 @@ TEST(PortBackends, SimIsMadeByTheCaller) {
 }
 
 TEST(PortBackends, UnknownOrMalformedLinksAreRefused) {
-  for (const char* spec : {"", "lpt", "sim:1", "zero:", "ioport:0xZZ", "ioport:0x10000", "ioport:-1"}) {
+  struct Case {
+    const char* spec;
+    std::string error;
+  };
+  const std::string links = " (sim, zero, ones, ppdev[:DEVICE], ioport[:ADDRESS])";
+  const Case cases[] = {
+      {"", "unknown link \"\"" + links},
+      {"lpt", "unknown link \"lpt\"" + links},
+      {"sim:1", "unknown link \"sim:1\"" + links},
+      {"zero:", "unknown link \"zero:\"" + links},
+      {"ioport:0xZZ", "\"0xZZ\" is no port address (e.g. 0x378)"},
+      {"ioport:0x10000", "\"0x10000\" is no port address (e.g. 0x378)"},
+      {"ioport:-1", "\"-1\" is no port address (e.g. 0x378)"},
+  };
+  for (const Case& c : cases) {
     FakePortSystem system;
-    const auto choice = makePortIo(spec, system, noSimulator);
-    EXPECT_FALSE(choice.port) << spec;
-    EXPECT_FALSE(choice.error.empty()) << spec;
-    EXPECT_TRUE(system.calls.empty()) << spec;
+    const auto choice = makePortIo(c.spec, system, noSimulator);
+    EXPECT_FALSE(choice.port) << c.spec;
+    EXPECT_EQ(choice.error, c.error) << c.spec;
+    EXPECT_TRUE(system.calls.empty()) << c.spec;
   }
 }
 

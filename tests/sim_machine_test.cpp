@@ -270,10 +270,10 @@ TEST(SimTimeTest, InteractiveMachineCatchesUpAtMost20MillisecondsPerLook) {
   wall.advance(60'000);
   for (int i = 0; i < kClockCheckAccesses; ++i) simulator.in(kStatusPort);
   const uint32_t ran = simulator.machine().instructionAddress() - kResetAddress;
-  EXPECT_GE(ran, 20'000u);
-  EXPECT_LE(ran, 20'000u + kClockCheckAccesses);
+  // One instruction per access and, at the look, 20 ms of the minute: 20 000 more.
+  EXPECT_EQ(ran, 20'000u + kClockCheckAccesses);
   for (int i = 0; i < 10 * kClockCheckAccesses; ++i) simulator.in(kStatusPort);
-  EXPECT_LE(simulator.machine().instructionAddress() - kResetAddress, 20'000u + 11 * kClockCheckAccesses)
+  EXPECT_EQ(simulator.machine().instructionAddress() - kResetAddress, 20'000u + 11 * kClockCheckAccesses)
       << "without the clock moving, only the accesses themselves take time";
 }
 

@@ -2,7 +2,8 @@
 // An in-memory PC for console tests: keys in from a queue, cells out of VideoMemory, a clock
 // that moves only when told, files in a map, and a command processor that records its lines.
 // Make a TestConsole, queue keys, run the code under test, read the screen. For exact wire
-// sequences use RecordingPort (tests/support/recording_port.h) directly.
+// sequences use RecordingPort (tests/support/recording_port.h) directly; rows are read with
+// tests/support/screen_text.h.
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -17,6 +18,7 @@
 #include "frames/description.h"
 #include "platform/platform.h"
 #include "tests/support/register_port.h"
+#include "tests/support/screen_text.h"
 
 namespace velzor::test {
 
@@ -148,38 +150,5 @@ struct TestConsole {
   TestConsole(const TestConsole&) = delete;
   TestConsole& operator=(const TestConsole&) = delete;
 };
-
-// The characters of a video memory row (counted from 1), columns first to last inclusive.
-inline std::string videoRow(const VideoMemory& video, int row, int first = 1, int last = kScreenColumns) {
-  std::string text;
-  for (int column = first; column <= last; ++column) text.push_back(static_cast<char>(video.character(row - 1, column - 1)));
-  return text;
-}
-
-// The same from the console's off-screen image.
-inline std::string imageRow(const ScreenImage& image, int row, int first = 1, int last = kScreenColumns) {
-  std::string text;
-  for (int column = first; column <= last; ++column) text.push_back(static_cast<char>(image.bytes[cellOffset(row, column)]));
-  return text;
-}
-
-// Without trailing blanks and nulls.
-inline std::string trimmed(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
-}
-
-// A UTF-8 literal as the code page 866 bytes the screen holds, converted at compile time.
-template <std::size_t N>
-struct Cp866Text {
-  desc::Bytes<N> bytes;
-  consteval Cp866Text(const char (&utf8)[N]) : bytes(desc::cp866(utf8)) {}
-  std::string str() const { return std::string(reinterpret_cast<const char*>(bytes.data.data()), bytes.size); }
-};
-// "ПМ> "_cp is the string of bytes 0x8F 0x8C 0x3E 0x20.
-template <Cp866Text T>
-std::string operator""_cp() {
-  return T.str();
-}
 
 }  // namespace velzor::test
