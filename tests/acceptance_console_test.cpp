@@ -86,5 +86,34 @@ TEST(Acceptance, SimulatedMachineRunsTheClockAndStopsOnHalt) {
   EXPECT_EQ(runVelzor(script, {}).out, first.out) << "the same script gives the same screens";
 }
 
+// Esc typed first, or a command whose output ends inside an escape sequence, never makes the
+// console's next sequence (the clock, the halt report, a message) show as text.
+TEST(Acceptance, NoEscapeSequenceShowsAsTextAfterALoneEsc) {
+  const struct {
+    std::string script;
+    std::string link;
+    std::string row24;
+    std::string row25;  // its beginning
+  } cases[] = {
+      {"*{Esc}{wait 0.5}{screen}", "--link=sim", "ПМ>", std::string(68, ' ') + "0:00:00.5"},
+      {"{Esc}{wait 0.5}{screen}", "--link=sim", "ПМ>", "Причина: "},
+      {"{Esc}{wait 0.5}{screen}", "--link=zero", "ПМ>", "Причина: "},
+      {"{Esc}К 5{Enter}{screen}", "--link=zero", "ПМ> К 5", ""},
+      {" printf \"\\033[\"{Enter}ИНФ{Enter}{screen}", "--link=zero", "ПМ> ИНФ" + std::string(61, ' ') + "Кто там?",
+       "Такой директивы нету еще!..."},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runVelzor(c.script, {c.link});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = screenRows(run.out);
+    ASSERT_EQ(rows.size(), 25u) << c.script;
+    EXPECT_EQ(rows[23], c.row24) << c.script << " " << c.link;
+    EXPECT_TRUE(startsWith(rows[24], c.row25)) << c.script << " " << c.link << ": " << rows[24];
+    for (int row = 0; row < 25; ++row) {
+      EXPECT_EQ(rows[row].find('['), std::string::npos) << c.script << " " << c.link << ", row " << row + 1;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velzor::test
