@@ -115,5 +115,26 @@ TEST(Acceptance, NoEscapeSequenceShowsAsTextAfterALoneEsc) {
   }
 }
 
+// The run-time clock shows the time of the last run after a stop, also when the stop came
+// before any other redraw of the status rows took the clock from the screen.
+TEST(Acceptance, TheClockShowsTheLastRunAfterAQuickStop) {
+  const struct {
+    std::string script;
+    std::string clock;  // its beginning, at row 25, column 69
+  } cases[] = {
+      {"*{wait 1.5}ОР{Enter}{screen}", "0:00:01."},
+      {"*{wait 1.5}ОР{Enter}{wait 0.5}{screen}", "0:00:01."},
+      {"*{wait 1.5}ОР{Enter}{wait 0.3}АР{Enter}*{wait 0.5}ОР{Enter}{screen}", "0:00:00.5"},
+      {"{sim run}{wait 1.5}К{screen}", "0:00:01.5"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runVelzor(c.script, {"--link=sim"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = screenRows(run.out);
+    ASSERT_EQ(rows.size(), 25u) << c.script;
+    EXPECT_TRUE(startsWith(fromColumn(rows[24], 69), c.clock)) << c.script << ": " << rows[24];
+  }
+}
+
 }  // namespace
 }  // namespace velzor::test
