@@ -65,7 +65,10 @@ void reportNoDirective(Console& console) { console.pc.console.write(kUnknown.vie
 
 void runDosCommand(Console& console, std::string_view line) {
   std::string error;
-  if (!console.pc.commands.run(line, console.pc.console, error)) {
+  const bool started = console.pc.commands.run(line, console.pc.console, error);
+  // A sequence the command's output left unfinished must not swallow the console's own output.
+  console.pc.console.abandonSequence();
+  if (!started) {
     console.pc.console.write(error);
     console.pc.console.write("\n");
   }

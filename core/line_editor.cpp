@@ -77,6 +77,8 @@ bool applyFirstCharacterRules(Console& console) {
     line.lineMode = 1;
   } else if (first == kEsc) {
     drawStatusRows(console, status::BlankPromptDescription.bytes());
+    // The ESC leaves the line, and its echo the console stream, or the next key would be read as a sequence.
+    console.pc.console.abandonSequence();
     line.insertionPoint = 0;
     return false;
   } else if (first == ' ') {

@@ -103,6 +103,7 @@ void idleTick(Console& console) {
     console.pc.console.print("\x1b[s\x1b[25;69H%ld:%02ld:%02ld.%1u\x1b[u", static_cast<long>(elapsed / 3600),
                              static_cast<long>((elapsed % 3600) / 60), static_cast<long>((elapsed % 3600) % 60),
                              static_cast<unsigned>(shown));
+    takeClockFromScreen(console);
   }
   clock.lastShownTenths = shown;
 }

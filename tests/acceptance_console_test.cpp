@@ -78,5 +78,55 @@ TEST(Acceptance, SimulatedMachineRunsTheClockAndStopsOnHalt) {
   EXPECT_EQ(runVelzor(script, {}).out, first.out) << "the same script gives the same screens";
 }
 
+// Esc typed first, or a command whose output ends inside an escape sequence, never makes the
+// console's next sequence (the clock, the halt report, a message) show as text.
+TEST(Acceptance, NoEscapeSequenceShowsAsTextAfterALoneEsc) {
+  const struct {
+    std::string script;
+    std::string link;
+    std::string row24;
+    std::string row25;  // its beginning
+  } cases[] = {
+      {"*{Esc}{wait 0.5}{screen}", "--link=sim", "ПМ>", std::string(68, ' ') + "0:00:00.5"},
+      {"{Esc}{wait 0.5}{screen}", "--link=sim", "ПМ>", "Причина: "},
+      {"{Esc}{wait 0.5}{screen}", "--link=zero", "ПМ>", "Причина: "},
+      {"{Esc}К 5{Enter}{screen}", "--link=zero", "ПМ> К 5", ""},
+      {" printf \"\\033[\"{Enter}ИНФ{Enter}{screen}", "--link=zero", "ПМ> ИНФ" + std::string(61, ' ') + "Кто там?",
+       "Такой директивы нету еще!..."},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runVelzor(c.script, {c.link});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = screenRows(run.out);
+    ASSERT_EQ(rows.size(), 25u) << c.script;
+    EXPECT_EQ(rows[23], c.row24) << c.script << " " << c.link;
+    EXPECT_TRUE(startsWith(rows[24], c.row25)) << c.script << " " << c.link << ": " << rows[24];
+    for (int row = 0; row < 25; ++row) {
+      EXPECT_EQ(rows[row].find('['), std::string::npos) << c.script << " " << c.link << ", row " << row + 1;
+    }
+  }
+}
+
+// The run-time clock shows the time of the last run after a stop, also when the stop came
+// before any other redraw of the status rows took the clock from the screen.
+TEST(Acceptance, TheClockShowsTheLastRunAfterAQuickStop) {
+  const struct {
+    std::string script;
+    std::string clock;  // its beginning, at row 25, column 69
+  } cases[] = {
+      {"*{wait 1.5}ОР{Enter}{screen}", "0:00:01."},
+      {"*{wait 1.5}ОР{Enter}{wait 0.5}{screen}", "0:00:01."},
+      {"*{wait 1.5}ОР{Enter}{wait 0.3}АР{Enter}*{wait 0.5}ОР{Enter}{screen}", "0:00:00.5"},
+      {"{sim run}{wait 1.5}К{screen}", "0:00:01.5"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runVelzor(c.script, {"--link=sim"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = screenRows(run.out);
+    ASSERT_EQ(rows.size(), 25u) << c.script;
+    EXPECT_TRUE(startsWith(fromColumn(rows[24], 69), c.clock)) << c.script << ": " << rows[24];
+  }
+}
+
 }  // namespace
 }  // namespace velzor::test

@@ -135,6 +135,28 @@ TEST(CoreDispatcher, BlankLinesGoToTheCommandProcessorAsTyped) {
   EXPECT_EQ(trimmed(videoRow(failing.pc.video, 1)), "No such file or directory");
 }
 
+// Types a line and hands it to the dispatcher, as the main loop does.
+void enterLine(TestConsole& t, const std::string& cp866) {
+  t.pc.keyboard.type(cp866);
+  t.pc.keyboard.type({kKeyEnter});
+  while (!lineEditor(t.console)) {
+  }
+  dispatchDirective(t.console);
+}
+
+// A command may end in the middle of an escape sequence; the console's own output after it is
+// shown as it was written.
+TEST(CoreDispatcher, ACommandsUnfinishedSequenceEndsWithTheCommand) {
+  for (const std::string reply : {"\x1b", "\x1b[", "\x1b[2;"}) {
+    TestConsole t;
+    t.pc.commands.reply = reply;
+    enterLine(t, " printf");
+    enterLine(t, "ИНФ"_cp);
+    EXPECT_EQ(trimmed(videoRow(t.pc.video, 24)), "ПМ> ИНФ"_cp) << reply.substr(1);
+    EXPECT_EQ(trimmed(videoRow(t.pc.video, 25)), "Такой директивы нету еще!..."_cp) << reply.substr(1);
+  }
+}
+
 TEST(CoreDispatcher, AfterActions) {
   TestConsole t;
   setLine(t.console, "АР"_cp);

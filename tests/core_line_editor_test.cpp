@@ -124,6 +124,19 @@ TEST(CoreLineEditor, EscFirstClearsBothStatusRowsAndShowsThePrompt) {
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 25)), "");
 }
 
+// The Esc that cleared the rows is gone from the line, and its echo with it: what is typed
+// next is shown alone after the prompt.
+TEST(CoreLineEditor, TheKeysAfterEscFirstAreEchoedAlone) {
+  for (const std::string& typed : {"К"_cp, std::string("X"), std::string("[2H")}) {
+    TestConsole t;
+    placeInputCursor(t.console);
+    typeKeys(t.console, t.pc.keyboard, {kKeyEsc});
+    typeText(t.console, t.pc.keyboard, typed);
+    EXPECT_EQ(trimmed(videoRow(t.pc.video, 24)), "ПМ> "_cp + typed) << typed;
+    EXPECT_EQ(t.pc.video.cursorColumn, 4 + static_cast<int>(typed.size())) << typed;
+  }
+}
+
 TEST(CoreLineEditor, EightyFirstCharacterAndEnterAreRefusedWithTheBell) {
   TestConsole t;
   typeText(t.console, t.pc.keyboard, std::string(80, '1'));

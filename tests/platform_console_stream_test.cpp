@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/console_stream.h"
 #include "tests/support/screen_text.h"
@@ -162,8 +163,64 @@ TEST(ConsoleStream, MalformedSequencesStayInsideTheScreen) {
   // The last cell of the screen: the character wraps and the screen scrolls under it.
   EXPECT_EQ(video.character(23, 79), 'Z');
   EXPECT_EQ(video.attribute(23, 79), 0xF8);  // the ninth and later parameters (31) are dropped
-  stream.write("\x1bQ");  // ESC without "[" is dropped; the byte is text
-  EXPECT_EQ(video.character(24, 0), 'Q');
+  stream.write("\x1bQ");  // ESC before a byte that begins no sequence shows as its glyph, then the byte
+  EXPECT_EQ(video.character(24, 0), 0x1B);
+  EXPECT_EQ(video.character(24, 1), 'Q');
+}
+
+// A lone ESC never turns the next sequence into text: an ESC begins a sequence again wherever
+// it comes, an ESC before a byte that begins none shows as the PC shows it (its glyph, then the
+// byte), and what a command left unfinished is forgotten when the command ends.
+TEST(ConsoleStream, ALoneEscNeverShowsASequenceAsText) {
+  static constexpr const char* kCommandEnds = nullptr;
+  struct Row {
+    int row;
+    std::string text;
+  };
+  struct Case {
+    std::vector<const char*> writes;  // kCommandEnds: the command whose output this was has ended
+    std::vector<Row> rows;            // every other row stays blank
+    int row;
+    int column;
+  };
+  const Case cases[] = {
+      {{"\x1b\x1b[2;3Hx"}, {{1, "  x"}}, 1, 3},
+      {{"\x1b\x1b\x1b[2;3Hx"}, {{1, "  x"}}, 1, 3},
+      {{"\x1bX"}, {{0, "\x1bX"}}, 0, 2},
+      {{"\x1b\x1bX"}, {{0, "\x1bX"}}, 0, 2},
+      {{"\x1b[2", ";3Hx"}, {{1, "  x"}}, 1, 3},
+      {{"\x1b", "[2;3Hx"}, {{1, "  x"}}, 1, 3},
+      {{"\x1b[2;\x1b[5;6Hy"}, {{4, "     y"}}, 4, 6},
+      // The echo of Esc, then the run-time clock.
+      {{"\x1b", "\x1b[s\x1b[25;69H0:00:01.5\x1b[u"}, {{24, std::string(68, ' ') + "0:00:01.5"}}, 0, 0},
+      // A command's output that ends inside a sequence, then the echo of "ИНФ".
+      {{"\x1b[", kCommandEnds, "\x88\x8D\x94"}, {{0, "\x88\x8D\x94"}}, 0, 3},
+      {{"\x1b[2", kCommandEnds, "ab"}, {{0, "ab"}}, 0, 2},
+      {{"\x1b", kCommandEnds, "X"}, {{0, "X"}}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    VideoMemory video;
+    ConsoleStream stream(video);
+    std::string shown;
+    for (const char* piece : c.writes) {
+      if (piece == kCommandEnds) {
+        stream.abandonSequence();
+        shown += " | command ends | ";
+      } else {
+        stream.write(piece);
+        for (const char* p = piece; *p != 0; ++p) shown += *p == '\x1b' ? std::string("\\e") : std::string(1, *p);
+      }
+    }
+    for (int row = 0; row < kScreenRows; ++row) {
+      std::string expected;
+      for (const auto& r : c.rows) {
+        if (r.row == row) expected = r.text;
+      }
+      EXPECT_EQ(rowText(video, row), expected) << shown << ", row " << row + 1;
+    }
+    EXPECT_EQ(video.cursorRow, c.row) << shown;
+    EXPECT_EQ(video.cursorColumn, c.column) << shown;
+  }
 }
 
 TEST(ConsoleStream, PrintIsCutAtItsBufferNotOverrun) {

@@ -157,6 +157,26 @@ TEST(PortBackends, RefusalsStopWithOneLineNamingTheDevice) {
   }
 }
 
+// Only a refusal of the permission says what would grant it; any other failure is the library's text.
+TEST(PortBackends, IoportNamesThePermissionOnlyWhenItWasRefused) {
+  const struct {
+    int error;
+    std::string message;
+  } cases[] = {
+      {EPERM, "ports 0x378: Operation not permitted (direct port access needs CAP_SYS_RAWIO or root)"},
+      {EACCES, "ports 0x378: Permission denied (direct port access needs CAP_SYS_RAWIO or root)"},
+      {ENOSYS, "ports 0x378: Function not implemented"},
+      {EINVAL, "ports 0x378: Invalid argument"},
+  };
+  for (const auto& c : cases) {
+    FakePortSystem system;
+    system.permError = c.error;
+    const auto choice = makePortIo("ioport", system, noSimulator);
+    EXPECT_FALSE(choice.port);
+    EXPECT_EQ(choice.error, c.message);
+  }
+}
+
 TEST(PortBackends, FixedLinksReadTheirStatusAndIgnoreWrites) {
   FakePortSystem system;
   const struct {
