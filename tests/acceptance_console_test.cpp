@@ -100,7 +100,7 @@ TEST(Acceptance, NoEscapeSequenceShowsAsTextAfterALoneEsc) {
     const auto rows = screenRows(run.out);
     ASSERT_EQ(rows.size(), 25u) << c.script;
     EXPECT_EQ(rows[23], c.row24) << c.script << " " << c.link;
-    EXPECT_TRUE(startsWith(rows[24], c.row25)) << c.script << " " << c.link << ": " << rows[24];
+    EXPECT_EQ(rows[24].rfind(c.row25, 0), 0u) << c.script << " " << c.link << ": " << rows[24];
     for (int row = 0; row < 25; ++row) {
       EXPECT_EQ(rows[row].find('['), std::string::npos) << c.script << " " << c.link << ", row " << row + 1;
     }
@@ -124,7 +124,7 @@ TEST(Acceptance, TheClockShowsTheLastRunAfterAQuickStop) {
     ASSERT_EQ(run.status, 0) << run.err;
     const auto rows = screenRows(run.out);
     ASSERT_EQ(rows.size(), 25u) << c.script;
-    EXPECT_TRUE(startsWith(fromColumn(rows[24], 69), c.clock)) << c.script << ": " << rows[24];
+    EXPECT_EQ(utf8Cells(rows[24], 69).rfind(c.clock, 0), 0u) << c.script << ": " << rows[24];
   }
 }
 

@@ -179,22 +179,22 @@ TEST(ConsoleStream, ALoneEscNeverShowsASequenceAsText) {
   };
   struct Case {
     std::vector<const char*> writes;  // kCommandEnds: the command whose output this was has ended
-    std::vector<Row> rows;            // every other row stays blank
+    std::vector<Row> rows;            // as the PC shows them, in UTF-8; every other row stays blank
     int row;
     int column;
   };
   const Case cases[] = {
       {{"\x1b\x1b[2;3Hx"}, {{1, "  x"}}, 1, 3},
       {{"\x1b\x1b\x1b[2;3Hx"}, {{1, "  x"}}, 1, 3},
-      {{"\x1bX"}, {{0, "\x1bX"}}, 0, 2},
-      {{"\x1b\x1bX"}, {{0, "\x1bX"}}, 0, 2},
+      {{"\x1bX"}, {{0, "←X"}}, 0, 2},
+      {{"\x1b\x1bX"}, {{0, "←X"}}, 0, 2},
       {{"\x1b[2", ";3Hx"}, {{1, "  x"}}, 1, 3},
       {{"\x1b", "[2;3Hx"}, {{1, "  x"}}, 1, 3},
       {{"\x1b[2;\x1b[5;6Hy"}, {{4, "     y"}}, 4, 6},
       // The echo of Esc, then the run-time clock.
       {{"\x1b", "\x1b[s\x1b[25;69H0:00:01.5\x1b[u"}, {{24, std::string(68, ' ') + "0:00:01.5"}}, 0, 0},
       // A command's output that ends inside a sequence, then the echo of "ИНФ".
-      {{"\x1b[", kCommandEnds, "\x88\x8D\x94"}, {{0, "\x88\x8D\x94"}}, 0, 3},
+      {{"\x1b[", kCommandEnds, "\x88\x8D\x94"}, {{0, "ИНФ"}}, 0, 3},
       {{"\x1b[2", kCommandEnds, "ab"}, {{0, "ab"}}, 0, 2},
       {{"\x1b", kCommandEnds, "X"}, {{0, "X"}}, 0, 1},
   };
@@ -216,7 +216,7 @@ TEST(ConsoleStream, ALoneEscNeverShowsASequenceAsText) {
       for (const auto& r : c.rows) {
         if (r.row == row) expected = r.text;
       }
-      EXPECT_EQ(rowText(video, row), expected) << shown << ", row " << row + 1;
+      EXPECT_EQ(test::shownRow(video, row + 1), expected) << shown << ", row " << row + 1;
     }
     EXPECT_EQ(video.cursorRow, c.row) << shown;
     EXPECT_EQ(video.cursorColumn, c.column) << shown;
