@@ -266,7 +266,9 @@ TEST(SimConsole, WordCompareDirectivesStopWhereTheProgramReachesTheAddress) {
     s.enter("П"_cp);
     const bool stopped = s.runUntil([&] { return s.pc.console.bellCount() == 1; }, 300);
     EXPECT_EQ(stopped, !c.reasons.empty()) << c.lines[0];
-    if (stopped) EXPECT_EQ(s.reasons(), c.reasons) << c.lines[0];
+    if (stopped) {
+      EXPECT_EQ(s.reasons(), c.reasons) << c.lines[0];
+    }
   }
 }
 
