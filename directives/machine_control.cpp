@@ -23,6 +23,10 @@ void applyLatchStep(Console& console, const LatchStep& step) {
   }
 }
 
+void compareStopOn(Console& console, int stop) {
+  setLatchBits(console.pc.port, console.latches, kCompareLatch, kCompareStops[stop].latchBit);
+}
+
 }  // namespace
 
 uint16_t latchDirective(Console& console, int row) {
@@ -75,10 +79,6 @@ uint16_t releaseStopDirective(Console& console, int) {
   return 0;
 }
 
-void compareStopOn(Console& console, int stop) {
-  setLatchBits(console.pc.port, console.latches, kCompareLatch, kCompareStops[stop].latchBit);
-}
-
 void addressCompareStopOn(Console& console) { compareStopOn(console, kAddressCompare); }
 
 uint16_t compareAddressDirective(Console& console, int stop) {
@@ -124,7 +124,7 @@ uint16_t generatorDirective(Console& console, int) {
   loadLatch(console.pc.port, console.latches, kGeneratorModeLatch, static_cast<uint8_t>(arb | mode));
   const uint32_t period = readNumber(console, 8);
   if (period > kLastGeneratorPeriod) return 2;
-  loadLatch(console.pc.port, console.latches, kGeneratorPeriodLatch, reversedBits(period, 4));
+  loadLatch(console.pc.port, console.latches, kGeneratorPeriodLatch, reversedBits(period, kGeneratorPeriodBits));
   updateGeneratorMark(console);
   return 0;
 }

@@ -100,6 +100,7 @@ inline constexpr int kGeneratorModeLatch = 6;
 inline constexpr uint8_t kArbBit = 0x08;  // latch 6, kept by Г
 inline constexpr uint16_t kLastGeneratorMode = 5;
 inline constexpr uint32_t kLastGeneratorPeriod = 15;
+inline constexpr int kGeneratorPeriodBits = 4;
 
 // КОНФ a b: bit 0 of a and of b in latch 3 beside ФАК and ОРК.
 inline constexpr int kConfigurationLatch = 3;
