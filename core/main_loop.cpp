@@ -28,14 +28,6 @@ constexpr auto kUnknownName = cp866Text("Кто там?");
 constexpr auto kOsNamePrefix = cp866Text("ТОРВИК");
 constexpr auto kOsShownPrefix = cp866Text("ТОРВИК1");
 
-void blankScreenImage(Console& console) {
-  const auto attribute = static_cast<uint8_t>(console.attributes.statusAttribute);
-  for (size_t offset = 0; offset < console.screen.bytes.size(); offset += 2) {
-    console.screen.bytes[offset] = ' ';
-    console.screen.bytes[offset + 1] = attribute;
-  }
-}
-
 void handleFinishedLine(Console& console) {
   MainLoopState& loop = console.mainLoop;
   if (console.line.lineTerminator != 0) {
@@ -134,6 +126,14 @@ void writeProgramName(Console& console, std::string_view name) {
   for (size_t i = 0; i < name.size() && i < kNameBytes && name[i] != 0; ++i) word[1 + i] = static_cast<uint8_t>(name[i]);
   setCheckBits(word);
   writeMemoryWord(console.pc.port, word, 0);
+}
+
+void blankScreenImage(Console& console) {
+  const auto attribute = static_cast<uint8_t>(console.attributes.statusAttribute);
+  for (size_t offset = 0; offset < console.screen.bytes.size(); offset += 2) {
+    console.screen.bytes[offset] = ' ';
+    console.screen.bytes[offset + 1] = attribute;
+  }
 }
 
 void showPrompt(Console& console) {

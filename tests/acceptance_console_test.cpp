@@ -128,5 +128,39 @@ TEST(Acceptance, TheClockShowsTheLastRunAfterAQuickStop) {
   }
 }
 
+TEST(Acceptance, RefusedDirectiveValuesGiveTheirMessagesOnRow25) {
+  struct Case {
+    std::string script;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"Г 6{Enter}{screen}", "Невеpный диапазон в 1-ом паp-pе"},
+      {"Г 5 20{Enter}{screen}", "Невеpный диапазон во 2-ом паp-pе"},
+      {"ОТЛ 4{Enter}{screen}", "Невеpный диапазон в 1-ом паp-pе"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runVelzor(c.script, {"--link=zero"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = screenRows(run.out);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[24], c.message) << c.script;
+  }
+}
+
+TEST(Acceptance, GeneratorDirectiveShowsTheГMark) {
+  const ProgramRun run = runVelzor("{screen}Г 3 1{Enter}{screen}Г 0{Enter}{screen}", {});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(utf8Cells(screenRows(run.out, 0)[24], 67), "");
+  EXPECT_EQ(utf8Cells(screenRows(run.out, 1)[24], 67, 1), "Г") << screenRows(run.out, 1)[24];
+  EXPECT_EQ(utf8Cells(screenRows(run.out, 2)[24], 67), "");
+}
+
+TEST(Acceptance, ResetThenAddressCompareStopsTheSimulatedMachineThere) {
+  const ProgramRun run = runVelzor("У0{Enter}АК 100{Enter}ВАК{Enter}П{Enter}{wait 1}{screen}К 9{Enter}{screen}", {});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(screenRows(run.out, 0)[24].rfind("Причина: ост. АК", 0), 0u) << screenRows(run.out, 0)[24];
+  EXPECT_NE(screenRows(run.out, 1)[4].find("СЧАС 0 000 000 100"), std::string::npos) << screenRows(run.out, 1)[4];
+}
+
 }  // namespace
 }  // namespace velzor::test

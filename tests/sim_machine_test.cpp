@@ -149,20 +149,21 @@ TEST_F(SimMachineTest, AddressCompareStopsAMachineThatReachesTheAddressAfterAnot
   // Stepped under ОР onto the address (as a frame display's stop can leave it there), the
   // next start stops by the compare before the word runs; the start after that leaves it.
   setLatchBits(simulator, shadow, 2, 0x01);
-  writeLongRegister(simulator, kAkRegister, 3);
+  constexpr uint32_t kStop = kResetAddress + 2;
+  writeLongRegister(simulator, kAkRegister, kStop);
   setLatchBits(simulator, shadow, 1, 0x01);
   for (int step = 0; step < 2; ++step) {
     start();
     EXPECT_TRUE(halted());
   }
-  ASSERT_EQ(machine().instructionAddress(), 3u);
+  ASSERT_EQ(machine().instructionAddress(), kStop);
   EXPECT_EQ(linkReadRegister(simulator, 0x4B) & 0x04, 0) << "not yet at the compare";
   clearLatchBits(simulator, shadow, 1, 0x01);
   start();
   EXPECT_TRUE(halted());
   EXPECT_EQ(linkReadRegister(simulator, 0x4B) & 0x04, 0x04);
-  EXPECT_EQ(schas(), 3u);
-  EXPECT_EQ(machine().instructionAddress(), 3u);
+  EXPECT_EQ(schas(), kStop);
+  EXPECT_EQ(machine().instructionAddress(), kStop);
   start();
   EXPECT_FALSE(halted());
 }
