@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/main_loop.h"
+#include "core/status_rows.h"
 #include "link/memory.h"
 #include "programs/register_entry.h"
 #include "tests/support/run_velzor.h"
@@ -23,6 +24,8 @@ void typeLines(Console& console, FakeKeyboard& keyboard, const std::string& cp86
 // The register-entry mode on the simulated machine: what is typed reaches memory and the screen.
 class RegisterEntry : public SimulatedFrames {
  protected:
+  // The cursor after the prompt, where the console leaves it after start-up.
+  void SetUp() override { placeInputCursor(console); }
   void type(const std::string& cp866) { typeLines(console, pc.keyboard, cp866); }
   void typeKey(uint16_t key) {
     pc.keyboard.type({key});
@@ -69,6 +72,21 @@ TEST_F(RegisterEntry, OpensAWordInEachDisplayFormat) {
     EXPECT_FALSE(console.selection.registerEntryActive);
     EXPECT_EQ(data(0100), 01234567u) << "Enter alone stores nothing";
   }
+}
+
+TEST_F(RegisterEntry, TheBitFormatShowsTheWordUnderItsBitNumbers) {
+  word(0101, 5);
+  type("101;");
+  EXPECT_EQ(row(21), "00 000 101       /");
+  EXPECT_EQ(row(22), "        6         5         4         3         2         1");
+  EXPECT_EQ(row(23), "    4321098765432109876543210987654321098765432109876543210987654321");
+  EXPECT_EQ(row(24), "    " + std::string(61, '0') + "101");
+  EXPECT_EQ(pc.video.cursorRow, 24);
+  EXPECT_EQ(pc.video.cursorColumn, 4) << "the bits are typed under the bit row";
+  type("1+");
+  EXPECT_EQ(data(0101), 1u);
+  EXPECT_EQ(row(20), "    " + std::string(63, '0') + "1") << "the word as stored, scrolled up";
+  EXPECT_EQ(row(21), "00 000 102       /");
 }
 
 TEST_F(RegisterEntry, StoresTheTypedValueByTheLayoutOfItsFormat) {
@@ -322,7 +340,9 @@ TEST_F(RegisterEntry, UnknownLayoutCharacterDropsADigit) {
   const auto* text = reinterpret_cast<const uint8_t*>(digits.data());
   buildWordFromDigits(console, "7X7", text, text + digits.size());
   EXPECT_EQ(data(0100), 013u);
-  EXPECT_NE(row(1).find("case in <closel>"), std::string::npos) << row(1);
+  bool shown = false;
+  for (int r = 1; r <= kScreenRows; ++r) shown = shown || row(r).find("case in <closel>") != std::string::npos;
+  EXPECT_TRUE(shown);
 }
 
 TEST(RegisterEntryLayouts, TheTableHoldsALayoutForEveryRowFormatAndBase) {
