@@ -19,8 +19,6 @@ constexpr auto kOrder = cp866Text("Паpаметp 2 < паpаметp 1");
 constexpr auto kParameter = cp866Text("Ошибка паpаметpа");
 constexpr auto kUnknown = cp866Text("\x1b[25;1HТакой директивы нету еще!...");
 
-constexpr uint16_t kNoDirective = 10;
-
 const DirectiveRow* findDirective(std::span<const DirectiveRow> table, const CommandLine& line, int& nameLength) {
   for (const DirectiveRow& row : table) {
     int i = 0;
@@ -84,7 +82,7 @@ void dispatchDirective(Console& console, std::span<const DirectiveRow> table) {
     reportResult(console, row->handler(console, row->argument));
     performAfterAction(console);
   } else if (dispatch.registerEntryError != 0) {
-    dispatch.dispatchResult = kNoDirective;
+    dispatch.dispatchResult = kNotADirective;
   } else if (console.line.lineMode == 2) {
     runDosCommand(console, lineText(console.line.typed));
   } else {

@@ -8,6 +8,7 @@
 #include "frames/frame_display.h"
 #include "directives/machine_control.h"
 #include "link/latches.h"
+#include "programs/register_entry.h"
 
 namespace velzor {
 
@@ -140,7 +141,7 @@ void changeFormat(Console& console, uint16_t format) {
   setDisplayFormat(console, format);
   if (console.line.lineTerminator != 0) {
     finishLine(console, console.line.insertionPoint);
-    if (console.mainLoop.registerEntryLine) console.mainLoop.registerEntryLine(console);
+    redrawOpenEntry(console);
     return;
   }
   if (console.selection.currentFrame == kListingFrame) {

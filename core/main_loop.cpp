@@ -13,6 +13,7 @@
 #include "link/latches.h"
 #include "link/link.h"
 #include "link/memory.h"
+#include "programs/register_entry.h"
 
 namespace velzor {
 
@@ -31,7 +32,7 @@ constexpr auto kOsShownPrefix = cp866Text("ТОРВИК1");
 void handleFinishedLine(Console& console) {
   MainLoopState& loop = console.mainLoop;
   if (console.line.lineTerminator != 0) {
-    if (loop.registerEntryLine) loop.registerEntryLine(console);
+    handleEntryLine(console);
   } else if (console.line.text[0] == 0) {
     console.frameDisplay.fullRebuildRequest = true;
     drawStatusRows(console, loop.emptyLineCount == 0 ? status::PromptDescription.bytes()

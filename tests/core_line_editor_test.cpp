@@ -3,6 +3,7 @@
 #include "core/line_editor.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
+#include "programs/register_entry.h"
 #include "tests/support/test_platform.h"
 
 namespace velzor {
@@ -244,14 +245,14 @@ TEST(CoreLineEditor, AltKeysChangeTheFormat) {
 
 TEST(CoreLineEditor, AltKeyAfterATerminatorLineGoesToRegisterEntry) {
   TestConsole t;
-  static int calls;
-  calls = 0;
-  t.console.mainLoop.registerEntryLine = [](Console&) { ++calls; };
-  t.console.line.lineTerminator = '/';
+  ASSERT_EQ(typeText(t.console, t.pc.keyboard, "100/"), 1);
+  handleEntryLine(t.console);
   typeText(t.console, t.pc.keyboard, "17");
   typeKeys(t.console, t.pc.keyboard, {kKeyAlt3});
-  EXPECT_EQ(calls, 1);
   EXPECT_EQ(lineOf(t.console), "17") << "finished with its present content";
+  EXPECT_TRUE(t.console.selection.registerEntryActive);
+  EXPECT_EQ(t.console.selection.listingAddress, 0100u) << "the same word, not the next";
+  EXPECT_EQ(t.pc.video.cursorColumn, 21) << "the hexadecimal value column of entry format 0";
 }
 
 TEST(CoreLineEditor, CtrlPrtScResetsAndReleasesTheStop) {
