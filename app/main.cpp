@@ -16,6 +16,7 @@
 #include "platform/linux/port_backends.h"
 #include "platform/script_keyboard.h"
 #include "platform/linux/shell_command_processor.h"
+#include "platform/linux/termios_serial_ports.h"
 #include "platform/linux/terminal_frontend.h"
 #include "platform/linux/utf8_locale.h"
 #include "sim/simulator.h"
@@ -28,11 +29,14 @@ constexpr int kBadUsage = 2;
 
 // The services that are the same in both modes.
 struct HostServices {
+  explicit HostServices(const Options& options) : serial(options.serialDevices) {}
+
   VideoMemory video;
   ConsoleStream console{video};
   DosFiles files;
   ShellCommandProcessor commands;
   HostPortSystem portSystem;
+  TermiosSerialPorts serial;
   sim::Simulator* simulator = nullptr;  // set when --link=sim made one
 };
 
@@ -53,7 +57,7 @@ std::unique_ptr<PortIo> openLink(const Options& options, HostServices& host, Clo
 }
 
 int runOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock) {
-  const Platform platform{port, host.video, host.console, keyboard, clock, host.files, host.commands};
+  const Platform platform{port, host.video, host.console, keyboard, clock, host.files, host.commands, host.serial};
   auto console = std::make_unique<Console>(platform);
   try {
     runConsole(*console);
@@ -129,7 +133,7 @@ int main(int argc, char** argv) {
     std::cout << kVersionText << "\n";
     return 0;
   }
-  HostServices host;
+  HostServices host(options);
   for (const auto& [letter, directory] : options.drives) host.files.mapDrive(letter, directory);
   return options.script.empty() ? runInteractive(options, host) : runScriptMode(options, host);
 }

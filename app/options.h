@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/serial_ports.h"
+
 namespace velzor {
 
 inline constexpr std::string_view kVersionText = "velzor 1.31";
-inline constexpr int kSerialPorts = 3;
+inline constexpr int kSerialPorts = kSerialPortCount;  // --serial=N=DEVICE, N = 1-3
 
 struct Options {
   std::string link = "sim";

@@ -2,6 +2,7 @@
 // The whole console: every record it keeps, each owned by one module, gathered in one object
 // that a test can make afresh. Functions take the Console (or the records they use).
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/command_line.h"
@@ -29,6 +30,7 @@ struct Console {
   Platform pc;
 
   ScreenImage screen;
+  std::unique_ptr<ScreenMirror> mirror;  // the serial terminal while one is attached
   Attributes attributes;
   CommandLine line;
   FrameSelection selection;

@@ -4,6 +4,7 @@
 #include "directives/display.h"
 #include "frames/description.h"
 #include "directives/machine_control.h"
+#include "directives/serial_terminal.h"
 
 namespace velzor {
 
@@ -87,7 +88,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("ОТЛ"), testDisplayDirective, 0},
     latch("ОР"),
     notYet("ОС"),
-    notYet("ПУЛЬТ"),
+    {name("ПУЛЬТ"), pultDirective, 0},
     notYet("ПАМ"),
     {name("ПКТ"), pktDirective, 0},
     command("ПК"),

@@ -248,6 +248,10 @@ uint16_t lineEditor(Console& console) {
     hotKey(console);
     return 0;
   }
+  if (console.mirror && k == kEsc) {
+    line.escPrefix = true;  // the terminal's function keys: ESC, then the key
+    return 0;
+  }
   if (k == line.eraseKey) {
     erase(console);
     return 0;
@@ -258,6 +262,7 @@ uint16_t lineEditor(Console& console) {
   }
   startLine(console);
   echo(console, k);
+  if (console.mirror) refreshStatusRows(console, status::EmptyDescription.bytes());
   line.typed[static_cast<size_t>(line.insertionPoint)] = k;
   line.text[static_cast<size_t>(line.insertionPoint++)] = upperCase866(k);
   if (!applyFirstCharacterRules(console)) return 0;

@@ -98,6 +98,8 @@ void idleTick(Console& console) {
                              static_cast<unsigned>(shown));
     takeClockFromScreen(console);
   }
+  // The terminal gets the status rows on every pass, so it sets the pace of the loop.
+  if (console.mirror) refreshStatusRows(console, status::EmptyDescription.bytes());
   clock.lastShownTenths = shown;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The off-screen copy of the 80 x 25 text screen, laid out like video memory, and the two
-// attributes of blank cells.
+// The off-screen copy of the 80 x 25 text screen, laid out like video memory, the two
+// attributes of blank cells, and the mirror that may show the screen elsewhere too.
 #include <array>
 #include <cstdint>
 
@@ -19,6 +19,15 @@ struct ScreenImage {
 struct Attributes {
   uint16_t frameAttribute = 0x0E;
   uint16_t statusAttribute = 0x26;
+};
+
+// A second screen that gets what the console presents: the serial terminal that ПУЛЬТ attaches.
+class ScreenMirror {
+ public:
+  virtual ~ScreenMirror() = default;
+  virtual void sendStatusRows(const ScreenImage& screen) = 0;  // rows 24 and 25
+  virtual void sendFrameArea(const ScreenImage& screen) = 0;   // rows 2-25, instead of the PC's frame area
+  virtual void sendInputCursor() = 0;                          // after the prompt
 };
 
 // Byte offset of cell (row, column), both counted from 1.

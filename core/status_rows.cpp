@@ -32,6 +32,7 @@ void drawStatusRows(Console& console, const uint8_t* description) {
   }
   console.draw.currentAttribute = console.attributes.statusAttribute;
   drawDescription(console, description, kStatusRowsFirstCell, CellArray{console.screen.bytes.data(), kScreenCells});
+  if (console.mirror) console.mirror->sendStatusRows(console.screen);
   const auto first = console.screen.bytes.begin() + kStatusRowsOffset;
   std::copy(first, first + kStatusRowsBytes, console.pc.video.bytes.begin() + kStatusRowsOffset);
 }
@@ -49,6 +50,9 @@ void takeClockFromScreen(Console& console) {
 
 void setCursor(Console& console, int row, int column) { console.pc.video.setCursor(row, column); }
 
-void placeInputCursor(Console& console) { setCursor(console, 23, 4); }
+void placeInputCursor(Console& console) {
+  if (console.mirror) console.mirror->sendInputCursor();
+  setCursor(console, 23, 4);
+}
 
 }  // namespace velzor

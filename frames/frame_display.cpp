@@ -51,8 +51,13 @@ void clearFrameArea(Console& console) {
   }
 }
 
+// While a terminal is attached the frame goes to it, and the PC's frame area stays as it was.
 void present(Console& console) {
-  std::copy_n(console.screen.bytes.begin(), kFrameAreaBytes, console.pc.video.bytes.begin());
+  if (console.mirror) {
+    console.mirror->sendFrameArea(console.screen);
+  } else {
+    std::copy_n(console.screen.bytes.begin(), kFrameAreaBytes, console.pc.video.bytes.begin());
+  }
 }
 
 void putStatusCell(Console& console, int column, uint8_t character) {

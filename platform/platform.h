@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/port_io.h"
+#include "platform/serial_ports.h"
 #include "platform/video_memory.h"
 
 namespace velzor {
@@ -19,6 +20,7 @@ struct Platform {
   Clock& clock;
   Files& files;
   CommandProcessor& commands;
+  SerialPorts& serial;
 };
 
 // The program ends through this: КНЦ, the end of a script, or a malformed script token.

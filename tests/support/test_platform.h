@@ -17,6 +17,7 @@
 #include "core/console.h"
 #include "frames/description.h"
 #include "platform/platform.h"
+#include "tests/support/memory_serial_ports.h"
 #include "tests/support/register_port.h"
 #include "tests/support/screen_text.h"
 
@@ -137,8 +138,11 @@ struct TestPlatform {
   FakeClock clock;
   MemoryFiles files;
   RecordingCommandProcessor commands;
+  MemorySerialPorts serial;
 
-  Platform services() { return Platform{port, video, console, keyboard, clock, files, commands}; }
+  Platform services() { return services(serial); }
+  // The same PC with other serial ports, such as the host's on a pseudo-terminal.
+  Platform services(SerialPorts& ports) { return Platform{port, video, console, keyboard, clock, files, commands, ports}; }
 };
 
 // A fresh console on the in-memory PC. Not copyable: the console holds references into pc.
