@@ -33,5 +33,11 @@ void reportFileError(Console& console, std::string_view name, std::string_view r
 
 // ЗАГ (argument 0: the result is always 0) and ВВД (argument 1: a failure is passed on).
 uint16_t loadDirective(Console& console, int passFailure);
+// СОЗ start end name: result 3 when end < start, otherwise 0 whatever the save's outcome.
+uint16_t saveDirective(Console& console, int);
+// УПР name: the last frame display as a snapshot file.
+uint16_t saveSnapshotDirective(Console& console, int);
+// ВОС name: a snapshot shown again from its recorded values.
+uint16_t showSnapshotDirective(Console& console, int);
 
 }  // namespace velzor

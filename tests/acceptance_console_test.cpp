@@ -8,18 +8,6 @@
 namespace velzor::test {
 namespace {
 
-// Column c (from 1) of a UTF-8 screen row: the row from that cell on.
-std::string fromColumn(const std::string& row, int column) {
-  std::size_t i = 0;
-  for (int cell = 1; cell < column && i < row.size(); ++cell) {
-    ++i;
-    while (i < row.size() && (static_cast<unsigned char>(row[i]) & 0xC0) == 0x80) ++i;
-  }
-  return i < row.size() ? row.substr(i) : std::string();
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
 TEST(Acceptance, StartUpScreenShowsTitlePromptAndProgramName) {
   const ProgramRun run = runVelzor("{screen}", {"--link=zero"});
   ASSERT_EQ(run.status, 0) << run.err;
