@@ -5,6 +5,7 @@
 #include "frames/description.h"
 #include "directives/machine_control.h"
 #include "programs/image_files.h"
+#include "programs/settings.h"
 
 namespace velzor {
 
@@ -103,7 +104,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     notYet("Т"),
     reset("У0Б"),
     reset("У0М"),
-    notYet("УСТ"),
+    {name("УСТ"), settingsDirective, 0},
     {name("УПР"), saveSnapshotDirective, 0},
     reset("У0"),
     latch("ФАК"),

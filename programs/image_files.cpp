@@ -163,10 +163,12 @@ void printAddress(Console& console, uint32_t value) {
 
 }  // namespace
 
-std::string typedArgument(const Console& console) {
+std::string typedArgument(const Console& console) { return typedArgument(console, console.dispatch.argCursor); }
+
+std::string typedArgument(const Console& console, int position) {
   const CommandLine& line = console.line;
   std::string argument;
-  for (auto i = static_cast<size_t>(console.dispatch.argCursor); i < line.text.size() && line.text[i] != 0; ++i) {
+  for (auto i = static_cast<size_t>(position); i < line.text.size() && line.text[i] != 0; ++i) {
     // A line not typed key by key (handed over whole) has only its upper-cased form.
     const bool typed = upperCase866(line.typed[i]) == line.text[i];
     argument.push_back(static_cast<char>(typed ? line.typed[i] : line.text[i]));

@@ -13,8 +13,9 @@ struct Console;
 inline constexpr std::string_view kImageExtension = ".tst";
 inline constexpr std::string_view kSnapshotExtension = ".dmp";
 
-// The rest of the command line from the ArgCursor, as it was typed (Linux names depend on case),
-// without trailing blanks.
+// The rest of the command line from position (the ArgCursor unless given), as it was typed
+// (Linux names depend on case), without trailing blanks.
+std::string typedArgument(const Console& console, int position);
 std::string typedArgument(const Console& console);
 // Adds extension to a name without a "." anywhere (a "." of a directory, "..", counts too).
 void applyFileNameRule(std::string& name, std::string_view extension);
