@@ -367,6 +367,29 @@ TEST_F(HostFiles, DirectoryIsNoImageAndNoSnapshot) {
   }
 }
 
+TEST(ElapsedSeconds, WholeSecondsOfBiosTicksAlsoAcrossMidnight) {
+  constexpr uint32_t kTicksPerDay = 0x1800B0;
+  struct Case {
+    uint32_t startTicks;
+    long long nowHundredths;  // the fake clock's 18.2 ticks per second
+    std::string shown;
+  };
+  const Case cases[] = {
+      {0, 0, "  0 сек"_cp},
+      {0, 1000, "  10 сек"_cp},
+      {0, 99, "  0 сек"_cp},
+      {kTicksPerDay - 182, 1000, "  20 сек"_cp},
+  };
+  for (const auto& c : cases) {
+    test::TestConsole t;
+    t.console.imageFiles.operationTimer = c.startTicks;
+    t.pc.clock.hundredths = c.nowHundredths;
+    t.pc.console.write("\x1b[25;1H");
+    showElapsedSeconds(t.console);
+    EXPECT_EQ(test::trimmed(test::videoRow(t.pc.video, 25)), c.shown) << c.startTicks << " " << c.nowHundredths;
+  }
+}
+
 TEST(FileNameRule, ExtensionOnlyWithoutAnyDot) {
   struct Case {
     const char* typed;
