@@ -4,6 +4,8 @@
 #include "directives/display.h"
 #include "frames/description.h"
 #include "directives/machine_control.h"
+#include "programs/image_files.h"
+#include "programs/settings.h"
 
 namespace velzor {
 
@@ -54,9 +56,9 @@ constexpr DirectiveRow kDirectiveTable[] = {
     notYet("ВЫЗОС"),
     latch("ВАЗ"),
     {name("ВАЧ"), compareStopDirective, kWordCompare},
-    notYet("ВВД"),
+    {name("ВВД"), loadDirective, 1},
     latch("ВКЧ"),
-    notYet("ВОС"),
+    {name("ВОС"), showSnapshotDirective, 0},
     latch("ВОШ"),
     latch("ВОП"),
     {name("ВАК"), compareStopDirective, kAddressCompare},
@@ -66,7 +68,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("Г"), generatorDirective, 0},
     {name("ДФ16"), displayFormatDirective, 1},
     {name("ДФ8"), displayFormatDirective, 0},
-    notYet("ЗАГ"),
+    {name("ЗАГ"), loadDirective, 0},
     command("З"),
     latch("ИОШ"),
     {name("ИПЗ"), osPageDirective, 0},
@@ -95,15 +97,15 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("П"), startDirective, 0},
     latch("СОСП"),
     {name("СОС"), sosDirective, 0},
-    notYet("СОЗ"),
+    {name("СОЗ"), saveDirective, 0},
     command("СБ0"),
     command("СБ2"),
     notYet("ТУМ"),
     notYet("Т"),
     reset("У0Б"),
     reset("У0М"),
-    notYet("УСТ"),
-    notYet("УПР"),
+    {name("УСТ"), settingsDirective, 0},
+    {name("УПР"), saveSnapshotDirective, 0},
     reset("У0"),
     latch("ФАК"),
 };

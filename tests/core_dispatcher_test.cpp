@@ -46,8 +46,8 @@ TEST(CoreDispatcher, LongestNameWinsAndTheCursorStandsBehindIt) {
   }
 }
 
-TEST(CoreDispatcher, UnknownAndNotYetCarriedNamesAreReported) {
-  for (const std::string& line : {"ДОС"_cp, "ИНФ"_cp, "ПАМ 0"_cp, "ЗАГ A"_cp}) {
+TEST(CoreDispatcher, UnknownNamesAreReported) {
+  for (const std::string& line : {"ДОС"_cp, "ИНФ"_cp, "ХЯ 0"_cp, "ЮКОНФ"_cp}) {
     TestConsole t;
     setLine(t.console, line);
     dispatchDirective(t.console);
