@@ -36,4 +36,9 @@ struct FrameSelection {
   bool registerEntryActive = false;
 };
 
+// The register-entry mode between its lines (its open flag and address are above).
+struct RegisterEntryState {
+  uint16_t entryFormat = 0;        // 0-4, of the last opening; ПАМ starts from it
+};
+
 }  // namespace velzor

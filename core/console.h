@@ -32,6 +32,7 @@ struct Console {
   Attributes attributes;
   CommandLine line;
   FrameSelection selection;
+  RegisterEntryState registerEntry;
   DispatchState dispatch;
   RunClock runClock;
   MainLoopState mainLoop;

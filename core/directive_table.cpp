@@ -4,6 +4,7 @@
 #include "directives/display.h"
 #include "frames/description.h"
 #include "directives/machine_control.h"
+#include "directives/memory_listing.h"
 
 namespace velzor {
 
@@ -88,7 +89,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     latch("ОР"),
     notYet("ОС"),
     notYet("ПУЛЬТ"),
-    notYet("ПАМ"),
+    {name("ПАМ"), memoryDirective, 0},
     notYet("ПКТ"),
     command("ПК"),
     notYet("ПП"),
@@ -98,7 +99,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     notYet("СОЗ"),
     command("СБ0"),
     command("СБ2"),
-    notYet("ТУМ"),
+    {name("ТУМ"), topOfMemoryDirective, 0},
     notYet("Т"),
     reset("У0Б"),
     reset("У0М"),
