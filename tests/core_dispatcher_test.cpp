@@ -47,7 +47,7 @@ TEST(CoreDispatcher, LongestNameWinsAndTheCursorStandsBehindIt) {
 }
 
 TEST(CoreDispatcher, UnknownAndNotYetCarriedNamesAreReported) {
-  for (const std::string& line : {"ДОС"_cp, "ИНФ"_cp, "ПАМ 0"_cp, "ЗАГ A"_cp}) {
+  for (const std::string& line : {"ДОС"_cp, "ИНФ"_cp, "ПП 0"_cp, "ЗАГ A"_cp}) {
     TestConsole t;
     setLine(t.console, line);
     dispatchDirective(t.console);
@@ -59,7 +59,7 @@ TEST(CoreDispatcher, UnknownAndNotYetCarriedNamesAreReported) {
 TEST(CoreDispatcher, AResultOutsideTheMessagesSuppressesTheAfterActionOnce) {
   TestConsole t;
   t.console.selection.currentFrame = 7;
-  setLine(t.console, "ПАМ 0"_cp);
+  setLine(t.console, "ПП 0"_cp);
   dispatchDirective(t.console);
   EXPECT_EQ(t.console.frameDisplay.lastShownFrame, -1) << "no frame after the refused line";
   EXPECT_EQ(t.console.dispatch.afterAction, kShowFrame);
