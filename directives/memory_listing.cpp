@@ -18,7 +18,7 @@ using namespace desc;
 constexpr int16_t kListingFrame = 60;
 
 template <std::size_t N>
-constexpr uint8_t letter(const char (&utf8)[N]) {
+constexpr uint8_t letterCode(const char (&utf8)[N]) {
   const auto code = cp866(utf8);
   if (code.size != 1) throw "a format letter is one character";
   return code.data[0];
@@ -45,18 +45,19 @@ struct ListingFormat {
 
 constexpr Element kTwoBlanks = element(text("  "));
 
-//      letter        lead-in             rows          first row  word shown as
+//      letter            lead-in             rows          first row  word shown as
 constexpr ListingFormat kListingFormats[] = {
-    {letter("Л"), kTwoBlanks,         kListingPage, 1, element(at(4)),       false},  // 64 bits, one number
-    {letter("К"), kTwoBlanks,         kListingPage, 1, element(shared(25)),  false},  // two instructions
-    {letter("З"), kTwoBlanks,         kListingPage, 1, element(at(7)),       false},  // one instruction
-    {letter("А"), kTwoBlanks,         kListingPage, 1, element(routine(34)), false},  // characters, bytes
-    {letter("Б"), kTwoBlanks,         kListingPage, 1, element(at(15)),      false},  // eight bytes
-    {letter("Д"), element(shared(26)), kBitRowPage, 3, element(shared(14)),  true},   // 64 digits, ruler
+    {letterCode("Л"), kTwoBlanks,         kListingPage, 1, element(at(4)),       false},  // 64 bits, one number
+    {letterCode("К"), kTwoBlanks,         kListingPage, 1, element(shared(25)),  false},  // two instructions
+    {letterCode("З"), kTwoBlanks,         kListingPage, 1, element(at(7)),       false},  // one instruction
+    {letterCode("А"), kTwoBlanks,         kListingPage, 1, element(routine(34)), false},  // characters, bytes
+    {letterCode("Б"), kTwoBlanks,         kListingPage, 1, element(at(15)),      false},  // eight bytes
+    {letterCode("Д"), element(shared(26)), kBitRowPage, 3, element(shared(14)),  true},   // 64 digits, ruler
 };
 
 // The letter that belongs to each format of the register-entry mode, 0-4.
-constexpr uint8_t kEntryFormatLetters[] = {letter("Л"), letter("К"), letter("З"), letter("А"), letter("Д")};
+constexpr uint8_t kEntryFormatLetters[] = {letterCode("Л"), letterCode("К"), letterCode("З"), letterCode("А"),
+                                           letterCode("Д")};
 
 const ListingFormat* formatOf(uint8_t c) {
   for (const ListingFormat& format : kListingFormats) {
@@ -65,9 +66,9 @@ const ListingFormat* formatOf(uint8_t c) {
   return nullptr;
 }
 
-void setElement(MemoryListingDescription& description, std::size_t at, const Element& element) {
-  description[at] = element[0];
-  description[at + 1] = element[1];
+void setElement(MemoryListingDescription& description, std::size_t offset, const Element& element) {
+  description[offset] = element[0];
+  description[offset + 1] = element[1];
 }
 
 void applyFormat(Console& console, const ListingFormat& format) {
@@ -124,7 +125,7 @@ uint16_t memoryDirective(Console& console, int) {
   FrameSelection& selection = console.selection;
   if (zeroAlone(console)) selection.listingAddress = 0;
   const uint32_t address = readOctalOrHex(console);
-  if (static_cast<int32_t>(address) < 0 || address > kLastListingAddress) return 1;
+  if (address > kLastListingAddress) return 1;  // so is a value that is negative as a signed number
   selection.listingPageLines = kListingPage;
   int& cursor = console.dispatch.argCursor;
   const uint16_t entryFormat = console.registerEntry.entryFormat;
