@@ -4,6 +4,7 @@
 #include "directives/display.h"
 #include "frames/description.h"
 #include "directives/machine_control.h"
+#include "directives/memory_listing.h"
 #include "programs/image_files.h"
 #include "programs/settings.h"
 
@@ -90,7 +91,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     latch("ОР"),
     notYet("ОС"),
     notYet("ПУЛЬТ"),
-    notYet("ПАМ"),
+    {name("ПАМ"), memoryDirective, 0},
     {name("ПКТ"), pktDirective, 0},
     command("ПК"),
     notYet("ПП"),
@@ -100,7 +101,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("СОЗ"), saveDirective, 0},
     command("СБ0"),
     command("СБ2"),
-    notYet("ТУМ"),
+    {name("ТУМ"), topOfMemoryDirective, 0},
     notYet("Т"),
     reset("У0Б"),
     reset("У0М"),
