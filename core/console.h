@@ -1,19 +1,16 @@
 #pragma once
 // The whole console: every record it keeps, each owned by one module, gathered in one object
-// that a test can make afresh. Functions take the Console (or the records they use).
+// that a test can make afresh. The frame layer's records are its FrameRecords part; the core's
+// own follow. Functions take the Console (or the records they use).
 #include <cstdint>
+#include <span>
 #include <vector>
 
-#include "core/command_line.h"
+#include "core/directive_row.h"
 #include "core/dispatch_state.h"
 #include "core/monitor_state.h"
 #include "core/run_clock.h"
-#include "core/screen_image.h"
-#include "frames/catalogue/frames.h"
-#include "frames/display_state.h"
-#include "frames/draw_state.h"
-#include "link/machine_word.h"
-#include "platform/platform.h"
+#include "frames/frame_records.h"
 
 namespace velzor {
 
@@ -23,31 +20,22 @@ struct TransferBuffer {
   uint32_t fallbackWords = 0;
 };
 
-struct Console {
-  explicit Console(const Platform& services) : pc(services) {}
+struct Console final : FrameRecords {
+  // directives: the DirectiveTable the dispatcher searches, given by the layer that holds it.
+  explicit Console(const Platform& services, std::span<const DirectiveRow> directives = {})
+      : FrameRecords(services) {
+    dispatch.directives = directives;
+  }
 
-  Platform pc;
-
-  ScreenImage screen;
-  Attributes attributes;
-  CommandLine line;
-  FrameSelection selection;
   DispatchState dispatch;
   RunClock runClock;
   MainLoopState mainLoop;
   MonitorState monitor;
-
-  DrawState draw;
-  DisplaySettings display;
-  FrameRecording recording;
-  FrameDisplayState frameDisplay;
-  FieldRoutineState fields;
-  MemoryListingDescription memoryListing = kFrame60Dynamic;  // frame 60's fields, as ПАМ sets them
-
-  WordBuffer word;
-  ControlShadow latches;
-  StopValueTable stopValues;
   TransferBuffer transfer;
+
+  bool pollHalted() override;
+  void heldSince(DosTime start) override;
+  void frameNumberDrawn() override;
 };
 
 }  // namespace velzor

@@ -4,10 +4,9 @@
 
 #include "core/arguments.h"
 #include "core/console.h"
-#include "core/directive_table.h"
 #include "core/status_rows.h"
-#include "core/text.h"
 #include "frames/frame_display.h"
+#include "platform/cp866_text.h"
 
 namespace velzor {
 
@@ -21,8 +20,8 @@ constexpr auto kUnknown = cp866Text("\x1b[25;1HТакой директивы н�
 
 constexpr uint16_t kNoDirective = 10;
 
-const DirectiveRow* findDirective(const CommandLine& line, int& nameLength) {
-  for (const DirectiveRow& row : directiveTable()) {
+const DirectiveRow* findDirective(std::span<const DirectiveRow> directives, const CommandLine& line, int& nameLength) {
+  for (const DirectiveRow& row : directives) {
     int i = 0;
     while (row.name[static_cast<size_t>(i)] != 0 && row.name[static_cast<size_t>(i)] == line.text[static_cast<size_t>(i)]) ++i;
     if (row.name[static_cast<size_t>(i)] == 0) {
@@ -75,7 +74,7 @@ void dispatchDirective(Console& console) {
   DispatchState& dispatch = console.dispatch;
   dispatch.dispatchResult = 0;
   int nameLength = 0;
-  if (const DirectiveRow* row = findDirective(console.line, nameLength)) {
+  if (const DirectiveRow* row = findDirective(dispatch.directives, console.line, nameLength)) {
     dispatch.argCursor = nameLength;
     skipSpaces(console);
     reportResult(console, row->handler(console, row->argument));

@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "core/console.h"
+#include "core/machine_run.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
 #include "frames/frame_display.h"
-#include "directives/machine_control.h"
 #include "link/latches.h"
 
 namespace velzor {
@@ -101,7 +101,7 @@ bool isTerminator(const Console& console, uint8_t k) {
 
 void hotKey(Console& console) {
   if (controlShadowByte(console.latches, kStopLatch) & kStopBit) {
-    sendStartCommand(console);
+    sendStartCommand(console.pc.port);
   } else {
     startMachine(console);
   }

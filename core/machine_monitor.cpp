@@ -7,12 +7,11 @@
 #include "core/console.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
-#include "core/text.h"
 #include "frames/interpreter.h"
-#include "directives/machine_control.h"
 #include "link/latches.h"
 #include "link/link.h"
 #include "link/memory.h"
+#include "platform/cp866_text.h"
 
 namespace velzor {
 
@@ -87,10 +86,10 @@ bool blockStandsStill(Console& console, uint8_t firstRegister) {
 
 // A boot stage: the next planned stop address, the machine started again, the stage shown.
 void nextStage(Console& console, uint32_t compareAddress, uint16_t nextState, const uint8_t* stageDescription) {
-  addressCompareStopOn(console);
+  addressCompareStopOn(portOf(console), console.latches);
   writeLongRegister(portOf(console), kAkRegister, compareAddress);
   console.monitor.bootState = nextState;
-  sendStartCommand(console);
+  sendStartCommand(portOf(console));
   refreshStatusRows(console, stageDescription);
 }
 
@@ -168,8 +167,8 @@ uint16_t stepBoot(Console& console) {
       case 3:
         writeLongRegister(portOf(console), kAkRegister, console.stopValues.entry[0]);
         monitor.bootState = 0;
-        addressCompareOff(console, 0);
-        sendStartCommand(console);
+        addressCompareStopOff(portOf(console), console.latches);
+        sendStartCommand(portOf(console));
         greetOs(console);
         break;
       default:

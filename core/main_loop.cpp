@@ -9,10 +9,10 @@
 #include "core/machine_monitor.h"
 #include "core/status_rows.h"
 #include "core/stop_report.h"
-#include "core/text.h"
 #include "link/latches.h"
 #include "link/link.h"
 #include "link/memory.h"
+#include "platform/cp866_text.h"
 
 namespace velzor {
 
@@ -105,6 +105,21 @@ void idleTick(Console& console) {
                              static_cast<unsigned>(shown));
   }
   clock.lastShownTenths = shown;
+}
+
+void takeOutHeldTime(RunClock& clock, DosTime start, DosTime now) {
+  int32_t seconds = now.seconds - start.seconds;
+  int tenths = now.hundredths / 10 - start.hundredths / 10;
+  if (tenths < 0) {
+    tenths += 10;
+    --seconds;
+  }
+  clock.baseTenths = static_cast<uint16_t>(clock.baseTenths + tenths);
+  if (clock.baseTenths >= 10) {
+    clock.baseTenths = static_cast<uint16_t>(clock.baseTenths - 10);
+    ++clock.baseSeconds;
+  }
+  clock.baseSeconds += seconds;
 }
 
 void showProgramName(Console& console) {

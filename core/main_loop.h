@@ -7,6 +7,8 @@
 namespace velzor {
 
 struct Console;
+struct RunClock;
+struct DosTime;
 
 // The start-up sequence, then the main loop; ends only through ProgramExit.
 [[noreturn]] void runConsole(Console& console);
@@ -15,6 +17,8 @@ void startUp(Console& console);
 void mainLoopPass(Console& console);
 
 void idleTick(Console& console);
+// The machine was held from start to now (a frame display read it): that is not running time.
+void takeOutHeldTime(RunClock& clock, DosTime start, DosTime now);
 // Obtains 9 x transferBufferWords bytes; on failure keeps the previous buffer and falls back
 // to its word count. Returns false on failure.
 bool allocateTransferBuffer(Console& console);

@@ -8,11 +8,11 @@
 #include "core/machine_monitor.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
-#include "core/text.h"
-#include "directives/machine_control.h"
 #include "frames/frame_display.h"
 #include "frames/interpreter.h"
+#include "link/latches.h"
 #include "link/link.h"
+#include "platform/cp866_text.h"
 
 namespace velzor {
 
@@ -134,7 +134,7 @@ void reportStop(Console& console) {
   if (!(readPlain(console, kRunStatus) & kChannelCheckBit)) reportChannel(console, out);
   if (console.monitor.bootState != 0) {
     console.monitor.bootState = 0;
-    addressCompareOff(console, 0);
+    addressCompareStopOff(portOf(console), console.latches);
   }
   if (out.endsWithComma) console.pc.console.write("\b ");
   placeInputCursor(console);

@@ -2,6 +2,7 @@
 
 #include "core/arguments.h"
 #include "core/console.h"
+#include "core/machine_run.h"
 #include "link/latches.h"
 #include "link/link.h"
 
@@ -9,12 +10,6 @@ namespace velzor {
 
 namespace {
 
-constexpr uint8_t kStartRegister = 0xE9;
-constexpr uint8_t kStartCommand = 0x08;
-constexpr int kStopLatch = 1;
-constexpr uint8_t kStopBit = 0x01;
-constexpr int kCompareLatch = 2;
-constexpr uint8_t kAddressCompareBit = 0x01;
 constexpr int kFirstAkValue = 0;  // АК values 1-3 are entries 0-2 of the StopValueTable
 
 void applyLatchStep(Console& console, const LatchStep& step) {
@@ -41,35 +36,14 @@ uint16_t commandDirective(Console& console, int row) {
   return 0;
 }
 
-void resetMachine(Console& console, int row) {
-  const ResetDirectiveRow& r = kResetDirectives[row];
-  linkWriteRegister(console.pc.port, r.value, kStartRegister);
-  if (r.endsOs) console.monitor.osRunning = false;
-  if (r.endsSignalWatch) console.monitor.osSignalWatch = false;
-}
-
 uint16_t resetDirective(Console& console, int row) {
   resetMachine(console, row);
   return 0;
 }
 
-void sendStartCommand(Console& console) { linkSetControl(console.pc.port, kStartRegister, kStartCommand); }
-
-void startMachine(Console& console) {
-  sendStartCommand(console);
-  console.runClock.restartRequest = true;
-  console.runClock.stopReportArmed = true;
-  if (console.monitor.osRunning) console.monitor.osSignalWatch = true;
-}
-
 uint16_t startDirective(Console& console, int) {
   startMachine(console);
   return 0;
-}
-
-void releaseStop(Console& console) {
-  clearLatchBits(console.pc.port, console.latches, kStopLatch, kStopBit);
-  startMachine(console);
 }
 
 uint16_t releaseStopDirective(Console& console, int) {
@@ -78,12 +52,8 @@ uint16_t releaseStopDirective(Console& console, int) {
   return 0;
 }
 
-void addressCompareStopOn(Console& console) {
-  setLatchBits(console.pc.port, console.latches, kCompareLatch, kAddressCompareBit);
-}
-
 uint16_t addressCompareOn(Console& console, int) {
-  addressCompareStopOn(console);
+  addressCompareStopOn(console.pc.port, console.latches);
   const uint32_t k = readNumber(console, 8);
   if (k >= 1 && k <= 3) {
     writeLongRegister(console.pc.port, kAkRegister, console.stopValues.entry[kFirstAkValue + k - 1]);
@@ -93,7 +63,7 @@ uint16_t addressCompareOn(Console& console, int) {
 
 uint16_t addressCompareOff(Console& console, int) {
   if (console.monitor.bootState == 0) {
-    clearLatchBits(console.pc.port, console.latches, kCompareLatch, kAddressCompareBit);
+    addressCompareStopOff(console.pc.port, console.latches);
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The control directives: latch bits, one-bit commands, resets, start and the stop values.
-// Handlers take the row's argument from the DirectiveTable and return the result code.
+// Handlers take the row's argument from the DirectiveTable and return the result code. The
+// resets' rows and what П, АР and У0 do for the keys as well are in core/machine_run.h.
 #include <cstdint>
 #include <string_view>
 
@@ -58,28 +59,6 @@ inline constexpr CommandDirectiveRow kCommandDirectives[] = {
     {"СБ2", 0xEB, 0x08, false},
 };
 
-struct ResetDirectiveRow {
-  std::string_view name;
-  uint8_t value;  // long-form write to 0xE9
-  bool endsOs;
-  bool endsSignalWatch;
-};
-
-inline constexpr ResetDirectiveRow kResetDirectives[] = {
-    {"У0", 0x03, true, true},
-    {"У0Б", 0x03, true, false},
-    {"У0М", 0x02, false, false},
-};
-
-// The row of a directive in one of the tables above, for the DirectiveTable's argument.
-template <typename Row, std::size_t N>
-consteval int rowOf(const Row (&table)[N], std::string_view name) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (table[i].name == name) return static_cast<int>(i);
-  }
-  throw "no such directive in the table";
-}
-
 uint16_t latchDirective(Console& console, int row);
 uint16_t commandDirective(Console& console, int row);
 uint16_t resetDirective(Console& console, int row);
@@ -87,15 +66,5 @@ uint16_t startDirective(Console& console, int unused);        // П
 uint16_t releaseStopDirective(Console& console, int unused);  // АР
 uint16_t addressCompareOn(Console& console, int unused);      // ВАК
 uint16_t addressCompareOff(Console& console, int unused);     // ИАК
-
-// What П, АР and У0 do, without touching the dispatcher's after-action: for the keys and the
-// modules that act as those directives.
-void startMachine(Console& console);
-// The start command alone (0x08 to 0xE9), without what П also changes in the console.
-void sendStartCommand(Console& console);
-// The АК stop bit on, as ВАК sets it before it reads its argument.
-void addressCompareStopOn(Console& console);
-void releaseStop(Console& console);
-void resetMachine(Console& console, int row);
 
 }  // namespace velzor

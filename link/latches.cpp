@@ -8,6 +8,9 @@ namespace {
 
 constexpr uint8_t kStartRegister = 0xE9;
 constexpr uint8_t kPktLoadCommand = 0x04;
+constexpr uint8_t kStartCommand = 0x08;
+constexpr int kCompareLatch = 2;
+constexpr uint8_t kAddressCompareBit = 0x01;
 
 void writeLatch(PortIo& port, const ControlShadow& shadow, int latch) {
   linkSetControl(port, static_cast<uint8_t>(kFirstLatchRegister + latch), shadow.latch[latch]);
@@ -75,6 +78,16 @@ void writeLongRegister(PortIo& port, uint8_t reg, uint32_t value) {
 void loadPktValue(PortIo& port, uint32_t value) {
   writeLongRegister(port, kPktRegister, value);
   linkSetControl(port, kStartRegister, kPktLoadCommand);
+}
+
+void sendStartCommand(PortIo& port) { linkSetControl(port, kStartRegister, kStartCommand); }
+
+void addressCompareStopOn(PortIo& port, ControlShadow& shadow) {
+  setLatchBits(port, shadow, kCompareLatch, kAddressCompareBit);
+}
+
+void addressCompareStopOff(PortIo& port, ControlShadow& shadow) {
+  clearLatchBits(port, shadow, kCompareLatch, kAddressCompareBit);
 }
 
 }  // namespace velzor

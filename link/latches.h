@@ -17,6 +17,11 @@ void resyncLatches(PortIo& port, ControlShadow& shadow);
 // Loading register 0xFA (АК) or 0xFB (АЧ), four bytes, most significant first.
 void writeLongRegister(PortIo& port, uint8_t reg, uint32_t value);
 void loadPktValue(PortIo& port, uint32_t value);
+// The start command alone (0x08 to 0xE9), as П, the keys, the boot and the frame display send it.
+void sendStartCommand(PortIo& port);
+// The АК stop bit (latch 2, bit 0).
+void addressCompareStopOn(PortIo& port, ControlShadow& shadow);
+void addressCompareStopOff(PortIo& port, ControlShadow& shadow);
 
 inline constexpr uint8_t kAkRegister = 0xFA;
 inline constexpr uint8_t kAchRegister = 0xFB;

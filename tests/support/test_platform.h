@@ -16,6 +16,7 @@
 #include "core/console.h"
 #include "frames/description.h"
 #include "platform/platform.h"
+#include "programs/directive_table.h"
 #include "tests/support/register_port.h"
 
 namespace velzor::test {
@@ -142,7 +143,7 @@ struct TestPlatform {
 // A fresh console on the in-memory PC. Not copyable: the console holds references into pc.
 struct TestConsole {
   TestPlatform pc;
-  Console console{pc.services()};
+  Console console{pc.services(), directiveTable()};
 
   TestConsole() = default;
   TestConsole(const TestConsole&) = delete;

@@ -1,9 +1,10 @@
-#include "core/directive_table.h"
+#include "programs/directive_table.h"
 
 #include "core/dispatcher.h"
+#include "core/machine_run.h"
 #include "directives/display.h"
-#include "frames/description.h"
 #include "directives/machine_control.h"
+#include "frames/description.h"
 
 namespace velzor {
 
