@@ -6,8 +6,11 @@
 #include "core/machine_run.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
+#include "frames/catalogue.h"
 #include "frames/frame_display.h"
+#include "link/interface_map.h"
 #include "link/latches.h"
+#include "platform/key_words.h"
 
 namespace velzor {
 
@@ -16,11 +19,6 @@ namespace {
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kBell = 7;
-constexpr int kOsListFrame = 42;
-constexpr int kListingFrame = 60;
-constexpr int kOsStopFrame = 38;
-constexpr int kStopLatch = 1;
-constexpr uint8_t kStopBit = 0x01;  // ОР
 
 void echo(Console& console, uint8_t c) {
   const char ch = static_cast<char>(c);
@@ -100,7 +98,7 @@ bool isTerminator(const Console& console, uint8_t k) {
 }
 
 void hotKey(Console& console) {
-  if (controlShadowByte(console.latches, kStopLatch) & kStopBit) {
+  if (controlShadowByte(console.latches, imap::kOperatorStop.latch) & imap::kOperatorStop.mask) {
     sendStartCommand(console.pc.port);
   } else {
     startMachine(console);
@@ -114,7 +112,7 @@ void pageUp(Console& console) {
   FrameSelection& s = console.selection;
   if (s.currentFrame == kOsListFrame) {
     --s.osPageIndex;
-  } else if (s.currentFrame == kListingFrame) {
+  } else if (s.currentFrame == kMemoryListingFrame) {
     s.listingAddress -= 2u * s.listingPageLines - 2u;
   } else {
     --s.currentFrame;
@@ -127,7 +125,7 @@ void pageDown(Console& console) {
   FrameSelection& s = console.selection;
   if (s.currentFrame == kOsListFrame) {
     ++s.osPageIndex;
-  } else if (s.currentFrame != kListingFrame) {
+  } else if (s.currentFrame != kMemoryListingFrame) {
     ++s.currentFrame;
     s.pagingDirection = +1;
   }
@@ -141,7 +139,7 @@ void changeFormat(Console& console, uint16_t format) {
     if (console.mainLoop.registerEntryLine) console.mainLoop.registerEntryLine(console);
     return;
   }
-  if (console.selection.currentFrame == kListingFrame) {
+  if (console.selection.currentFrame == kMemoryListingFrame) {
     console.selection.listingAddress -= console.selection.listingPageLines - 1u;
   }
   showCurrentFrame(console);
@@ -149,7 +147,7 @@ void changeFormat(Console& console, uint16_t format) {
 
 // F1-F9 select frames 1-9, F10 frame 0; after one typed digit d, frame d n becomes the Home frame.
 void selectFrame(Console& console, uint8_t scan) {
-  const int n = scan == 0x44 ? 0 : scan - 0x3A;
+  const int n = scan == scanOf("F10") ? 0 : scan - scanOf("F1") + 1;
   CommandLine& line = console.line;
   FrameSelection& s = console.selection;
   s.currentFrame = static_cast<int16_t>(n);
@@ -164,46 +162,46 @@ void selectFrame(Console& console, uint8_t scan) {
 void functionKey(Console& console, uint8_t scan) {
   FrameSelection& s = console.selection;
   switch (scan) {
-    case 0x53: case 0x4B:
+    case scanOf("Del"): case scanOf("Left"):
       erase(console);
       break;
-    case 0x68: case 0xA0:
-      s.currentFrame = kOsStopFrame;
+    case scanOf("AltF1"): case scanOf("AltDown"):
+      s.currentFrame = kContentsFrame;
       showCurrentFrame(console);
       break;
-    case 0x47:
+    case scanOf("Home"):
       s.currentFrame = s.homeFrame;
       showCurrentFrame(console);
       break;
-    case 0x49:
+    case scanOf("PgUp"):
       pageUp(console);
       break;
-    case 0x51:
+    case scanOf("PgDn"):
       pageDown(console);
       break;
-    case 0x74:
-      if (s.currentFrame == kOsListFrame || s.currentFrame == kListingFrame) {
+    case scanOf("CtrlRight"):
+      if (s.currentFrame == kOsListFrame || s.currentFrame == kMemoryListingFrame) {
         s.currentFrame = static_cast<int16_t>(s.currentFrame + s.pagingDirection);
         showCurrentFrame(console);
       }
       break;
-    case 0x72:
+    case scanOf("CtrlPrtSc"):
       resetMachine(console, rowOf(kResetDirectives, "У0"));
       releaseStop(console);
       refreshStatusRows(console, status::ResetAndRunDescription.bytes());
       placeInputCursor(console);
       break;
-    case 0x78:
+    case scanOf("Alt1"):
       changeFormat(console, kThirdFormat);
       break;
-    case 0x79:
+    case scanOf("Alt2"):
       changeFormat(console, kOctal);
       break;
-    case 0x7A:
+    case scanOf("Alt3"):
       changeFormat(console, kHexadecimal);
       break;
     default:
-      if (scan >= 0x3B && scan <= 0x44) {
+      if (scan >= scanOf("F1") && scan <= scanOf("F10")) {
         selectFrame(console, scan);
       } else {
         console.line.insertionPoint = 0;

@@ -2,21 +2,12 @@
 
 #include "core/console.h"
 #include "link/latches.h"
-#include "link/link.h"
 
 namespace velzor {
 
-namespace {
-
-constexpr uint8_t kStartRegister = 0xE9;
-constexpr int kStopLatch = 1;
-constexpr uint8_t kStopBit = 0x01;
-
-}  // namespace
-
 void resetMachine(Console& console, int row) {
   const ResetDirectiveRow& r = kResetDirectives[row];
-  linkWriteRegister(console.pc.port, r.value, kStartRegister);
+  writeCommand(console.pc.port, r.command);
   if (r.endsOs) console.monitor.osRunning = false;
   if (r.endsSignalWatch) console.monitor.osSignalWatch = false;
 }
@@ -29,7 +20,7 @@ void startMachine(Console& console) {
 }
 
 void releaseStop(Console& console) {
-  clearLatchBits(console.pc.port, console.latches, kStopLatch, kStopBit);
+  clearLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   startMachine(console);
 }
 

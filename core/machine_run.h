@@ -4,21 +4,23 @@
 #include <cstdint>
 #include <string_view>
 
+#include "link/interface_map.h"
+
 namespace velzor {
 
 struct Console;
 
 struct ResetDirectiveRow {
   std::string_view name;
-  uint8_t value;  // long-form write to 0xE9
+  imap::Command command;  // long form
   bool endsOs;
   bool endsSignalWatch;
 };
 
 inline constexpr ResetDirectiveRow kResetDirectives[] = {
-    {"У0", 0x03, true, true},
-    {"У0Б", 0x03, true, false},
-    {"У0М", 0x02, false, false},
+    {"У0", imap::kGeneralReset, true, true},
+    {"У0Б", imap::kGeneralReset, true, false},
+    {"У0М", imap::kMachineReset, false, false},
 };
 
 // The start command; the run clock starts again and the stop report is armed.

@@ -9,6 +9,7 @@
 #include "core/machine_monitor.h"
 #include "core/status_rows.h"
 #include "core/stop_report.h"
+#include "link/interface_map.h"
 #include "link/latches.h"
 #include "link/link.h"
 #include "link/memory.h"
@@ -19,7 +20,9 @@ namespace velzor {
 namespace {
 
 constexpr uint8_t kDosKeyboardFlag = 0x02;
-constexpr uint8_t kGeneratorReadBack = 0xEC;
+// The Г mark: the generator runs when a mode or period bit reads back (АРБ does not count).
+constexpr uint8_t kGeneratorRunning = imap::readBackBit(imap::kGeneratorMode, imap::kGeneratorReadBack) |
+                                      imap::readBackBit(imap::kGeneratorPeriod, imap::kGeneratorReadBack);
 constexpr int kNameBytes = 8;
 
 using namespace desc;
@@ -156,8 +159,8 @@ void showPrompt(Console& console) {
 }
 
 void updateGeneratorMark(Console& console) {
-  const uint8_t generator = linkSelectAndRead(console.pc.port, kGeneratorReadBack, 0);
-  refreshStatusRows(console, (generator & 0x7F) ? status::GeneratorMarkOn.bytes() : status::GeneratorMarkOff.bytes());
+  const uint8_t generator = linkSelectAndRead(console.pc.port, imap::kGeneratorReadBack, 0);
+  refreshStatusRows(console, (generator & kGeneratorRunning) ? status::GeneratorMarkOn.bytes() : status::GeneratorMarkOff.bytes());
 }
 
 void startUp(Console& console) {

@@ -13,11 +13,11 @@ namespace {
 constexpr int kFirstAkValue = 0;  // АК values 1-3 are entries 0-2 of the StopValueTable
 
 void applyLatchStep(Console& console, const LatchStep& step) {
-  if (step.mask == 0) return;
+  if (step.bit.mask == 0) return;
   if (step.operation == LatchOperation::Set) {
-    setLatchBits(console.pc.port, console.latches, step.latch, step.mask);
+    setLatchBit(console.pc.port, console.latches, step.bit);
   } else {
-    clearLatchBits(console.pc.port, console.latches, step.latch, step.mask);
+    clearLatchBit(console.pc.port, console.latches, step.bit);
   }
 }
 
@@ -31,7 +31,7 @@ uint16_t latchDirective(Console& console, int row) {
 
 uint16_t commandDirective(Console& console, int row) {
   const CommandDirectiveRow& r = kCommandDirectives[row];
-  linkSetControl(console.pc.port, r.controlRegister, r.command);
+  sendCommand(console.pc.port, r.command);
   if (r.confirm) console.dispatch.afterAction = kConfirm;
   return 0;
 }
@@ -56,7 +56,7 @@ uint16_t addressCompareOn(Console& console, int) {
   addressCompareStopOn(console.pc.port, console.latches);
   const uint32_t k = readNumber(console, 8);
   if (k >= 1 && k <= 3) {
-    writeLongRegister(console.pc.port, kAkRegister, console.stopValues.entry[kFirstAkValue + k - 1]);
+    writeLongRegister(console.pc.port, imap::kAkRegister, console.stopValues.entry[kFirstAkValue + k - 1]);
   }
   return 0;
 }

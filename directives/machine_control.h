@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "link/interface_map.h"
+
 namespace velzor {
 
 struct Console;
@@ -13,50 +15,47 @@ enum class LatchOperation : uint8_t { Set, Clear };
 
 struct LatchStep {
   LatchOperation operation;
-  int latch;
-  uint8_t mask;
+  imap::LatchBit bit;  // mask 0: no step
 };
 
 struct LatchDirectiveRow {
   std::string_view name;
   LatchStep first;
-  LatchStep second;  // mask 0: none
+  LatchStep second;
 };
 
 using enum LatchOperation;
 inline constexpr LatchDirectiveRow kLatchDirectives[] = {
-    {"АРА", {Clear, 6, 0x08}, {}},
-    {"АРБ", {Set, 6, 0x08}, {}},
-    {"АРК", {Clear, 3, 0x02}, {}},
-    {"ОРК", {Set, 3, 0x02}, {}},
-    {"ФАК", {Set, 3, 0x01}, {}},
-    {"НФАК", {Clear, 3, 0x01}, {}},
-    {"ОР", {Set, 1, 0x01}, {}},
-    {"ВОП", {Set, 0, 0x01}, {}},
-    {"ИОП", {Clear, 0, 0x01}, {}},
-    {"ВОШ", {Set, 0, 0x02}, {}},
-    {"ИОШ", {Clear, 0, 0x02}, {}},
-    {"ИКЧ", {Set, 0, 0x04}, {}},
-    {"ВКЧ", {Clear, 0, 0x04}, {}},
-    {"ИО", {Set, 2, 0x08}, {}},
-    {"ВО", {Clear, 2, 0x08}, {}},
-    {"ИАЧ", {Clear, 2, 0x02}, {}},
-    {"ВАЗ", {Set, 2, 0x04}, {Set, 2, 0x02}},
-    {"ИАЗ", {Clear, 2, 0x04}, {Clear, 2, 0x02}},
-    {"СОСП", {Clear, 4, 0x08}, {Clear, 4, 0x04}},
+    {"АРА", {Clear, imap::kArbBit}, {}},
+    {"АРБ", {Set, imap::kArbBit}, {}},
+    {"АРК", {Clear, imap::kOrkBit}, {}},
+    {"ОРК", {Set, imap::kOrkBit}, {}},
+    {"ФАК", {Set, imap::kFakBit}, {}},
+    {"НФАК", {Clear, imap::kFakBit}, {}},
+    {"ОР", {Set, imap::kOperatorStop}, {}},
+    {"ВОП", {Set, imap::kVopBit}, {}},
+    {"ИОП", {Clear, imap::kVopBit}, {}},
+    {"ВОШ", {Set, imap::kVoshBit}, {}},
+    {"ИОШ", {Clear, imap::kVoshBit}, {}},
+    {"ИКЧ", {Set, imap::kIkchBit}, {}},
+    {"ВКЧ", {Clear, imap::kIkchBit}, {}},
+    {"ИО", {Set, imap::kIoBit}, {}},
+    {"ВО", {Clear, imap::kIoBit}, {}},
+    {"ИАЧ", {Clear, imap::kWordCompareStop}, {}},
+    {"ВАЗ", {Set, imap::kCompareOnWrites}, {Set, imap::kWordCompareStop}},
+    {"ИАЗ", {Clear, imap::kCompareOnWrites}, {Clear, imap::kWordCompareStop}},
+    {"СОСП", {Clear, imap::kSosHigh}, {Clear, imap::kSosMiddle}},
 };
 
 struct CommandDirectiveRow {
   std::string_view name;
-  uint8_t controlRegister;
-  uint8_t command;
-  bool confirm;  // after-action "Есть" instead of showing the frame
+  imap::Command command;  // short form
+  bool confirm;           // after-action "Есть" instead of showing the frame
 };
 
 inline constexpr CommandDirectiveRow kCommandDirectives[] = {
-    {"ВП", 0xEA, 0x01, false},  {"ИП", 0xEA, 0x02, false}, {"ГЧА", 0xEA, 0x04, true},
-    {"СБ0", 0xEA, 0x08, false}, {"З", 0xEB, 0x02, true},   {"ПК", 0xEB, 0x04, false},
-    {"СБ2", 0xEB, 0x08, false},
+    {"ВП", imap::kVp, false}, {"ИП", imap::kIp, false}, {"ГЧА", imap::kGcha, true}, {"СБ0", imap::kSb0, false},
+    {"З", imap::kZ, true},    {"ПК", imap::kPk, false}, {"СБ2", imap::kSb2, false},
 };
 
 uint16_t latchDirective(Console& console, int row);

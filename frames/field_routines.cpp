@@ -10,6 +10,7 @@
 #include "frames/frame_records.h"
 #include "frames/interpreter.h"
 #include "frames/text_tables.h"
+#include "link/interface_map.h"
 #include "link/latches.h"
 #include "link/link.h"
 #include "link/memory.h"
@@ -23,8 +24,10 @@ constexpr uint32_t kOsListPointers = 06000001;  // the table of list pointers
 constexpr uint32_t kOsModuleTable = 06000002;
 constexpr int kMessageWordLimit = 50;           // a message the skip counts this long ends the search
 constexpr int kFrameAreaCells = kFrameAreaBytes / 2;
-constexpr uint8_t kAindMask = 0x02;
 constexpr uint8_t kBlankShown = 0xFF;  // shown blank by the PC
+// Routine 9's machine state: the СОС latch as the cycle register reads it back, bits 2-4.
+constexpr int kSosReadBackShift = 2;
+static_assert(imap::readBackBit(imap::kSosHigh, imap::kCycleRegister) == 1 << kSosReadBackShift);
 
 // The check syndromes of routine 22, index 0 first (octal, nine bits).
 constexpr std::array<uint16_t, 80> kSyndromeTable{
@@ -103,7 +106,7 @@ void drawGeneratorPeriod(FrameRecords& console) {
 }
 
 void selectIndexRegister(FrameRecords& console) {
-  console.fields.indexRegisterSelector = static_cast<uint8_t>(selectAndRead(console, 0x53) >> 4);
+  console.fields.indexRegisterSelector = static_cast<uint8_t>(selectAndRead(console, imap::kRkHigh) >> 4);
 }
 
 void starStyleOn(FrameRecords& console) { draw(console).starStyle = true; }
@@ -111,9 +114,9 @@ void starStyleOff(FrameRecords& console) { draw(console).starStyle = false; }
 void invertOn(FrameRecords& console) { draw(console).invert = true; }
 void invertOff(FrameRecords& console) { draw(console).invert = false; }
 
-// "*" where either half of register 0xD5 names the row (the base).
+// "*" where either half of kBaseHalves names the row (the base).
 void markControlWordRow(FrameRecords& console) {
-  const uint8_t v = selectAndRead(console, 0xD5);
+  const uint8_t v = selectAndRead(console, imap::kBaseHalves);
   const int base = draw(console).base;
   writeCharacter(console, ((v & 0x0F) == base || (v >> 4) == base) ? '*' : ' ');
 }
@@ -122,15 +125,15 @@ void multiplyBaseBy8(FrameRecords& console) { draw(console).base = static_cast<i
 void multiplyBaseBy4(FrameRecords& console) { draw(console).base = static_cast<int16_t>(draw(console).base * 4); }
 
 void drawMachineState(FrameRecords& console) {
-  drawTextEntry(console, kMachineStateText, (selectAndRead(console, 0xEB) >> 2) & 7);
+  drawTextEntry(console, kMachineStateText, (selectAndRead(console, imap::kCycleRegister) >> kSosReadBackShift) & 7);
 }
 
 void writeFrameDigit(FrameRecords& console) {
   writeCharacter(console, static_cast<uint8_t>('0' + (console.selection.currentFrame % 10 + 10) % 10));
 }
 
-void aindOn(FrameRecords& console) { setLatchBits(console.pc.port, console.latches, 1, kAindMask); }
-void aindOff(FrameRecords& console) { clearLatchBits(console.pc.port, console.latches, 1, kAindMask); }
+void aindOn(FrameRecords& console) { setLatchBit(console.pc.port, console.latches, imap::kAind); }
+void aindOff(FrameRecords& console) { clearLatchBit(console.pc.port, console.latches, imap::kAind); }
 
 // Routine 19: the watched word's last two different values.
 void watchWord(FrameRecords& console) {

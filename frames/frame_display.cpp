@@ -5,6 +5,7 @@
 #include "frames/catalogue.h"
 #include "frames/frame_records.h"
 #include "frames/interpreter.h"
+#include "link/interface_map.h"
 #include "link/latches.h"
 #include "link/link.h"
 #include "platform/cp866_text.h"
@@ -13,23 +14,18 @@ namespace velzor {
 
 namespace {
 
-constexpr int kLastFrame = 61;
-constexpr int kOsPageFrame = 42;
-constexpr int kMemoryListingFrame = 60;  // its fields are the console's own copy, which ПАМ edits
 constexpr int kScreenCells = kScreenColumns * kScreenRows;
 
-// Latch 1 and its bits.
-constexpr int kLatch1 = 1;
-constexpr uint8_t kOr = 0x01;
-constexpr uint8_t kAind = 0x02;
-constexpr uint8_t kWri = 0x04;
-
-// Registers of the generator and the machine's control.
-constexpr uint8_t kGeneratorStatus = 0xEC;
-constexpr uint8_t kGeneratorModeLatch = 0xF7;
-constexpr uint8_t kGeneratorPeriodLatch = 0xF6;
-constexpr uint8_t kControlRegister = 0xE9;
-constexpr uint8_t kArbBit = 0x08;
+// The generator's latches, which the display writes past the console's copies and puts back.
+constexpr uint8_t kGeneratorModeLatch = imap::latchRegister(imap::kGeneratorMode.latch);
+constexpr uint8_t kGeneratorPeriodLatch = imap::latchRegister(imap::kGeneratorPeriod.latch);
+// The generator read-back: the mode latch's bits in 4-7, the period's in 0-3.
+constexpr int kGeneratorModeShift = 4;
+static_assert(imap::readBackBit(imap::kGeneratorMode, imap::kGeneratorReadBack) == imap::kGeneratorMode.mask << kGeneratorModeShift &&
+              imap::readBackBit(imap::kGeneratorPeriod, imap::kGeneratorReadBack) == imap::kGeneratorPeriod.mask);
+constexpr int kReadingLatch = imap::kOperatorStop.latch;  // ОР, AIND and WRI share latch 1
+constexpr uint8_t kOperatorStopShown = imap::readBackBit(imap::kOperatorStop, imap::kStartRegister);
+static_assert(kOperatorStopShown == imap::kOperatorStop.mask, "ОР is put back as it reads back");
 
 constexpr auto kRefusedFrame = cp866Text("\x1b[12;31HКадpы pешают все! %d\x1b[24;5H");
 constexpr auto kRefusedAccess = cp866Text("\x1b[25;1HAIND+WRI???");
@@ -92,16 +88,16 @@ void startRecording(FrameRecords& console, int n) {
 void saveGenerator(FrameRecords& console) {
   FrameDisplayState& s = console.frameDisplay;
   PortIo& port = console.pc.port;
-  const uint8_t v = linkSelectAndRead(port, kGeneratorStatus, 0);
-  s.generatorMode = v >> 4;
+  const uint8_t v = linkSelectAndRead(port, imap::kGeneratorReadBack, 0);
+  s.generatorMode = v >> kGeneratorModeShift;
   s.consoleValue[1] = 0;
-  if (s.generatorMode & 7) {
-    s.consoleValue[1] = v & 0x0F;
-    linkWriteRegister(port, static_cast<uint8_t>(s.generatorMode & kArbBit), kGeneratorModeLatch);
-    linkWriteRegister(port, 0, kControlRegister);
+  if (s.generatorMode & imap::kGeneratorMode.mask) {
+    s.consoleValue[1] = v & imap::kGeneratorPeriod.mask;
+    linkWriteRegister(port, static_cast<uint8_t>(s.generatorMode & imap::kArbBit.mask), kGeneratorModeLatch);
+    writeCommand(port, imap::kNoCommand);
     linkWriteRegister(port, 0, kGeneratorPeriodLatch);
   } else {
-    s.generatorMode &= kArbBit;
+    s.generatorMode &= imap::kArbBit.mask;
   }
 }
 
@@ -114,10 +110,10 @@ void restoreGenerator(FrameRecords& console) {
 // whether this display stopped a running machine.
 bool stopForReading(FrameRecords& console) {
   FrameDisplayState& s = console.frameDisplay;
-  s.consoleValue[0] = linkSelectAndRead(console.pc.port, kControlRegister, 0);
-  if (s.consoleValue[0] & kOr) return false;
+  s.consoleValue[0] = linkSelectAndRead(console.pc.port, imap::kStartRegister, 0);
+  if (s.consoleValue[0] & kOperatorStopShown) return false;
   const bool halted = console.pollHalted();
-  setLatchBits(console.pc.port, console.latches, kLatch1, kOr);
+  setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   s.stopStart = console.pc.clock.now();
   return !halted;
 }
@@ -125,8 +121,8 @@ bool stopForReading(FrameRecords& console) {
 // ОР as it was before, AIND and WRI off; a machine this display stopped runs again.
 void restartAfterReading(FrameRecords& console, bool stoppedRunning) {
   FrameDisplayState& s = console.frameDisplay;
-  s.consoleValue[0] &= kOr;
-  loadLatch(console.pc.port, console.latches, kLatch1, static_cast<uint8_t>(s.consoleValue[0]));
+  s.consoleValue[0] &= kOperatorStopShown;
+  loadLatch(console.pc.port, console.latches, kReadingLatch, static_cast<uint8_t>(s.consoleValue[0]));
   if (stoppedRunning) {
     sendStartCommand(console.pc.port);
     console.heldSince(s.stopStart);
@@ -136,8 +132,8 @@ void restartAfterReading(FrameRecords& console, bool stoppedRunning) {
 // Returns whether the fields may be drawn.
 bool enterAccessMode(FrameRecords& console, uint8_t mode) {
   switch (mode) {
-    case kAccessAind: setLatchBits(console.pc.port, console.latches, kLatch1, kAind); return true;
-    case kAccessWri: setLatchBits(console.pc.port, console.latches, kLatch1, kWri); return true;
+    case kAccessAind: setLatchBit(console.pc.port, console.latches, imap::kAind); return true;
+    case kAccessWri: setLatchBit(console.pc.port, console.latches, imap::kWri); return true;
     case kAccessRefused: console.pc.console.write(kRefusedAccess.view()); return false;
     default: return true;
   }
@@ -163,7 +159,7 @@ void showFrame(FrameRecords& console, int n) {
   const FrameEntry& frame = s.catalogue.frame(n);
   console.draw.base = frame.baseValue;
   startRecording(console, n);
-  if (n != kOsPageFrame) console.selection.osPageIndex = 0;
+  if (n != kOsListFrame) console.selection.osPageIndex = 0;
   if (n != s.lastShownFrame || s.fullRebuildRequest) rebuild(console, n, frame.staticDescription);
   const bool stopsMachine = !(frame.flags & kReadWhileRunning);
   bool stoppedRunning = false;
@@ -179,7 +175,7 @@ void showFrame(FrameRecords& console, int n) {
     restartAfterReading(console, stoppedRunning);
     restoreGenerator(console);
   } else {
-    clearLatchBits(console.pc.port, console.latches, kLatch1, kWri);
+    clearLatchBit(console.pc.port, console.latches, imap::kWri);
   }
   finishDisplay(console, n);
   present(console);

@@ -9,7 +9,7 @@
 //   W chars 0        each character followed by a blank
 //   B r bits         bits of register r, selector 0
 //   A s r bits       bits of register r, selector s + base
-//   P n bits         bits of console value n (0: register 0xE9, 1: generator period)
+//   P n bits         bits of console value n (0: the start register read back, 1: generator period)
 //   T r digits       octal digits of register r, selector 0 (saved value = value)
 //   G s r digits     the same, selector base + s
 //   M s r digits     the same, selector s
