@@ -18,7 +18,7 @@
 #include "platform/linux/terminal_frontend.h"
 #include "platform/linux/wall_clock.h"
 #include "platform/script_keyboard.h"
-#include "programs/directive_table.h"
+#include "programs/upper_layers.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -55,7 +55,7 @@ std::unique_ptr<PortIo> openLink(const Options& options, HostServices& host, Clo
 
 int runOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock) {
   const Platform platform{port, host.video, host.console, keyboard, clock, host.files, host.commands};
-  auto console = std::make_unique<Console>(platform, directiveTable());
+  auto console = std::make_unique<Console>(platform, upperLayers());
   try {
     runConsole(*console);
   } catch (const ProgramExit& exit) {

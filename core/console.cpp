@@ -7,7 +7,7 @@ namespace velzor {
 
 bool Console::pollHalted() {
   mainLoop.lastPollResult = pollMachine(*this);
-  return mainLoop.lastPollResult != 0;
+  return mainLoop.lastPollResult;
 }
 
 void Console::heldSince(DosTime start) { takeOutHeldTime(runClock, start, pc.clock.now()); }

@@ -1,37 +1,39 @@
 #pragma once
 // The whole console: every record it keeps, each owned by one module, gathered in one object
 // that a test can make afresh. The frame layer's records are its FrameRecords part; the core's
-// own follow. Functions take the Console (or the records they use).
-#include <cstdint>
+// own follow, each declared beside the module that owns it. Functions take the Console (or the
+// records they use).
 #include <span>
-#include <vector>
 
 #include "core/directive_row.h"
 #include "core/dispatch_state.h"
 #include "core/monitor_state.h"
 #include "core/run_clock.h"
+#include "core/transfer_buffer.h"
 #include "frames/frame_records.h"
 
 namespace velzor {
 
-struct TransferBuffer {
-  std::vector<uint8_t> bytes;            // 9 bytes (one MemoryWordRecord) per word
-  uint32_t transferBufferWords = 0;
-  uint32_t fallbackWords = 0;
+struct Console;
+
+// What the core calls above itself, given by the top of the console when the Console is made
+// (programs/upper_layers.h): the DirectiveTable the dispatcher searches and the register-entry
+// mode that takes each line ended by a terminator. So no core file includes a header above it.
+struct UpperLayers {
+  std::span<const DirectiveRow> directives;
+  void (*registerEntryLine)(Console& console);
 };
 
 struct Console final : FrameRecords {
-  // directives: the DirectiveTable the dispatcher searches, given by the layer that holds it.
-  explicit Console(const Platform& services, std::span<const DirectiveRow> directives = {})
-      : FrameRecords(services) {
-    dispatch.directives = directives;
-  }
+  Console(const Platform& services, const UpperLayers& upperLayers) : FrameRecords(services), upper(upperLayers) {}
 
-  DispatchState dispatch;
-  RunClock runClock;
-  MainLoopState mainLoop;
-  MonitorState monitor;
-  TransferBuffer transfer;
+  UpperLayers upper;
+
+  DispatchState dispatch;    // core/dispatcher
+  RunClock runClock;         // core/main_loop
+  MainLoopState mainLoop;    // core/main_loop
+  MonitorState monitor;      // core/machine_monitor
+  TransferBuffer transfer;   // core/main_loop, resized by УСТ
 
   bool pollHalted() override;
   void heldSince(DosTime start) override;

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/dispatch_state.h"
+
 namespace velzor {
 
 struct Console;
 
 // A handler reads its arguments through the ArgCursor; argument lets one handler serve several rows.
-using DirectiveHandler = uint16_t (*)(Console& console, int argument);
+using DirectiveHandler = DirectiveResult (*)(Console& console, int argument);
 
 inline constexpr int kDirectiveNameBytes = 8;
 

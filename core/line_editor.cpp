@@ -136,7 +136,7 @@ void changeFormat(Console& console, uint16_t format) {
   setDisplayFormat(console, format);
   if (console.line.lineTerminator != 0) {
     finishLine(console, console.line.insertionPoint);
-    if (console.mainLoop.registerEntryLine) console.mainLoop.registerEntryLine(console);
+    console.upper.registerEntryLine(console);
     return;
   }
   if (console.selection.currentFrame == kMemoryListingFrame) {
@@ -229,46 +229,46 @@ void setDisplayFormat(Console& console, uint16_t format) {
   console.frameDisplay.fullRebuildRequest = true;
 }
 
-uint16_t lineEditor(Console& console) {
+bool lineEditor(Console& console) {
   CommandLine& line = console.line;
   const uint16_t key = console.pc.keyboard.takeKey();
   const auto character = static_cast<uint8_t>(key & 0xFF);
   if (character == 0 || line.escPrefix) {
     line.escPrefix = false;
     functionKey(console, static_cast<uint8_t>(key >> 8));
-    return 0;
+    return false;
   }
   const uint8_t k = character;
   if (k == line.hotKey && line.lineMode == 0) {
     hotKey(console);
-    return 0;
+    return false;
   }
   if (k == line.eraseKey) {
     erase(console);
-    return 0;
+    return false;
   }
   if (line.insertionPoint >= kCommandLineLength) {
     echo(console, kBell);
-    return 0;
+    return false;
   }
   startLine(console);
   echo(console, k);
   line.typed[static_cast<size_t>(line.insertionPoint)] = k;
   line.text[static_cast<size_t>(line.insertionPoint++)] = upperCase866(k);
-  if (!applyFirstCharacterRules(console)) return 0;
+  if (!applyFirstCharacterRules(console)) return false;
   if (!line.plainLine && isTerminator(console, upperCase866(k))) {
     line.lineTerminator = upperCase866(k);
     finishLine(console, line.insertionPoint - 1);
-    return 1;
+    return true;
   }
   if (k == kEnter) {
     placeInputCursor(console);
     line.lineTerminator = 0;
     finishLine(console, line.insertionPoint - 1);
     setDosKeyboardFlag(console, false);
-    return 1;
+    return true;
   }
-  return 0;
+  return false;
 }
 
 }  // namespace velzor

@@ -135,27 +135,27 @@ void drawOsTag(Console& console) {
   refreshStatusRows(console, tag.bytes());
 }
 
-uint16_t pollMachine(Console& console) {
+bool pollMachine(Console& console) {
   MonitorState& monitor = console.monitor;
   if (monitor.osRunning && monitor.osSignalWatch) {
     if (readSelected(console, kOsSignal, 0) & kOsSignalRaised) {
       refreshStatusRows(console, kSignalMark.bytes());
       monitor.osSignalWatch = false;
     }
-    return 0;
+    return false;
   }
   const bool halted = (readPlain(console, kRunStatus) & kRunStatusHalted) ||
                       (registerStandsStill(console) &&
                        std::all_of(std::begin(kStableBlocks), std::end(kStableBlocks),
                                    [&](uint8_t first) { return blockStandsStill(console, first); }));
-  if (!halted) return 0;
+  if (!halted) return false;
   console.runClock.restartRequest = true;
-  return 1;
+  return true;
 }
 
-uint16_t stepBoot(Console& console) {
+bool stepBoot(Console& console) {
   MonitorState& monitor = console.monitor;
-  if (monitor.bootState == 0) return 1;
+  if (monitor.bootState == 0) return false;
   if ((readSelected(console, kPanelRegister, 0) & kAddressCompareShown) &&
       (readPlain(console, kStopStatus) & kStopStatusAddressCompare)) {
     switch (monitor.bootState) {
@@ -174,51 +174,45 @@ uint16_t stepBoot(Console& console) {
         break;
       default:
         monitor.bootState = 0;
-        return 1;
+        return false;
     }
     console.runClock.restartRequest = false;
-    return 0;
+    return true;
   }
-  if ((readSelected(console, kStartRegister, 0) & kOperatorStopShown) || !(readPlain(console, kRunStatus) & kRunStatusHalted)) {
-    return 1;
-  }
-  reportBootFailure(console);
-  return 1;
+  const bool operatorStop = readSelected(console, kStartRegister, 0) & kOperatorStopShown;
+  if (!operatorStop && (readPlain(console, kRunStatus) & kRunStatusHalted)) reportBootFailure(console);
+  return false;
 }
 
-uint16_t isStopHalt(Console& console) {
+bool isStopHalt(Console& console) {
   setLatchBit(portOf(console), console.latches, kAind);
   const uint8_t state = readSelected(console, kMachineStatus, kStopKindSelector);
   clearLatchBit(portOf(console), console.latches, kAind);
   if (state & kStopKindSecondForm) {
-    return ((readPlain(console, kRkHigh) & 0x0F) == kSecondFormStopHigh &&
-            (readPlain(console, kRkMiddle) & kSecondFormStopMiddle))
-               ? 0
-               : 1;
+    return (readPlain(console, kRkHigh) & 0x0F) == kSecondFormStopHigh &&
+           (readPlain(console, kRkMiddle) & kSecondFormStopMiddle);
   }
-  return ((readPlain(console, kRkOperation) >> 4) == (stopInstructionByte(1) >> 4) &&
-          (readPlain(console, kRkHigh) & 0x0F) == (stopInstructionByte(3) & 0x0F) &&
-          readPlain(console, kRkMiddle) == stopInstructionByte(2))
-             ? 0
-             : 1;
+  return (readPlain(console, kRkOperation) >> 4) == (stopInstructionByte(1) >> 4) &&
+         (readPlain(console, kRkHigh) & 0x0F) == (stopInstructionByte(3) & 0x0F) &&
+         readPlain(console, kRkMiddle) == stopInstructionByte(2);
 }
 
-uint16_t isTestEndHalt(Console& console) {
-  if (readSelected(console, kBootResult, 0) != kTestEndCode) return 0;
+bool isTestEndHalt(Console& console) {
+  if (readSelected(console, kBootResult, 0) != kTestEndCode) return false;
   std::array<uint8_t, 3> status{};
   linkReadBlock(portOf(console), status.data(), kRkOperation, 3, 1, 1);
   if (status[0] != stopInstructionByte(1) || status[1] != stopInstructionByte(2) ||
       (status[2] & 0x0F) != (stopInstructionByte(3) & 0x0F)) {
-    return 0;
+    return false;
   }
   constexpr uint8_t kGroup = (1u << kSchas.bitsPerRegister) - 1;
   const uint8_t address = readSelected(console, kSchas.lowRegister, 0) & kGroup;
   if (std::find(std::begin(kTestEndAddresses), std::end(kTestEndAddresses), address) == std::end(kTestEndAddresses)) {
-    return 0;
+    return false;
   }
   std::array<uint8_t, 3> next{};
   linkReadBlock(portOf(console), next.data(), kSchas.lowRegister + 1, 3, 1, 1);
-  return (next[0] & kGroup) == 0 ? 1 : 0;
+  return (next[0] & kGroup) == 0;
 }
 
 }  // namespace velzor

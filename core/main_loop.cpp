@@ -42,7 +42,7 @@ void blankScreenImage(Console& console) {
 void handleFinishedLine(Console& console) {
   MainLoopState& loop = console.mainLoop;
   if (console.line.lineTerminator != 0) {
-    if (loop.registerEntryLine) loop.registerEntryLine(console);
+    console.upper.registerEntryLine(console);
   } else if (console.line.text[0] == 0) {
     console.frameDisplay.fullRebuildRequest = true;
     drawStatusRows(console, loop.emptyLineCount == 0 ? status::PromptDescription.bytes()
@@ -184,9 +184,9 @@ void mainLoopPass(Console& console) {
     return;
   }
   console.mainLoop.lastPollResult = pollMachine(console);
-  if (console.mainLoop.lastPollResult == 0) {
+  if (!console.mainLoop.lastPollResult) {
     idleTick(console);
-  } else if (stepBoot(console) != 0 && console.runClock.stopReportArmed) {
+  } else if (!stepBoot(console) && console.runClock.stopReportArmed) {
     reportStop(console);
     console.pc.console.write("\a");
     console.runClock.stopReportArmed = false;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/transfer_buffer.h"
+
 namespace velzor {
 
 struct Console;
@@ -28,9 +30,5 @@ void writeProgramName(Console& console, std::string_view name);
 void showPrompt(Console& console);
 void updateGeneratorMark(Console& console);
 void setDosKeyboardFlag(Console& console, bool on);
-
-inline constexpr uint32_t kInitialTransferWords = 2100;
-// More words than the machine's memory holds are never needed in one transfer.
-inline constexpr uint32_t kMaximumTransferWords = 0x800000;
 
 }  // namespace velzor

@@ -66,7 +66,7 @@ struct ReasonWriter {
 
 void reportHaltReasons(Console& console, ReasonWriter& out, uint8_t compareStatus) {
   bool written = false;
-  if (!(compareStatus & kIoShown) && isStopHalt(console) == 0) {
+  if (!(compareStatus & kIoShown) && isStopHalt(console)) {
     out.write(kReasonStop.view());
     written = true;
     if ((readSelected(console, kRkOperation, 0) & kRkOperationOsStop) && console.monitor.osRunning) {

@@ -14,7 +14,7 @@ constexpr int kFirstHomeFrame = 10;
 
 }  // namespace
 
-uint16_t frameDirective(Console& console, int) {
+DirectiveResult frameDirective(Console& console, int) {
   const auto n = static_cast<int16_t>(readNumber(console, 10));
   console.selection.currentFrame = n;
   if (n >= kFirstHomeFrame) console.selection.homeFrame = n;
@@ -23,15 +23,15 @@ uint16_t frameDirective(Console& console, int) {
   if (console.line.text[cursor] == kCyrillicV && console.line.text[cursor + 1] == '1') {
     console.display.allOnesDisplay = 0xFF;
   }
-  return 0;
+  return DirectiveResult::Done;
 }
 
-uint16_t displayFormatDirective(Console& console, int format) {
+DirectiveResult displayFormatDirective(Console& console, int format) {
   setDisplayFormat(console, static_cast<uint16_t>(format));
-  return 0;
+  return DirectiveResult::Done;
 }
 
-uint16_t endDirective(Console& console, int) {
+DirectiveResult endDirective(Console& console, int) {
   setDosKeyboardFlag(console, true);
   throw ProgramExit{0};
 }

@@ -23,49 +23,49 @@ void applyLatchStep(Console& console, const LatchStep& step) {
 
 }  // namespace
 
-uint16_t latchDirective(Console& console, int row) {
+DirectiveResult latchDirective(Console& console, int row) {
   applyLatchStep(console, kLatchDirectives[row].first);
   applyLatchStep(console, kLatchDirectives[row].second);
-  return 0;
+  return DirectiveResult::Done;
 }
 
-uint16_t commandDirective(Console& console, int row) {
+DirectiveResult commandDirective(Console& console, int row) {
   const CommandDirectiveRow& r = kCommandDirectives[row];
   sendCommand(console.pc.port, r.command);
   if (r.confirm) console.dispatch.afterAction = kConfirm;
-  return 0;
+  return DirectiveResult::Done;
 }
 
-uint16_t resetDirective(Console& console, int row) {
+DirectiveResult resetDirective(Console& console, int row) {
   resetMachine(console, row);
-  return 0;
+  return DirectiveResult::Done;
 }
 
-uint16_t startDirective(Console& console, int) {
+DirectiveResult startDirective(Console& console, int) {
   startMachine(console);
-  return 0;
+  return DirectiveResult::Done;
 }
 
-uint16_t releaseStopDirective(Console& console, int) {
+DirectiveResult releaseStopDirective(Console& console, int) {
   releaseStop(console);
   console.dispatch.afterAction = kConfirm;
-  return 0;
+  return DirectiveResult::Done;
 }
 
-uint16_t addressCompareOn(Console& console, int) {
+DirectiveResult addressCompareOn(Console& console, int) {
   addressCompareStopOn(console.pc.port, console.latches);
   const uint32_t k = readNumber(console, 8);
   if (k >= 1 && k <= 3) {
     writeLongRegister(console.pc.port, imap::kAkRegister, console.stopValues.entry[kFirstAkValue + k - 1]);
   }
-  return 0;
+  return DirectiveResult::Done;
 }
 
-uint16_t addressCompareOff(Console& console, int) {
+DirectiveResult addressCompareOff(Console& console, int) {
   if (console.monitor.bootState == 0) {
     addressCompareStopOff(console.pc.port, console.latches);
   }
-  return 0;
+  return DirectiveResult::Done;
 }
 
 }  // namespace velzor

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/dispatch_state.h"
 #include "link/interface_map.h"
 
 namespace velzor {
@@ -58,12 +59,12 @@ inline constexpr CommandDirectiveRow kCommandDirectives[] = {
     {"З", imap::kZ, true},    {"ПК", imap::kPk, false}, {"СБ2", imap::kSb2, false},
 };
 
-uint16_t latchDirective(Console& console, int row);
-uint16_t commandDirective(Console& console, int row);
-uint16_t resetDirective(Console& console, int row);
-uint16_t startDirective(Console& console, int unused);        // П
-uint16_t releaseStopDirective(Console& console, int unused);  // АР
-uint16_t addressCompareOn(Console& console, int unused);      // ВАК
-uint16_t addressCompareOff(Console& console, int unused);     // ИАК
+DirectiveResult latchDirective(Console& console, int row);
+DirectiveResult commandDirective(Console& console, int row);
+DirectiveResult resetDirective(Console& console, int row);
+DirectiveResult startDirective(Console& console, int unused);        // П
+DirectiveResult releaseStopDirective(Console& console, int unused);  // АР
+DirectiveResult addressCompareOn(Console& console, int unused);      // ВАК
+DirectiveResult addressCompareOff(Console& console, int unused);     // ИАК
 
 }  // namespace velzor

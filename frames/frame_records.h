@@ -19,11 +19,15 @@ struct FrameRecords {
 
   Platform pc;
 
+  // The screen: the off-screen image the frames and the status rows draw into, its attributes.
   ScreenImage screen;
   Attributes attributes;
+  // The line editor's line (the register-entry steps read how it ended) and what is shown.
   CommandLine line;
   FrameSelection selection;
 
+  // The frame layer's own: the interpreter, the display settings, the recording of one
+  // display, the frame display, the field routines, the console's copy of frame 60's fields.
   DrawState draw;
   DisplaySettings display;
   FrameRecording recording;
@@ -31,6 +35,8 @@ struct FrameRecords {
   FieldRoutineState fields;
   MemoryListingDescription memoryListing = kFrame60Dynamic;  // frame 60's fields, as ПАМ sets them
 
+  // The machine's units in the console (link/machine_word.h): the word in transit, the latch
+  // copies, the stop values.
   WordBuffer word;
   ControlShadow latches;
   StopValueTable stopValues;

@@ -11,9 +11,9 @@ namespace velzor {
 namespace {
 
 // No message from the dispatcher and no after-action: the line is only reported.
-uint16_t notYetDirective(Console& console, int) {
+DirectiveResult notYetDirective(Console& console, int) {
   reportNoDirective(console);
-  return 0xFFFF;
+  return DirectiveResult::Silent;
 }
 
 template <std::size_t N>

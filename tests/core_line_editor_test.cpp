@@ -233,7 +233,7 @@ TEST(CoreLineEditor, AltKeyAfterATerminatorLineGoesToRegisterEntry) {
   TestConsole t;
   static int calls;
   calls = 0;
-  t.console.mainLoop.registerEntryLine = [](Console&) { ++calls; };
+  t.console.upper.registerEntryLine = [](Console&) { ++calls; };
   t.console.line.lineTerminator = '/';
   typeText(t.console, t.pc.keyboard, "17");
   typeKeys(t.console, t.pc.keyboard, {kKeyAlt3});

@@ -16,7 +16,7 @@
 #include "core/console.h"
 #include "frames/description.h"
 #include "platform/platform.h"
-#include "programs/directive_table.h"
+#include "programs/upper_layers.h"
 #include "tests/support/register_port.h"
 
 namespace velzor::test {
@@ -143,7 +143,7 @@ struct TestPlatform {
 // A fresh console on the in-memory PC. Not copyable: the console holds references into pc.
 struct TestConsole {
   TestPlatform pc;
-  Console console{pc.services(), directiveTable()};
+  Console console{pc.services(), upperLayers()};
 
   TestConsole() = default;
   TestConsole(const TestConsole&) = delete;
