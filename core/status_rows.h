@@ -1,9 +1,11 @@
 #pragma once
 // The status rows 24 and 25: drawing status descriptions into the ScreenImage and onto the
-// screen, the descriptions several modules share, and the cursor services.
+// screen, the descriptions several modules share, and the input cursor (frames/screen_output.h
+// is the one way to the screen).
 #include <cstdint>
 
 #include "frames/description.h"
+#include "frames/screen_output.h"
 
 namespace velzor {
 
@@ -15,8 +17,6 @@ inline constexpr uint8_t kKeepStatusRows = 1;
 void drawStatusRows(Console& console, const uint8_t* description);
 // Takes the status rows from the screen first, so what the console output wrote there stays.
 void refreshStatusRows(Console& console, const uint8_t* description);
-// Row and column counted from 0.
-void setCursor(Console& console, int row, int column);
 // Row 24, column 5: just after the prompt.
 void placeInputCursor(Console& console);
 

@@ -1,10 +1,9 @@
 #include "frames/frame_display.h"
 
-#include <algorithm>
-
 #include "frames/catalogue.h"
 #include "frames/frame_records.h"
 #include "frames/interpreter.h"
+#include "frames/screen_output.h"
 #include "link/interface_map.h"
 #include "link/latches.h"
 #include "link/link.h"
@@ -45,10 +44,6 @@ void clearFrameArea(FrameRecords& console) {
   }
 }
 
-void present(FrameRecords& console) {
-  std::copy_n(console.screen.bytes.begin(), kFrameAreaBytes, console.pc.video.bytes.begin());
-}
-
 void putStatusCell(FrameRecords& console, int column, uint8_t character) {
   const int offset = cellOffset(23, column);
   console.screen.bytes[offset] = character;
@@ -66,7 +61,7 @@ void drawFrameNumber(FrameRecords& console, int n) {
 
 void refuseFrame(FrameRecords& console, int n) {
   clearFrameArea(console);
-  present(console);
+  presentFrameArea(console);
   console.frameDisplay.fullRebuildRequest = true;
   console.pc.console.print(kRefusedFrame.format(), n);
 }
@@ -178,7 +173,7 @@ void showFrame(FrameRecords& console, int n) {
     clearLatchBit(console.pc.port, console.latches, imap::kWri);
   }
   finishDisplay(console, n);
-  present(console);
+  presentFrameArea(console);
 }
 
 }  // namespace velzor
