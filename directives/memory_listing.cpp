@@ -121,11 +121,11 @@ void replaceLine(Console& console, const Bytes<N>& text) {
 
 }  // namespace
 
-uint16_t memoryDirective(Console& console, int) {
+DirectiveResult memoryDirective(Console& console, int) {
   FrameSelection& selection = console.selection;
   if (zeroAlone(console)) selection.listingAddress = 0;
   const uint32_t address = readOctalOrHex(console);
-  if (address > kLastListingAddress) return 1;  // so is a value that is negative as a signed number
+  if (address > kLastListingAddress) return DirectiveResult::FirstOutOfRange;  // so is a value that is negative as a signed number
   selection.listingPageLines = kListingPage;
   int& cursor = console.dispatch.argCursor;
   const uint16_t entryFormat = console.registerEntry.entryFormat;
@@ -133,14 +133,14 @@ uint16_t memoryDirective(Console& console, int) {
     takeFormatCharacter(console, kEntryFormatLetters[entryFormat]);
   }
   for (; characterAt(console, cursor) != 0; ++cursor) {
-    if (!takeFormatCharacter(console, characterAt(console, cursor))) return 4;
+    if (!takeFormatCharacter(console, characterAt(console, cursor))) return DirectiveResult::ParameterError;
   }
   if (address != 0) selection.listingAddress = address;
   selection.currentFrame = kListingFrame;
-  return 0;
+  return DirectiveResult::Done;
 }
 
-uint16_t topOfMemoryDirective(Console& console, int) {
+DirectiveResult topOfMemoryDirective(Console& console, int) {
   if (console.selection.displayFormat == kHexadecimal) {
     replaceLine(console, kTopHexadecimal);
   } else {

@@ -4,6 +4,8 @@
 // Neither sends anything over the link.
 #include <cstdint>
 
+#include "core/dispatch_state.h"
+
 namespace velzor {
 
 struct Console;
@@ -14,7 +16,7 @@ inline constexpr uint32_t kLastListingAddress = 0x7FFFFF;
 inline constexpr uint16_t kListingPage = 22;
 inline constexpr uint16_t kBitRowPage = 20;
 
-uint16_t memoryDirective(Console& console, int unused);       // ПАМ [address] [letters]
-uint16_t topOfMemoryDirective(Console& console, int unused);  // ТУМ
+DirectiveResult memoryDirective(Console& console, int unused);       // ПАМ [address] [letters]
+DirectiveResult topOfMemoryDirective(Console& console, int unused);  // ТУМ
 
 }  // namespace velzor

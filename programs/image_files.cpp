@@ -9,7 +9,7 @@
 #include "core/line_editor.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
-#include "core/text.h"
+#include "platform/cp866_text.h"
 #include "frames/frame_display.h"
 #include "link/memory.h"
 #include "link/memory_image_file.h"
@@ -41,8 +41,6 @@ constexpr auto kLongSnapshot = cp866Text("снимок длиннее 1200 ба�
 constexpr uint32_t kTicksPerDay = 0x1800B0;  // the BIOS count restarts at midnight
 constexpr uint32_t kMaximumBlockWords = 0xFFFF;  // one block operation moves at most this many
 constexpr uint32_t kMinimumSaveWords = 3;        // the header and a word fit before the first chunk
-constexpr uint16_t kParameterError = 4;
-constexpr uint16_t kOrderError = 3;
 
 using SnapshotBytes = std::array<uint8_t, std::tuple_size_v<decltype(FrameRecording::bytes)>>;
 
@@ -266,46 +264,47 @@ void reportFileError(Console& console, std::string_view name, std::string_view r
   refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
 }
 
-uint16_t loadDirective(Console& console, int passFailure) {
+// ВВД passes a failure on, so the dispatcher leaves the screen as it was; ЗАГ shows the frame.
+DirectiveResult loadDirective(Console& console, int passFailure) {
   std::string name = typedArgument(console);
   const int result = loadImage(console, name);
-  return passFailure != 0 && result != 0 ? static_cast<uint16_t>(result) : 0;
+  return passFailure != 0 && result != 0 ? DirectiveResult::Silent : DirectiveResult::Done;
 }
 
-uint16_t saveDirective(Console& console, int) {
+DirectiveResult saveDirective(Console& console, int) {
   const auto start = static_cast<int32_t>(readOctalOrHex(console));
   const auto end = static_cast<int32_t>(readOctalOrHex(console));
-  if (end < start) return kOrderError;
+  if (end < start) return DirectiveResult::SecondBelowFirst;
   skipSpaces(console);
   std::string name = typedArgument(console);
-  if (name.empty()) return kParameterError;  // no file named ".tst" by accident
+  if (name.empty()) return DirectiveResult::ParameterError;  // no file named ".tst" by accident
   applyFileNameRule(name, kImageExtension);
   saveImage(console, start, end, name);
-  return 0;
+  return DirectiveResult::Done;
 }
 
-uint16_t saveSnapshotDirective(Console& console, int) {
+DirectiveResult saveSnapshotDirective(Console& console, int) {
   std::string name = typedArgument(console);
-  if (name.empty()) return kParameterError;
+  if (name.empty()) return DirectiveResult::ParameterError;
   applyFileNameRule(name, kSnapshotExtension);
   std::string reason;
   if (!saveSnapshot(console, name, reason)) {
     reportFileError(console, name, reason);
-    return 0;
+    return DirectiveResult::Done;
   }
   console.dispatch.afterAction = kConfirm;
-  return 0;
+  return DirectiveResult::Done;
 }
 
-uint16_t showSnapshotDirective(Console& console, int) {
+DirectiveResult showSnapshotDirective(Console& console, int) {
   std::string name = typedArgument(console);
-  if (name.empty()) return kParameterError;
+  if (name.empty()) return DirectiveResult::ParameterError;
   applyFileNameRule(name, kSnapshotExtension);
   SnapshotBytes snapshot{};  // past the snapshot's end the frame reads 0
   std::string reason;
   if (readSnapshot(console, name, snapshot, reason) < 0) {
     reportFileError(console, name, reason);
-    return 0;
+    return DirectiveResult::Done;
   }
   FrameRecording& recording = console.recording;
   recording.bytes = snapshot;
@@ -313,7 +312,7 @@ uint16_t showSnapshotDirective(Console& console, int) {
   showFrame(console, snapshot[0]);
   recording.playback = false;  // a refused frame number must not leave it for the next display
   console.dispatch.afterAction = kConfirm;
-  return 0;
+  return DirectiveResult::Done;
 }
 
 }  // namespace velzor

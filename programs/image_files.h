@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/dispatch_state.h"
+
 namespace velzor {
 
 struct Console;
@@ -33,12 +35,12 @@ void showElapsedSeconds(Console& console);
 void reportFileError(Console& console, std::string_view name, std::string_view reason);
 
 // ЗАГ (argument 0: the result is always 0) and ВВД (argument 1: a failure is passed on).
-uint16_t loadDirective(Console& console, int passFailure);
+DirectiveResult loadDirective(Console& console, int passFailure);
 // СОЗ start end name: result 3 when end < start, otherwise 0 whatever the save's outcome.
-uint16_t saveDirective(Console& console, int);
+DirectiveResult saveDirective(Console& console, int);
 // УПР name: the last frame display as a snapshot file.
-uint16_t saveSnapshotDirective(Console& console, int);
+DirectiveResult saveSnapshotDirective(Console& console, int);
 // ВОС name: a snapshot shown again from its recorded values.
-uint16_t showSnapshotDirective(Console& console, int);
+DirectiveResult showSnapshotDirective(Console& console, int);
 
 }  // namespace velzor

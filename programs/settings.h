@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/dispatch_state.h"
+
 namespace velzor {
 
 struct Console;
@@ -14,6 +16,6 @@ inline constexpr uint32_t kMinimumTransferWords = 3;
 inline constexpr uint32_t kMaximumBlockTransferWords = 7281;
 
 // Result 0, or 4 ("Ошибка паpаметpа") for a keyword, letter case or buffer size it does not know.
-uint16_t settingsDirective(Console& console, int);
+DirectiveResult settingsDirective(Console& console, int);
 
 }  // namespace velzor

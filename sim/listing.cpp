@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "link/memory_image_file.h"
+#include "link/interface_map.h"
 #include "sim/instruction_set.h"
 #include "sim/machine_memory.h"
 #include "sim/numbers.h"
@@ -68,7 +69,7 @@ class Assembler {
         return place(instructionWord(form.operation, 0, 0, static_cast<uint32_t>(*n)));
       }
       case Operands::kRegisterSelectorValue: {
-        const auto r = operand(f, 1, 0xE8);
+        const auto r = operand(f, 1, imap::kLastMachineRegister);
         const auto s = operand(f, 2, 0xFF);
         const auto v = operand(f, 3, 0xFF);
         if (!r || !s || !v || f.size() != 4) return "set takes a register up to 0xE8, a selector and a byte";

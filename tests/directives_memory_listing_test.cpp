@@ -35,7 +35,7 @@ class MemoryListing : public test::SimulatedFrames {
     test::setLine(console, "ПАМ "_cp + cp866Arguments);
     console.dispatch.argCursor = 3;
     skipSpaces(console);
-    return memoryDirective(console, 0);
+    return static_cast<uint16_t>(memoryDirective(console, 0));
   }
   void keys(std::initializer_list<uint16_t> words) {
     pc.keyboard.type(words);

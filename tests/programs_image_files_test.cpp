@@ -10,6 +10,7 @@
 
 #include "platform/linux/dos_files.h"
 #include "programs/image_files.h"
+#include "programs/upper_layers.h"
 #include "tests/support/simulated_console.h"
 
 namespace velzor {
@@ -338,7 +339,7 @@ class HostFiles : public ::testing::Test {
   DosFiles files;
   test::TestPlatform pc;
   sim::Simulator machine{pc.clock, true};
-  Console console{Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, files, pc.commands}};
+  Console console{Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, files, pc.commands}, upperLayers()};
 };
 
 TEST_F(HostFiles, ImageSavedToAFileLoadsBackWordForWord) {

@@ -9,6 +9,7 @@
 #include "core/console.h"
 #include "core/main_loop.h"
 #include "link/memory_image_file.h"
+#include "programs/upper_layers.h"
 #include "sim/simulator.h"
 #include "tests/support/test_platform.h"
 
@@ -57,7 +58,7 @@ struct SimulatedConsole {
   }
   TestPlatform pc;
   sim::Simulator machine{pc.clock, true};
-  Console console{Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, pc.files, pc.commands}};
+  Console console{Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, pc.files, pc.commands}, upperLayers()};
 };
 
 }  // namespace velzor::test

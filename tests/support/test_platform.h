@@ -17,6 +17,7 @@
 #include "core/console.h"
 #include "frames/description.h"
 #include "platform/platform.h"
+#include "programs/upper_layers.h"
 #include "tests/support/register_port.h"
 #include "tests/support/screen_text.h"
 
@@ -179,7 +180,7 @@ struct TestPlatform {
 // A fresh console on the in-memory PC. Not copyable: the console holds references into pc.
 struct TestConsole {
   TestPlatform pc;
-  Console console{pc.services()};
+  Console console{pc.services(), upperLayers()};
 
   TestConsole() = default;
   TestConsole(const TestConsole&) = delete;

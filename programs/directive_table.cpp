@@ -1,10 +1,11 @@
-#include "core/directive_table.h"
+#include "programs/directive_table.h"
 
 #include "core/dispatcher.h"
+#include "core/machine_run.h"
 #include "directives/display.h"
-#include "frames/description.h"
 #include "directives/machine_control.h"
 #include "directives/memory_listing.h"
+#include "frames/description.h"
 #include "programs/image_files.h"
 #include "programs/settings.h"
 
@@ -13,9 +14,9 @@ namespace velzor {
 namespace {
 
 // No message from the dispatcher and no after-action: the line is only reported.
-uint16_t notYetDirective(Console& console, int) {
+DirectiveResult notYetDirective(Console& console, int) {
   reportNoDirective(console);
-  return 0xFFFF;
+  return DirectiveResult::Silent;
 }
 
 template <std::size_t N>
