@@ -73,10 +73,18 @@ void throwOnPendingSignal() {
   if (pendingSignal != 0) throw ProgramExit{128 + pendingSignal};
 }
 
-// The code of an extended key the terminal description defines (e.g. kRIT5), or 0.
-int extendedKey(const char* name) {
-  const int code = key_defined(name);
+// The code curses gives an extended key of the terminal description (e.g. kRIT5), or 0 when the
+// description has none: key_defined looks a key up by the sequence the terminal sends.
+int extendedKey(const char* capability) {
+  if (!hasString(capability)) return 0;
+  const int code = key_defined(tigetstr(capability));
   return code > 0 ? code : 0;
+}
+
+// The keypad's Enter in the application mode that the keypad string turns on is ESC O M on every
+// VT100-like terminal, also where the description names no kent (tmux).
+void defineKeypadEnter() {
+  if (!hasString("kent")) define_key("\033OM", KEY_ENTER);
 }
 
 TerminalKeyCodes cursesKeyCodes() {
@@ -116,6 +124,7 @@ TerminalFrontend::TerminalFrontend(const VideoMemory& video) : video_(video) {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
+  defineKeypadEnter();
   colours_ = has_colors();
   if (colours_) {
     start_color();
