@@ -1,10 +1,15 @@
 // The terminal frontend on a pseudo-terminal: the bytes that xterm and tmux send for every key
-// of the key table become the PC's key words.
+// of the key table become the PC's key words; Ctrl+C interrupts a host command and the console
+// goes on; every signal that ends the console gives the terminal back as it was.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +21,7 @@ namespace velzor {
 namespace {
 
 using test::PseudoTerminal;
+using test::runningInSession;
 
 // Typed after every key to mark the end of the words it gave; the digits are the same in both layouts.
 constexpr char kMarker = '5';
@@ -132,6 +138,90 @@ TEST(TerminalFrontend, EveryKeyGivesItsPcKeyWordInXtermAndTmux) {
       EXPECT_EQ(frontend.wordsOf(bytes), c.words) << term << ": " << c.key;
     }
   }
+}
+
+// The console on a pseudo-terminal, as an operator starts it.
+constexpr const char* kTerm = "xterm-256color";
+const std::vector<std::string> kConsole = {VELZOR_BINARY, "--link=zero"};
+constexpr const char* kPrompt = "\xD0\x9F\xD0\x9C>";  // ПМ> in UTF-8
+// The alternate screen of the xterm description, on and off.
+constexpr std::string_view kScreenOn = "\033[?1049h";
+constexpr std::string_view kScreenOff = "\033[?1049l";
+
+bool sameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+// Whether the shell's screen is back: the last switch to the alternate screen was undone.
+bool shellScreenBack(const std::string& output) {
+  const std::size_t on = output.rfind(kScreenOn);
+  return on != std::string::npos && output.find(kScreenOff, on) != std::string::npos;
+}
+
+struct SignalCase {
+  int signal;
+  bool commandRunning;  // a host command runs when the signal comes
+  bool endsCleanly;     // exit status 128 + signal; else the signal ends the console
+};
+
+// Each signal finds the console idle or running a host command; either way the terminal gets
+// its modes and its screen back, and what the console ran is ended with it.
+TEST(TerminalFrontend, EverySignalThatEndsTheConsoleGivesTheTerminalBack) {
+  const SignalCase cases[] = {
+      {SIGTERM, false, true},  {SIGHUP, false, true},   {SIGINT, false, true},   {SIGTERM, true, true},
+      {SIGHUP, true, true},    {SIGINT, true, true},    {SIGQUIT, false, false}, {SIGPIPE, false, false},
+      {SIGALRM, false, false}, {SIGUSR1, false, false}, {SIGUSR2, false, false}, {SIGSEGV, false, false},
+      {SIGABRT, false, false}, {SIGXCPU, false, false},
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::string(strsignal(c.signal)) + (c.commandRunning ? " during a command" : "");
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.ready());
+    termios before{};
+    ASSERT_EQ(tcgetattr(terminal.slave(), &before), 0);
+    terminal.run(kTerm, kConsole);
+    ASSERT_TRUE(terminal.awaitOutput(kPrompt)) << name;
+    if (c.commandRunning) {
+      terminal.type(" echo R$((40+2)); sleep 600\r");
+      ASSERT_TRUE(terminal.awaitOutput("R42")) << name;
+    }
+    kill(terminal.child(), c.signal);
+    const int status = terminal.awaitExit();
+    if (c.endsCleanly) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal) << name << " " << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << name << " " << status;
+    }
+    termios after{};
+    ASSERT_EQ(tcgetattr(terminal.slave(), &after), 0);
+    EXPECT_TRUE(sameModes(before, after)) << name;
+    EXPECT_TRUE(shellScreenBack(terminal.output())) << name;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!runningInSession(terminal.session()).empty() && std::chrono::steady_clock::now() < deadline) {
+      usleep(10000);
+    }
+    EXPECT_TRUE(runningInSession(terminal.session()).empty()) << name;
+  }
+}
+
+// Ctrl+C ends the command, as it did on the PC, and is not left behind as a key: the next line
+// is a command line again.
+TEST(TerminalFrontend, CtrlCInterruptsAHostCommandAndTheConsoleGoesOn) {
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ready());
+  terminal.run(kTerm, kConsole);
+  ASSERT_TRUE(terminal.awaitOutput(kPrompt));
+  terminal.type(" echo R$((40+2)); sleep 600; echo ne''ver\r");
+  ASSERT_TRUE(terminal.awaitOutput("R42"));
+  terminal.type("\003");
+  EXPECT_TRUE(terminal.awaitOutput("^C"));
+  terminal.type(" echo N$((6*7))\r");
+  EXPECT_TRUE(terminal.awaitOutput("N42"));
+  EXPECT_EQ(terminal.output().find("never"), std::string::npos);
+  kill(terminal.child(), SIGTERM);
+  const int status = terminal.awaitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
 }
 
 }  // namespace

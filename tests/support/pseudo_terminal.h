@@ -3,6 +3,7 @@
 // operator's terminal (its controlling terminal, standard input, output and error), the test
 // types on the master side and reads what the child draws. The test keeps the slave open so it
 // can read the terminal's modes after the child has ended.
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,12 +15,33 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velzor::test {
+
+// The processes of a session that still run (zombies waiting to be reaped aside).
+inline std::vector<pid_t> runningInSession(pid_t session) {
+  std::vector<pid_t> running;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return running;
+  for (dirent* entry = readdir(proc); entry != nullptr; entry = readdir(proc)) {
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(") ") == std::string::npos) continue;
+    std::istringstream fields(line.substr(line.rfind(") ") + 2));
+    char state = 0;
+    pid_t parent = 0, group = 0, sessionId = 0;
+    fields >> state >> parent >> group >> sessionId;
+    if (sessionId == session && state != 'Z') running.push_back(static_cast<pid_t>(std::atoi(entry->d_name)));
+  }
+  closedir(proc);
+  return running;
+}
 
 class PseudoTerminal {
  public:
@@ -31,11 +53,12 @@ class PseudoTerminal {
     const winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
     if (slave_ >= 0) ioctl(slave_, TIOCSWINSZ, &size);
   }
+  // Ends the child and whatever it left running in its session.
   ~PseudoTerminal() {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
+    if (session_ > 0) {
+      for (pid_t process : runningInSession(session_)) kill(process, SIGKILL);
     }
+    if (child_ > 0) waitpid(child_, nullptr, 0);
     if (slave_ >= 0) ::close(slave_);
     if (master_ >= 0) ::close(master_);
   }
@@ -45,11 +68,13 @@ class PseudoTerminal {
   bool ready() const { return slave_ >= 0; }
   int slave() const { return slave_; }
   pid_t child() const { return child_; }
+  pid_t session() const { return session_; }
   const std::string& output() const { return output_; }
 
   // Forks; the child runs body on the slave side, in a session of its own, and then ends.
   void start(const std::function<void()>& body) {
     child_ = fork();
+    session_ = child_;
     if (child_ != 0) return;
     setsid();
     const int terminal = ::open(slaveName_.c_str(), O_RDWR);  // becomes the controlling terminal
@@ -123,6 +148,7 @@ class PseudoTerminal {
   int slave_ = -1;
   std::string slaveName_;
   pid_t child_ = 0;
+  pid_t session_ = 0;  // the child's, numbered by it
   std::string output_;
   std::size_t mark_ = 0;
 };
