@@ -106,7 +106,8 @@ void setStartAttributes(posix_spawnattr_t& attributes, bool ownGroup) {
   sigaddset(&interruptSignals, SIGTERM);
   posix_spawnattr_setsigdefault(&attributes, &interruptSignals);
   posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, static_cast<short>(POSIX_SPAWN_SETSIGDEF | (ownGroup ? POSIX_SPAWN_SETPGROUP : 0)));
+  const int flags = POSIX_SPAWN_SETSIGDEF | (ownGroup ? POSIX_SPAWN_SETPGROUP : 0);
+  posix_spawnattr_setflags(&attributes, static_cast<short>(flags));
 }
 
 }  // namespace

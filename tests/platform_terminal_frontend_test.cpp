@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,7 +23,7 @@ namespace {
 using test::PseudoTerminal;
 using test::runningInSession;
 
-// Typed after every key to mark the end of the words it gave; the digits are the same in both layouts.
+// Typed after every key to mark the end of the words it gave; digits are the same in both layouts.
 constexpr char kMarker = '5';
 constexpr uint16_t kMarkerWord = 0x0635;
 
@@ -205,8 +205,8 @@ TEST(TerminalFrontend, EverySignalThatEndsTheConsoleGivesTheTerminalBack) {
   }
 }
 
-// Ctrl+C ends the command, as it did on the PC, and is not left behind as a key: the next line
-// is a command line again.
+// Ctrl+C ends the command, as it did on the PC, and is not left behind as a key; what was typed
+// before it while the command ran is the next line.
 TEST(TerminalFrontend, CtrlCInterruptsAHostCommandAndTheConsoleGoesOn) {
   PseudoTerminal terminal;
   ASSERT_TRUE(terminal.ready());
@@ -214,9 +214,9 @@ TEST(TerminalFrontend, CtrlCInterruptsAHostCommandAndTheConsoleGoesOn) {
   ASSERT_TRUE(terminal.awaitOutput(kPrompt));
   terminal.type(" echo R$((40+2)); sleep 600; echo ne''ver\r");
   ASSERT_TRUE(terminal.awaitOutput("R42"));
-  terminal.type("\003");
+  terminal.type(" echo N$((6*7))\003");
   EXPECT_TRUE(terminal.awaitOutput("^C"));
-  terminal.type(" echo N$((6*7))\r");
+  terminal.type("\r");
   EXPECT_TRUE(terminal.awaitOutput("N42"));
   EXPECT_EQ(terminal.output().find("never"), std::string::npos);
   kill(terminal.child(), SIGTERM);
