@@ -180,6 +180,7 @@ uint16_t TerminalFrontend::takeKey() {
 void TerminalFrontend::ringBell() { beep(); }
 
 CommandInterrupt TerminalFrontend::commandInterrupt() {
+  draw();  // a silent command leaves the screen as it was, also after the terminal was resized
   const bool interrupted = pendingSignal == 0 && readInput(0, true) > 0;
   if (pendingSignal != 0) return CommandInterrupt::End;
   return interrupted ? CommandInterrupt::Interrupt : CommandInterrupt::None;
