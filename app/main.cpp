@@ -111,6 +111,7 @@ int runInteractive(const Options& options, HostServices& host) {
   if (!terminal) return fail(error);
   host.console.onBell([&terminal] { terminal->ringBell(); });
   host.commands.onOutput([&terminal] { terminal->draw(); });
+  host.commands.onInterrupt([&terminal] { return terminal->commandInterrupt(); });
   return runOn(host, *port, *terminal, clock);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "platform/linux/shell_command_processor.h"
 #include "platform/linux/terminal_keys.h"
 #include "platform/video_memory.h"
 
@@ -32,10 +33,13 @@ class TerminalFrontend : public Keyboard {
   void ringBell();
   // Sends the cells that changed and the cursor to the terminal.
   void draw();
+  // Asked while a host command runs: End after SIGTERM, SIGHUP or SIGINT, Interrupt when
+  // Ctrl+C or Ctrl+Break has been typed. Other keys typed meanwhile wait for the console.
+  CommandInterrupt commandInterrupt();
 
  private:
   explicit TerminalFrontend(const VideoMemory& video);
-  void readInput(int timeoutMilliseconds);
+  int readInput(int timeoutMilliseconds, bool commandRunning = false);
   void handleKey(TerminalKey key);
   void drawCells();
   void drawLayoutIndicator();
