@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/adjustment_values.h"
 #include "core/command_line.h"
 #include "core/dispatch_state.h"
 #include "core/monitor_state.h"
@@ -48,6 +49,7 @@ struct Console {
   ControlShadow latches;
   StopValueTable stopValues;
   TransferBuffer transfer;
+  AdjustmentValues adjustment;
 };
 
 }  // namespace velzor

@@ -1,6 +1,7 @@
 #include "core/directive_table.h"
 
 #include "core/dispatcher.h"
+#include "directives/adjustment.h"
 #include "directives/display.h"
 #include "frames/description.h"
 #include "directives/machine_control.h"
@@ -81,7 +82,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("КНЦ"), endDirective, 0},
     {name("КФ8"), displayFormatDirective, 2},
     {name("К"), frameDirective, 0},
-    notYet("НАЛ"),
+    {name("НАЛ"), adjustmentDirective, 0},
     latch("НФАК"),
     latch("ОРК"),
     notYet("ОТЛ"),

@@ -37,7 +37,7 @@ uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t at) {
 struct SimulatedPc {
   test::TestPlatform pc;
   sim::Simulator machine{pc.clock, true};
-  Console console{Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, pc.files, pc.commands}};
+  Console console{pc.services(machine)};
 
   SimulatedPc() {
     pc.keyboard.onIdlePoll = [this] { pc.clock.advanceHundredths(1); };
