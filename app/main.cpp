@@ -17,6 +17,7 @@
 #include "platform/script_keyboard.h"
 #include "platform/linux/shell_command_processor.h"
 #include "platform/linux/terminal_frontend.h"
+#include "platform/linux/utf8_locale.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -100,6 +101,7 @@ int runScriptMode(const Options& options, HostServices& host) {
 }
 
 int runInteractive(const Options& options, HostServices& host) {
+  if (!selectUtf8Locale()) return fail("no UTF-8 locale can be selected, and the terminal is written in UTF-8");
   WallClock clock;
   auto port = openLink(options, host, clock, false);
   if (!port) return kBadUsage;

@@ -108,7 +108,7 @@ std::string usageText() {
          "  --help              this text\n"
          "  --version           the version\n"
          "Without --script the console runs on this terminal, which needs at least 80 x 25\n"
-         "cells and a UTF-8 locale. F1-F10 select frames, F11 or Ctrl+\\ is Ctrl+PrtSc,\n"
+         "cells showing UTF-8. F1-F10 select frames, F11 or Ctrl+\\ is Ctrl+PrtSc,\n"
          "F12 switches between the Latin and the Cyrillic (ЙЦУКЕН) layout; the directive\n"
          "КНЦ ends the console (docs/keys.md, docs/script.md).\n"
          "Exit status: 0 after КНЦ or at the end of a script; 2 for a bad option, a link\n"

@@ -49,25 +49,29 @@ uint32_t readNumber(Console& console, int radix) {
   return value;
 }
 
+int hexLetterValue(uint8_t c) {
+  for (const HexLetter& h : kHexLetters) {
+    if (c == h.letter) return h.value;
+  }
+  return -1;
+}
+
 void mapHexLetter(Console& console, int position) {
   if (console.selection.displayFormat != kHexadecimal) return;
   uint8_t& c = at(console, position);
-  for (const HexLetter& h : kHexLetters) {
-    if (c == h.letter) {
-      c = h.value;
-      return;
-    }
-  }
+  if (const int value = hexLetterValue(c); value >= 0) c = static_cast<uint8_t>(value);
 }
 
-uint32_t readOctalOrHex(Console& console) {
+namespace {
+
+uint32_t readInTheBase(Console& console, bool mapLetters) {
   skipBlanksAndTabs(console);
   const bool hex = console.selection.displayFormat == kHexadecimal;
   const uint32_t radix = hex ? 16 : 8;
   int& cursor = console.dispatch.argCursor;
   uint32_t value = 0;
   for (;; ++cursor) {
-    if (hex) mapHexLetter(console, cursor);
+    if (hex && mapLetters) mapHexLetter(console, cursor);
     const uint8_t c = at(console, cursor);
     int digit = digitValue(c, hex ? 10 : 8);
     if (hex && c >= 10 && c <= 15) digit = c;
@@ -76,6 +80,12 @@ uint32_t readOctalOrHex(Console& console) {
   }
   return value;
 }
+
+}  // namespace
+
+uint32_t readOctalOrHex(Console& console) { return readInTheBase(console, true); }
+
+uint32_t readOctalOrHexDigits(Console& console) { return readInTheBase(console, false); }
 
 int32_t readDecimalInPlace(const Console& console) {
   const auto& text = console.line.text;

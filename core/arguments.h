@@ -12,8 +12,12 @@ void skipSpaces(Console& console);
 uint32_t readNumber(Console& console, int radix);
 // Hexadecimal when DisplayFormat is 1, otherwise octal; hexadecimal letters are mapped in place.
 uint32_t readOctalOrHex(Console& console);
+// The same without replacing letters: only digits, and letters already replaced, count.
+uint32_t readOctalOrHexDigits(Console& console);
 // In hexadecimal mode, replaces the letter at position by its digit value 10-15.
 void mapHexLetter(Console& console, int position);
+// 10-15 for a letter of hexadecimal digits (Latin A-F and their Cyrillic look-alikes), else -1.
+int hexLetterValue(uint8_t c);
 // Leading white space, an optional sign and decimal digits, as the library's string-to-integer
 // conversion reads them; the ArgCursor does not move.
 int32_t readDecimalInPlace(const Console& console);

@@ -8,6 +8,7 @@
 #include "core/command_line.h"
 #include "core/dispatch_state.h"
 #include "core/monitor_state.h"
+#include "core/program_settings.h"
 #include "core/run_clock.h"
 #include "core/screen_image.h"
 #include "frames/catalogue/frames.h"
@@ -33,6 +34,7 @@ struct Console {
   Attributes attributes;
   CommandLine line;
   FrameSelection selection;
+  RegisterEntryState registerEntry;
   DispatchState dispatch;
   RunClock runClock;
   MainLoopState mainLoop;
@@ -49,6 +51,8 @@ struct Console {
   ControlShadow latches;
   StopValueTable stopValues;
   TransferBuffer transfer;
+  ImageFileState imageFiles;
+  PathSettings paths;
   AdjustmentValues adjustment;
 };
 

@@ -6,6 +6,9 @@ namespace velzor {
 
 enum AfterAction : uint16_t { kConfirm = 0, kShowFrame = 1, kNothing = 2 };
 
+// dispatchResult of a line with a register-entry error that names no directive.
+inline constexpr uint16_t kNotADirective = 10;
+
 struct DispatchState {
   uint16_t afterAction = kShowFrame;
   uint16_t dispatchResult = 0;

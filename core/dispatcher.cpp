@@ -19,10 +19,8 @@ constexpr auto kOrder = cp866Text("Паpаметp 2 < паpаметp 1");
 constexpr auto kParameter = cp866Text("Ошибка паpаметpа");
 constexpr auto kUnknown = cp866Text("\x1b[25;1HТакой директивы нету еще!...");
 
-constexpr uint16_t kNoDirective = 10;
-
-const DirectiveRow* findDirective(const CommandLine& line, int& nameLength) {
-  for (const DirectiveRow& row : directiveTable()) {
+const DirectiveRow* findDirective(std::span<const DirectiveRow> table, const CommandLine& line, int& nameLength) {
+  for (const DirectiveRow& row : table) {
     int i = 0;
     while (row.name[static_cast<size_t>(i)] != 0 && row.name[static_cast<size_t>(i)] == line.text[static_cast<size_t>(i)]) ++i;
     if (row.name[static_cast<size_t>(i)] == 0) {
@@ -65,23 +63,26 @@ void reportNoDirective(Console& console) { console.pc.console.write(kUnknown.vie
 
 void runDosCommand(Console& console, std::string_view line) {
   std::string error;
-  if (!console.pc.commands.run(line, console.pc.console, error)) {
+  const bool started = console.pc.commands.run(line, console.pc.console, error);
+  // A sequence the command's output left unfinished must not swallow the console's own output.
+  console.pc.console.abandonSequence();
+  if (!started) {
     console.pc.console.write(error);
     console.pc.console.write("\n");
   }
 }
 
-void dispatchDirective(Console& console) {
+void dispatchDirective(Console& console, std::span<const DirectiveRow> table) {
   DispatchState& dispatch = console.dispatch;
   dispatch.dispatchResult = 0;
   int nameLength = 0;
-  if (const DirectiveRow* row = findDirective(console.line, nameLength)) {
+  if (const DirectiveRow* row = findDirective(table, console.line, nameLength)) {
     dispatch.argCursor = nameLength;
     skipSpaces(console);
     reportResult(console, row->handler(console, row->argument));
     performAfterAction(console);
   } else if (dispatch.registerEntryError != 0) {
-    dispatch.dispatchResult = kNoDirective;
+    dispatch.dispatchResult = kNotADirective;
   } else if (console.line.lineMode == 2) {
     runDosCommand(console, lineText(console.line.typed));
   } else {

@@ -8,6 +8,7 @@
 #include "frames/frame_display.h"
 #include "directives/machine_control.h"
 #include "link/latches.h"
+#include "programs/register_entry.h"
 
 namespace velzor {
 
@@ -45,9 +46,10 @@ void erase(Console& console) {
   --line.insertionPoint;
 }
 
-// Lines that begin so are typed to the end: only Enter finishes them.
+// Lines that begin so are typed to the end: only Enter finishes them. ВВД takes a file name as
+// ЗАГ does, so a drive, a directory or an extension does not end its line either.
 constexpr desc::Bytes<7> kPlainLineBeginnings[] = {desc::cp866("СОЗ"), desc::cp866("ВОС"), desc::cp866("ЗАГ"),
-                                                   desc::cp866("УПР"), desc::cp866("УСТ")};
+                                                   desc::cp866("ВВД"), desc::cp866("УПР"), desc::cp866("УСТ")};
 constexpr desc::Bytes<7> kDosBeginning = desc::cp866("ДОС");
 constexpr uint8_t kTestLetter = desc::cp866("Т").data[0];
 
@@ -77,6 +79,8 @@ bool applyFirstCharacterRules(Console& console) {
     line.lineMode = 1;
   } else if (first == kEsc) {
     drawStatusRows(console, status::BlankPromptDescription.bytes());
+    // The ESC leaves the line, and its echo the console stream, or the next key would be read as a sequence.
+    console.pc.console.abandonSequence();
     line.insertionPoint = 0;
     return false;
   } else if (first == ' ') {
@@ -138,7 +142,7 @@ void changeFormat(Console& console, uint16_t format) {
   setDisplayFormat(console, format);
   if (console.line.lineTerminator != 0) {
     finishLine(console, console.line.insertionPoint);
-    if (console.mainLoop.registerEntryLine) console.mainLoop.registerEntryLine(console);
+    redrawOpenEntry(console);
     return;
   }
   if (console.selection.currentFrame == kListingFrame) {

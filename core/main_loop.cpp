@@ -13,6 +13,7 @@
 #include "link/latches.h"
 #include "link/link.h"
 #include "link/memory.h"
+#include "programs/register_entry.h"
 
 namespace velzor {
 
@@ -28,18 +29,10 @@ constexpr auto kUnknownName = cp866Text("Кто там?");
 constexpr auto kOsNamePrefix = cp866Text("ТОРВИК");
 constexpr auto kOsShownPrefix = cp866Text("ТОРВИК1");
 
-void blankScreenImage(Console& console) {
-  const auto attribute = static_cast<uint8_t>(console.attributes.statusAttribute);
-  for (size_t offset = 0; offset < console.screen.bytes.size(); offset += 2) {
-    console.screen.bytes[offset] = ' ';
-    console.screen.bytes[offset + 1] = attribute;
-  }
-}
-
 void handleFinishedLine(Console& console) {
   MainLoopState& loop = console.mainLoop;
   if (console.line.lineTerminator != 0) {
-    if (loop.registerEntryLine) loop.registerEntryLine(console);
+    handleEntryLine(console);
   } else if (console.line.text[0] == 0) {
     console.frameDisplay.fullRebuildRequest = true;
     drawStatusRows(console, loop.emptyLineCount == 0 ? status::PromptDescription.bytes()
@@ -103,6 +96,7 @@ void idleTick(Console& console) {
     console.pc.console.print("\x1b[s\x1b[25;69H%ld:%02ld:%02ld.%1u\x1b[u", static_cast<long>(elapsed / 3600),
                              static_cast<long>((elapsed % 3600) / 60), static_cast<long>((elapsed % 3600) % 60),
                              static_cast<unsigned>(shown));
+    takeClockFromScreen(console);
   }
   clock.lastShownTenths = shown;
 }
@@ -133,6 +127,14 @@ void writeProgramName(Console& console, std::string_view name) {
   for (size_t i = 0; i < name.size() && i < kNameBytes && name[i] != 0; ++i) word[1 + i] = static_cast<uint8_t>(name[i]);
   setCheckBits(word);
   writeMemoryWord(console.pc.port, word, 0);
+}
+
+void blankScreenImage(Console& console) {
+  const auto attribute = static_cast<uint8_t>(console.attributes.statusAttribute);
+  for (size_t offset = 0; offset < console.screen.bytes.size(); offset += 2) {
+    console.screen.bytes[offset] = ' ';
+    console.screen.bytes[offset + 1] = attribute;
+  }
 }
 
 void showPrompt(Console& console) {

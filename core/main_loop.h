@@ -22,6 +22,8 @@ void showProgramName(Console& console);
 // Writes at most 8 characters (code page 866), blank-padded, into memory word 0.
 void writeProgramName(Console& console, std::string_view name);
 void showPrompt(Console& console);
+// Every cell of the ScreenImage a blank in the status attribute.
+void blankScreenImage(Console& console);
 void updateGeneratorMark(Console& console);
 void setDosKeyboardFlag(Console& console, bool on);
 

@@ -12,13 +12,9 @@ struct RunClock {
   bool stopReportArmed = true;
 };
 
-struct Console;
-
 struct MainLoopState {
   uint16_t emptyLineCount = 0;
   uint16_t lastPollResult = 0;  // 1 halted, 0 running
-  // The register-entry mode takes lines ended by a terminator; it installs itself here.
-  void (*registerEntryLine)(Console&) = nullptr;
 };
 
 }  // namespace velzor

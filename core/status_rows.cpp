@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kStatusRowsFirstCell = kStatusRowsOffset / 2;
 constexpr int kScreenCells = kScreenColumns * kScreenRows;
+constexpr int kClockOffset = cellOffset(25, 69);
+constexpr int kClockBytes = cellOffset(25, 81) - kClockOffset;
 
 void blankStatusRows(Console& console) {
   const auto attribute = static_cast<uint8_t>(console.attributes.statusAttribute);
@@ -38,6 +40,11 @@ void refreshStatusRows(Console& console, const uint8_t* description) {
   const auto first = console.pc.video.bytes.begin() + kStatusRowsOffset;
   std::copy(first, first + kStatusRowsBytes, console.screen.bytes.begin() + kStatusRowsOffset);
   drawStatusRows(console, description);
+}
+
+void takeClockFromScreen(Console& console) {
+  const auto first = console.pc.video.bytes.begin() + kClockOffset;
+  std::copy(first, first + kClockBytes, console.screen.bytes.begin() + kClockOffset);
 }
 
 void setCursor(Console& console, int row, int column) { console.pc.video.setCursor(row, column); }

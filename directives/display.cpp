@@ -31,6 +31,30 @@ uint16_t displayFormatDirective(Console& console, int format) {
   return 0;
 }
 
+uint16_t testDisplayDirective(Console& console, int) {
+  const int32_t n = readDecimalInPlace(console);
+  if (n > kLastTestDisplayLevel) return 1;
+  console.display.testDisplayLevel = static_cast<int16_t>(n);
+  return 0;
+}
+
+uint16_t osPageDirective(Console& console, int) {
+  console.selection.osPageIndex = static_cast<uint16_t>(readNumber(console, 8));
+  console.selection.currentFrame = kOsPageFrame;
+  console.selection.homeFrame = kOsPageFrame;
+  return 0;
+}
+
+// The next frame display takes the frame for a new one and rebuilds it whole.
+uint16_t attributesDirective(Console& console, int) {
+  console.attributes.frameAttribute = static_cast<uint16_t>(readNumber(console, 8));
+  console.frameDisplay.lastShownFrame = static_cast<int16_t>(console.selection.currentFrame + 1);
+  if (const auto b = static_cast<uint16_t>(readNumber(console, 8)); b != 0) console.attributes.statusAttribute = b;
+  blankScreenImage(console);
+  console.draw.drawingPosition = 0;
+  return 0;
+}
+
 uint16_t endDirective(Console& console, int) {
   setDosKeyboardFlag(console, true);
   throw ProgramExit{0};

@@ -2,7 +2,7 @@
 
 #include "core/arguments.h"
 #include "core/console.h"
-#include "link/latches.h"
+#include "core/main_loop.h"
 #include "link/link.h"
 
 namespace velzor {
@@ -13,9 +13,6 @@ constexpr uint8_t kStartRegister = 0xE9;
 constexpr uint8_t kStartCommand = 0x08;
 constexpr int kStopLatch = 1;
 constexpr uint8_t kStopBit = 0x01;
-constexpr int kCompareLatch = 2;
-constexpr uint8_t kAddressCompareBit = 0x01;
-constexpr int kFirstAkValue = 0;  // АК values 1-3 are entries 0-2 of the StopValueTable
 
 void applyLatchStep(Console& console, const LatchStep& step) {
   if (step.mask == 0) return;
@@ -24,6 +21,10 @@ void applyLatchStep(Console& console, const LatchStep& step) {
   } else {
     clearLatchBits(console.pc.port, console.latches, step.latch, step.mask);
   }
+}
+
+void compareStopOn(Console& console, int stop) {
+  setLatchBits(console.pc.port, console.latches, kCompareLatch, kCompareStops[stop].latchBit);
 }
 
 }  // namespace
@@ -78,23 +79,69 @@ uint16_t releaseStopDirective(Console& console, int) {
   return 0;
 }
 
-void addressCompareStopOn(Console& console) {
-  setLatchBits(console.pc.port, console.latches, kCompareLatch, kAddressCompareBit);
+void addressCompareStopOn(Console& console) { compareStopOn(console, kAddressCompare); }
+
+uint16_t compareAddressDirective(Console& console, int stop) {
+  writeLongRegister(console.pc.port, kCompareStops[stop].loadingRegister, readOctalOrHex(console));
+  return 0;
 }
 
-uint16_t addressCompareOn(Console& console, int) {
-  addressCompareStopOn(console);
+uint16_t compareStopDirective(Console& console, int stop) {
+  const CompareStopRow& row = kCompareStops[stop];
+  compareStopOn(console, stop);
   const uint32_t k = readNumber(console, 8);
-  if (k >= 1 && k <= 3) {
-    writeLongRegister(console.pc.port, kAkRegister, console.stopValues.entry[kFirstAkValue + k - 1]);
+  if (k >= 1 && k <= kLastCompareValue) {
+    writeLongRegister(console.pc.port, row.loadingRegister, console.stopValues.entry[row.firstValue + k - 1]);
   }
   return 0;
 }
 
 uint16_t addressCompareOff(Console& console, int) {
   if (console.monitor.bootState == 0) {
-    clearLatchBits(console.pc.port, console.latches, kCompareLatch, kAddressCompareBit);
+    clearLatchBits(console.pc.port, console.latches, kCompareLatch, kCompareStops[kAddressCompare].latchBit);
   }
+  return 0;
+}
+
+uint16_t pktDirective(Console& console, int) {
+  const uint32_t k = readNumber(console, 8);
+  if (k >= 1 && k <= kLastPktValue) {
+    loadPktValue(console.pc.port, console.stopValues.entry[kFirstPktValue + k - 1]);
+  } else {
+    linkSetControl(console.pc.port, kStartRegister, kPktCommand);
+  }
+  setLatchBits(console.pc.port, console.latches, kStopLatch, kStopBit);
+  return 0;
+}
+
+// Latch 6 is written before the period is checked: a refused period leaves the new mode.
+uint16_t generatorDirective(Console& console, int) {
+  const auto mode = static_cast<uint16_t>(readDecimalInPlace(console));
+  if (mode > kLastGeneratorMode) return 1;
+  int& cursor = console.dispatch.argCursor;
+  if (console.line.text[static_cast<size_t>(cursor)] != 0) ++cursor;  // the mode is one digit
+  const uint8_t arb = controlShadowByte(console.latches, kGeneratorModeLatch) & kArbBit;
+  loadLatch(console.pc.port, console.latches, kGeneratorModeLatch, static_cast<uint8_t>(arb | mode));
+  const uint32_t period = readNumber(console, 8);
+  if (period > kLastGeneratorPeriod) return 2;
+  loadLatch(console.pc.port, console.latches, kGeneratorPeriodLatch, reversedBits(period, kGeneratorPeriodBits));
+  updateGeneratorMark(console);
+  return 0;
+}
+
+uint16_t configurationDirective(Console& console, int) {
+  const uint32_t a = readNumber(console, 8);
+  const uint32_t b = readNumber(console, 8);
+  const uint8_t kept = controlShadowByte(console.latches, kConfigurationLatch) & kFakOrkBits;
+  const auto value = static_cast<uint8_t>(kept | ((a & 1) ? kConfigurationBitA : 0) | ((b & 1) ? kConfigurationBitB : 0));
+  loadLatch(console.pc.port, console.latches, kConfigurationLatch, value);
+  return 0;
+}
+
+// Read back through 0xEB bits 2-4, the reversal gives f again.
+uint16_t sosDirective(Console& console, int) {
+  const auto f = static_cast<uint32_t>(readDecimalInPlace(console));
+  loadLatch(console.pc.port, console.latches, kSosLatch, static_cast<uint8_t>(reversedBits(f, kSosBits) << 1));
   return 0;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// The control directives: latch bits, one-bit commands, resets, start and the stop values.
+// The control directives: latch bits, one-bit commands, resets, start, the compare stops and
+// their values, ПКТ, the generator, the configuration and the СОС setting.
 // Handlers take the row's argument from the DirectiveTable and return the result code.
 #include <cstdint>
 #include <string_view>
+
+#include "link/latches.h"
 
 namespace velzor {
 
@@ -71,6 +74,44 @@ inline constexpr ResetDirectiveRow kResetDirectives[] = {
     {"У0М", 0x02, false, false},
 };
 
+// The two compare stops: АК/ВАК on the instruction address, АЧ/ВАЧ on the processor's accesses.
+struct CompareStopRow {
+  uint8_t loadingRegister;  // АК, АЧ load the compare address here
+  uint8_t latchBit;         // latch 2: ВАК, ВАЧ switch the stop on
+  int firstValue;           // StopValueTable entry of value 1; values 1-3 follow it
+};
+
+enum CompareStop : int { kAddressCompare = 0, kWordCompare = 1 };
+inline constexpr CompareStopRow kCompareStops[] = {
+    {kAkRegister, 0x01, 0},   // АК, ВАК
+    {kAchRegister, 0x02, 4},  // АЧ, ВАЧ
+};
+inline constexpr int kCompareLatch = 2;
+inline constexpr uint32_t kLastCompareValue = 3;
+
+// ПКТ: values 1 to 19 (octal 23) are StopValueTable entries 8 to 26.
+inline constexpr int kFirstPktValue = 8;
+inline constexpr uint32_t kLastPktValue = 19;
+inline constexpr uint8_t kPktCommand = 0x04;  // to 0xE9: the ПКТ value goes to РК
+
+// Г a b: a is the generator's mode in latch 6 beside the АРБ bit, b its period in latch 5.
+inline constexpr int kGeneratorPeriodLatch = 5;
+inline constexpr int kGeneratorModeLatch = 6;
+inline constexpr uint8_t kArbBit = 0x08;  // latch 6, kept by Г
+inline constexpr uint16_t kLastGeneratorMode = 5;
+inline constexpr uint32_t kLastGeneratorPeriod = 15;
+inline constexpr int kGeneratorPeriodBits = 4;
+
+// КОНФ a b: bit 0 of a and of b in latch 3 beside ФАК and ОРК.
+inline constexpr int kConfigurationLatch = 3;
+inline constexpr uint8_t kFakOrkBits = 0x03;
+inline constexpr uint8_t kConfigurationBitA = 0x04;
+inline constexpr uint8_t kConfigurationBitB = 0x08;
+
+// СОС f: the three low bits of f, reversed, in latch 4 bits 0x02-0x08.
+inline constexpr int kSosLatch = 4;
+inline constexpr int kSosBits = 3;
+
 // The row of a directive in one of the tables above, for the DirectiveTable's argument.
 template <typename Row, std::size_t N>
 consteval int rowOf(const Row (&table)[N], std::string_view name) {
@@ -85,8 +126,20 @@ uint16_t commandDirective(Console& console, int row);
 uint16_t resetDirective(Console& console, int row);
 uint16_t startDirective(Console& console, int unused);        // П
 uint16_t releaseStopDirective(Console& console, int unused);  // АР
-uint16_t addressCompareOn(Console& console, int unused);      // ВАК
+uint16_t compareAddressDirective(Console& console, int stop);  // АК n, АЧ n
+uint16_t compareStopDirective(Console& console, int stop);     // ВАК [k], ВАЧ [k]
 uint16_t addressCompareOff(Console& console, int unused);     // ИАК
+uint16_t pktDirective(Console& console, int unused);           // ПКТ [k]
+uint16_t generatorDirective(Console& console, int unused);     // Г a b
+uint16_t configurationDirective(Console& console, int unused); // КОНФ a b
+uint16_t sosDirective(Console& console, int unused);           // СОС f
+
+// The low count bits of value in reverse order (bit 0 becomes bit count-1).
+constexpr uint8_t reversedBits(uint32_t value, int count) {
+  uint8_t out = 0;
+  for (int i = 0; i < count; ++i) out = static_cast<uint8_t>(out | ((value >> i) & 1) << (count - 1 - i));
+  return out;
+}
 
 // What П, АР and У0 do, without touching the dispatcher's after-action: for the keys and the
 // modules that act as those directives.

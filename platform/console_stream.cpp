@@ -50,13 +50,15 @@ uint8_t applyRendition(uint8_t attribute, int code) {
 void ConsoleStream::write(std::string_view cp866) {
   for (char c : cp866) {
     const auto byte = static_cast<uint8_t>(c);
+    if (byte == kEscape) {
+      // An ESC begins a sequence again wherever it comes, as terminals do: one that was being
+      // read is dropped, so a lone ESC never turns the next sequence into text.
+      state_ = State::Escape;
+      continue;
+    }
     switch (state_) {
       case State::Text:
-        if (byte == kEscape) {
-          state_ = State::Escape;
-        } else {
-          putCharacter(byte);
-        }
+        putCharacter(byte);
         break;
       case State::Escape:
         if (byte == '[') {
@@ -64,8 +66,9 @@ void ConsoleStream::write(std::string_view cp866) {
           parameterCount_ = 0;
           std::fill(std::begin(parameters_), std::end(parameters_), 0);
         } else {
-          // Not a control sequence: the ESC is dropped and the byte is ordinary text.
+          // Not a control sequence: the driver shows the ESC's glyph, then the byte.
           state_ = State::Text;
+          putCharacter(kEscape);
           putCharacter(byte);
         }
         break;

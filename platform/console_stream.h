@@ -2,7 +2,8 @@
 // DOS standard output through the ANSI console driver, emulated into VideoMemory.
 // Interprets ESC[r;cH, ESC[s, ESC[u, ESC[...m, \b, \r, \n (a carriage return and a line feed,
 // as DOS text-mode output makes it), a line feed on the bottom row scrolls the screen up,
-// and the bell (counted, and passed to the frontend). All text is code page 866.
+// and the bell (counted, and passed to the frontend). An ESC begins a sequence again even
+// inside one; an ESC before a byte that begins none shows as its glyph. All text is code page 866.
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,8 @@ class ConsoleStream {
   // printf-style formatting, the conversions the console uses (%s %d %o %lo %x %c %ld %02ld %1u ...).
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void vprint(const char* format, va_list arguments);
+  // Forgets an escape sequence begun and not finished: what a command that has ended left.
+  void abandonSequence() { state_ = State::Text; }
 
   int bellCount() const { return bells_; }
   // Called for every bell character, so a frontend can ring the host terminal's bell.

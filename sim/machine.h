@@ -18,9 +18,10 @@ struct StopSettings {
   uint32_t achAddress = 0;
 };
 
-// Where a general reset (У0) leaves the instruction address: the first word after word 0,
-// which holds the program name.
-inline constexpr uint32_t kResetAddress = 1;
+// Where power-on and a general reset (У0) leave the instruction address. Word 0 holds the
+// program name, which is no simulator instruction: from there the machine runs through
+// no-operations until something stops it.
+inline constexpr uint32_t kResetAddress = 0;
 
 class Machine {
  public:

@@ -4,30 +4,22 @@
 #include <string>
 
 #include "tests/support/run_velzor.h"
+#include "tests/support/screen_text.h"
 
 namespace velzor::test {
 namespace {
-
-// Column c (from 1) of a UTF-8 screen row: the row from that cell on.
-std::string fromColumn(const std::string& row, int column) {
-  std::size_t i = 0;
-  for (int cell = 1; cell < column && i < row.size(); ++cell) {
-    ++i;
-    while (i < row.size() && (static_cast<unsigned char>(row[i]) & 0xC0) == 0x80) ++i;
-  }
-  return i < row.size() ? row.substr(i) : std::string();
-}
-
-bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 TEST(Acceptance, StartUpScreenShowsTitlePromptAndProgramName) {
   const ProgramRun run = runVelzor("{screen}", {"--link=zero"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = screenRows(run.out);
   ASSERT_EQ(rows.size(), 25u) << run.out;
-  EXPECT_TRUE(startsWith(rows[23], "ПМ> ")) << rows[23];
-  EXPECT_TRUE(startsWith(fromColumn(rows[23], 8), "Пультовая машина Велзор-Т :1.31")) << rows[23];
-  EXPECT_EQ(fromColumn(rows[23], 69), "Кто там?");
+  // The prompt, the title from column 8, blanks, the program name from column 69.
+  EXPECT_EQ(utf8Cells(rows[23], 1, 7), "ПМ>    ");
+  EXPECT_EQ(utf8Cells(rows[23], 8, 31), "Пультовая машина Велзор-Т :1.31");
+  EXPECT_EQ(utf8Cells(rows[23], 39, 30), std::string(30, ' '));
+  EXPECT_EQ(utf8Cells(rows[23], 69), "Кто там?");
+  EXPECT_EQ(rows[23], "ПМ>    Пультовая машина Велзор-Т :1.31" + std::string(30, ' ') + "Кто там?");
   for (int row = 0; row < 23; ++row) EXPECT_EQ(rows[row], "") << "frame area row " << row + 1;
 }
 
@@ -36,7 +28,13 @@ TEST(Acceptance, UnknownDirectiveIsReportedOnRow25) {
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = screenRows(run.out);
   ASSERT_EQ(rows.size(), 25u);
-  EXPECT_TRUE(startsWith(rows[24], "Такой директивы нету еще!...")) << rows[24];
+  EXPECT_EQ(rows[24], "Такой директивы нету еще!...");
+}
+
+TEST(Acceptance, UnknownSettingIsAParameterError) {
+  const ProgramRun run = runVelzor("УСТ ПРОЧЕЕ{Enter}{screen}", {"--link=sim"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(screenRows(run.out).at(24), "Ошибка паpаметpа");
 }
 
 TEST(Acceptance, EmptyLinesShowThePromptThenTheHint) {
@@ -46,9 +44,9 @@ TEST(Acceptance, EmptyLinesShowThePromptThenTheHint) {
   const auto hint = screenRows(run.out, 1);
   ASSERT_EQ(prompt.size(), 25u);
   ASSERT_EQ(hint.size(), 25u);
-  EXPECT_EQ(prompt[23].substr(0, std::string("ПМ>").size()), "ПМ>");
+  EXPECT_EQ(prompt[23], "ПМ>" + std::string(65, ' ') + "Кто там?") << "the prompt alone, then the program name";
   EXPECT_EQ(prompt[24], "") << "the prompt blanks row 25 up to the marks";
-  EXPECT_TRUE(startsWith(hint[24], "   ИНФ, ДОП/Ф1 -СПРАВОЧНАЯ  ИНФОРМАЦИЯ")) << hint[24];
+  EXPECT_EQ(hint[24], "   ИНФ, ДОП/Ф1 -СПРАВОЧНАЯ  ИНФОРМАЦИЯ");
 }
 
 TEST(Acceptance, EndDirectiveEndsTheProgramBeforeTheScriptDoes) {
@@ -60,14 +58,14 @@ TEST(Acceptance, EndDirectiveEndsTheProgramBeforeTheScriptDoes) {
 TEST(Acceptance, MalformedTokenNamesItsLineAndFails) {
   const ProgramRun run = runVelzor("# a comment\nП{Enter}\n{Bogus}\n", {"--link=zero"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("3"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "script:3: unknown token {Bogus}\n");
   EXPECT_EQ(run.out, "");
 }
 
 TEST(Acceptance, BadOptionIsNamedAndNothingStarts) {
   const ProgramRun run = runVelzor("{screen}", {"--lnk=zero"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("--lnk"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "velzor: --lnk=zero: unknown option (see --help)\n");
   EXPECT_EQ(run.out, "");
 }
 
@@ -79,11 +77,95 @@ TEST(Acceptance, SimulatedMachineRunsTheClockAndStopsOnHalt) {
   const auto halted = screenRows(first.out, 1);
   const auto later = screenRows(first.out, 2);
   ASSERT_EQ(running.size(), 25u);
-  const std::string clock = fromColumn(running[24], 69);
-  EXPECT_TRUE(startsWith(clock, "0:00:0")) << running[24];
+  const std::string clock = utf8Cells(running[24], 69);
+  EXPECT_EQ(clock, "0:00:02.0") << "two seconds of script time since the start";
   EXPECT_NE(clock, "0:00:00.0") << "the clock counts while the machine runs";
-  EXPECT_EQ(fromColumn(halted[24], 69), fromColumn(later[24], 69)) << "a halted machine's clock stands still";
+  EXPECT_EQ(utf8Cells(halted[24], 69), utf8Cells(later[24], 69)) << "a halted machine's clock stands still";
   EXPECT_EQ(runVelzor(script, {}).out, first.out) << "the same script gives the same screens";
+}
+
+// Esc typed first, or a command whose output ends inside an escape sequence, never makes the
+// console's next sequence (the clock, the halt report, a message) show as text.
+TEST(Acceptance, NoEscapeSequenceShowsAsTextAfterALoneEsc) {
+  const struct {
+    std::string script;
+    std::string link;
+    std::string row24;
+    std::string row25;  // its beginning
+  } cases[] = {
+      {"*{Esc}{wait 0.5}{screen}", "--link=sim", "ПМ>", std::string(68, ' ') + "0:00:00.5"},
+      {"{Esc}{wait 0.5}{screen}", "--link=sim", "ПМ>", "Причина: "},
+      {"{Esc}{wait 0.5}{screen}", "--link=zero", "ПМ>", "Причина: "},
+      {"{Esc}К 5{Enter}{screen}", "--link=zero", "ПМ> К 5", ""},
+      {" printf \"\\033[\"{Enter}ИНФ{Enter}{screen}", "--link=zero", "ПМ> ИНФ" + std::string(61, ' ') + "Кто там?",
+       "Такой директивы нету еще!..."},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runVelzor(c.script, {c.link});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = screenRows(run.out);
+    ASSERT_EQ(rows.size(), 25u) << c.script;
+    EXPECT_EQ(rows[23], c.row24) << c.script << " " << c.link;
+    EXPECT_EQ(rows[24].rfind(c.row25, 0), 0u) << c.script << " " << c.link << ": " << rows[24];
+    for (int row = 0; row < 25; ++row) {
+      EXPECT_EQ(rows[row].find('['), std::string::npos) << c.script << " " << c.link << ", row " << row + 1;
+    }
+  }
+}
+
+// The run-time clock shows the time of the last run after a stop, also when the stop came
+// before any other redraw of the status rows took the clock from the screen.
+TEST(Acceptance, TheClockShowsTheLastRunAfterAQuickStop) {
+  const struct {
+    std::string script;
+    std::string clock;  // its beginning, at row 25, column 69
+  } cases[] = {
+      {"*{wait 1.5}ОР{Enter}{screen}", "0:00:01."},
+      {"*{wait 1.5}ОР{Enter}{wait 0.5}{screen}", "0:00:01."},
+      {"*{wait 1.5}ОР{Enter}{wait 0.3}АР{Enter}*{wait 0.5}ОР{Enter}{screen}", "0:00:00.5"},
+      {"{sim run}{wait 1.5}К{screen}", "0:00:01.5"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runVelzor(c.script, {"--link=sim"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = screenRows(run.out);
+    ASSERT_EQ(rows.size(), 25u) << c.script;
+    EXPECT_EQ(utf8Cells(rows[24], 69).rfind(c.clock, 0), 0u) << c.script << ": " << rows[24];
+  }
+}
+
+TEST(Acceptance, RefusedDirectiveValuesGiveTheirMessagesOnRow25) {
+  struct Case {
+    std::string script;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"Г 6{Enter}{screen}", "Невеpный диапазон в 1-ом паp-pе"},
+      {"Г 5 20{Enter}{screen}", "Невеpный диапазон во 2-ом паp-pе"},
+      {"ОТЛ 4{Enter}{screen}", "Невеpный диапазон в 1-ом паp-pе"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runVelzor(c.script, {"--link=zero"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = screenRows(run.out);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[24], c.message) << c.script;
+  }
+}
+
+TEST(Acceptance, GeneratorDirectiveShowsTheГMark) {
+  const ProgramRun run = runVelzor("{screen}Г 3 1{Enter}{screen}Г 0{Enter}{screen}", {});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(utf8Cells(screenRows(run.out, 0)[24], 67), "");
+  EXPECT_EQ(utf8Cells(screenRows(run.out, 1)[24], 67, 1), "Г") << screenRows(run.out, 1)[24];
+  EXPECT_EQ(utf8Cells(screenRows(run.out, 2)[24], 67), "");
+}
+
+TEST(Acceptance, ResetThenAddressCompareStopsTheSimulatedMachineThere) {
+  const ProgramRun run = runVelzor("У0{Enter}АК 100{Enter}ВАК{Enter}П{Enter}{wait 1}{screen}К 9{Enter}{screen}", {});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(screenRows(run.out, 0)[24].rfind("Причина: ост. АК", 0), 0u) << screenRows(run.out, 0)[24];
+  EXPECT_NE(screenRows(run.out, 1)[4].find("СЧАС 0 000 000 100"), std::string::npos) << screenRows(run.out, 1)[4];
 }
 
 }  // namespace

@@ -5,22 +5,10 @@
 #include <string>
 
 #include "tests/support/run_velzor.h"
+#include "tests/support/screen_text.h"
 
 namespace velzor::test {
 namespace {
-
-// The cells of a UTF-8 screen row from column `column` (from 1), `count` cells long.
-std::string cells(const std::string& row, int column, int count) {
-  std::string out;
-  int cell = 1;
-  for (std::size_t i = 0; i < row.size(); ++cell) {
-    std::size_t next = i + 1;
-    while (next < row.size() && (static_cast<unsigned char>(row[next]) & 0xC0) == 0x80) ++next;
-    if (cell >= column && cell < column + count) out += row.substr(i, next - i);
-    i = next;
-  }
-  return out;
-}
 
 struct FieldCase {
   const char* setUp;    // {sim ...} commands
@@ -49,7 +37,7 @@ TEST(AcceptanceFrames, RegistersSetAtTheMachineShowInTheirFields) {
     const auto rows = screenRows(run.out);
     ASSERT_EQ(rows.size(), 25u) << c.keys;
     // The expected texts are digits, blanks and points: one byte a cell.
-    EXPECT_EQ(cells(rows[c.row - 1], c.column, static_cast<int>(std::string(c.shown).size())), c.shown)
+    EXPECT_EQ(utf8Cells(rows[c.row - 1], c.column, static_cast<int>(std::string(c.shown).size())), c.shown)
         << c.setUp << c.keys << "\n" << rows[c.row - 1];
   }
 }
@@ -62,8 +50,8 @@ TEST(AcceptanceFrames, AllOnesShowOnceThenLiveValues) {
   const auto live = screenRows(run.out, 1);
   ASSERT_EQ(ones.size(), 25u);
   ASSERT_EQ(live.size(), 25u);
-  EXPECT_EQ(cells(ones[4], 7, 29), "1 777 777 777 777 777 777 777") << ones[4];
-  EXPECT_EQ(cells(live[4], 7, 29), "0 000 000 000 000 000 000 000") << live[4];
+  EXPECT_EQ(utf8Cells(ones[4], 7, 29), "1 777 777 777 777 777 777 777") << ones[4];
+  EXPECT_EQ(utf8Cells(live[4], 7, 29), "0 000 000 000 000 000 000 000") << live[4];
 }
 
 // Whole rows as the fixed links show them: every register 0 or every register 0xFF.

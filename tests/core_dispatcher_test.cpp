@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/arguments.h"
@@ -45,8 +46,8 @@ TEST(CoreDispatcher, LongestNameWinsAndTheCursorStandsBehindIt) {
   }
 }
 
-TEST(CoreDispatcher, UnknownAndNotYetCarriedNamesAreReported) {
-  for (const std::string& line : {"ДОС"_cp, "ИНФ"_cp, "ПАМ 0"_cp, "ЗАГ A"_cp}) {
+TEST(CoreDispatcher, UnknownNamesAreReported) {
+  for (const std::string& line : {"ДОС"_cp, "ИНФ"_cp, "ХЯ 0"_cp, "ЮКОНФ"_cp}) {
     TestConsole t;
     setLine(t.console, line);
     dispatchDirective(t.console);
@@ -58,13 +59,51 @@ TEST(CoreDispatcher, UnknownAndNotYetCarriedNamesAreReported) {
 TEST(CoreDispatcher, AResultOutsideTheMessagesSuppressesTheAfterActionOnce) {
   TestConsole t;
   t.console.selection.currentFrame = 7;
-  setLine(t.console, "ПАМ 0"_cp);
+  setLine(t.console, "ПП 0"_cp);
   dispatchDirective(t.console);
   EXPECT_EQ(t.console.frameDisplay.lastShownFrame, -1) << "no frame after the refused line";
   EXPECT_EQ(t.console.dispatch.afterAction, kShowFrame);
   setLine(t.console, "П"_cp);
   dispatchDirective(t.console);
   EXPECT_EQ(t.console.frameDisplay.lastShownFrame, 7) << "the next directive shows its frame again";
+}
+
+uint16_t returnsItsArgument(Console&, int argument) { return static_cast<uint16_t>(argument); }
+
+DirectiveRow resultRow(const std::string& cp866Name, uint16_t result) {
+  DirectiveRow row{{}, returnsItsArgument, result};
+  std::copy(cp866Name.begin(), cp866Name.end(), row.name.begin());
+  return row;
+}
+
+// The four parameter messages, byte for byte (the Latin "p" in them is the console's own
+// spelling), over row 25 from column 1 without blanking the rest; the frame is shown after
+// them as after success. Another code shows nothing and no frame.
+TEST(CoreDispatcher, ResultCodesOneToFourShowTheParameterMessages) {
+  struct Case {
+    uint16_t result;
+    std::string message;
+    int shownFrame;
+  };
+  const Case cases[] = {
+      {0, "", 7},
+      {1, "Невеpный диапазон в 1-ом паp-pе"_cp, 7},
+      {2, "Невеpный диапазон во 2-ом паp-pе"_cp, 7},
+      {3, "Паpаметp 2 < паpаметp 1"_cp, 7},
+      {4, "Ошибка паpаметpа"_cp, 7},
+      {5, "", -1},
+  };
+  for (const Case& c : cases) {
+    TestConsole t;
+    const DirectiveRow rows[] = {resultRow("ЩЩ"_cp, c.result)};
+    t.console.selection.currentFrame = 7;
+    for (int column = 0; column < kScreenColumns; ++column) t.pc.video.bytes[cellOffset(25, column + 1)] = '#';
+    setLine(t.console, "ЩЩ"_cp);
+    dispatchDirective(t.console, rows);
+    EXPECT_EQ(videoRow(t.pc.video, 25), c.message + std::string(kScreenColumns - c.message.size(), '#')) << c.result;
+    EXPECT_EQ(t.console.frameDisplay.lastShownFrame, c.shownFrame) << c.result;
+    EXPECT_EQ(t.console.dispatch.afterAction, kShowFrame) << c.result;
+  }
 }
 
 TEST(CoreDispatcher, RegisterEntryErrorSuppressesTheMessage) {
@@ -94,6 +133,28 @@ TEST(CoreDispatcher, BlankLinesGoToTheCommandProcessorAsTyped) {
   setLine(failing.console, "DIR");
   dispatchDirective(failing.console);
   EXPECT_EQ(trimmed(videoRow(failing.pc.video, 1)), "No such file or directory");
+}
+
+// Types a line and hands it to the dispatcher, as the main loop does.
+void enterLine(TestConsole& t, const std::string& cp866) {
+  t.pc.keyboard.type(cp866);
+  t.pc.keyboard.type({kKeyEnter});
+  while (!lineEditor(t.console)) {
+  }
+  dispatchDirective(t.console);
+}
+
+// A command may end in the middle of an escape sequence; the console's own output after it is
+// shown as it was written.
+TEST(CoreDispatcher, ACommandsUnfinishedSequenceEndsWithTheCommand) {
+  for (const std::string reply : {"\x1b", "\x1b[", "\x1b[2;"}) {
+    TestConsole t;
+    t.pc.commands.reply = reply;
+    enterLine(t, " printf");
+    enterLine(t, "ИНФ"_cp);
+    EXPECT_EQ(trimmed(videoRow(t.pc.video, 24)), "ПМ> ИНФ"_cp) << reply.substr(1);
+    EXPECT_EQ(trimmed(videoRow(t.pc.video, 25)), "Такой директивы нету еще!..."_cp) << reply.substr(1);
+  }
 }
 
 TEST(CoreDispatcher, AfterActions) {

@@ -3,6 +3,7 @@
 #include "core/line_editor.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
+#include "programs/register_entry.h"
 #include "tests/support/test_platform.h"
 
 namespace velzor {
@@ -70,6 +71,7 @@ TEST(CoreLineEditor, TerminatorsEndLinesUnlessThePlainRulesHold) {
       {"7=", true, 1, '=', "7"},
       {"\r", true, 1, 13, ""},
       {"ЗАГ e:\\tests\\a.tst"_cp, false, 0, 0, ""},
+      {"ВВД e:\\tests\\a.tst"_cp, false, 0, 0, ""},
       {"Т1-13,20"_cp, false, 0, 0, ""},
       {"Т1,"_cp, true, 1, ',', "Т1"_cp},  // Т makes a plain line only outside register entry
       {"СОЗ a.b"_cp, false, 0, 0, ""},
@@ -122,6 +124,19 @@ TEST(CoreLineEditor, EscFirstClearsBothStatusRowsAndShowsThePrompt) {
   EXPECT_EQ(t.console.line.insertionPoint, 0);
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 24)), "ПМ>"_cp);
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 25)), "");
+}
+
+// The Esc that cleared the rows is gone from the line, and its echo with it: what is typed
+// next is shown alone after the prompt.
+TEST(CoreLineEditor, TheKeysAfterEscFirstAreEchoedAlone) {
+  for (const std::string& typed : {"К"_cp, std::string("X"), std::string("[2H")}) {
+    TestConsole t;
+    placeInputCursor(t.console);
+    typeKeys(t.console, t.pc.keyboard, {kKeyEsc});
+    typeText(t.console, t.pc.keyboard, typed);
+    EXPECT_EQ(trimmed(videoRow(t.pc.video, 24)), "ПМ> "_cp + typed) << typed;
+    EXPECT_EQ(t.pc.video.cursorColumn, 4 + static_cast<int>(typed.size())) << typed;
+  }
 }
 
 TEST(CoreLineEditor, EightyFirstCharacterAndEnterAreRefusedWithTheBell) {
@@ -231,14 +246,14 @@ TEST(CoreLineEditor, AltKeysChangeTheFormat) {
 
 TEST(CoreLineEditor, AltKeyAfterATerminatorLineGoesToRegisterEntry) {
   TestConsole t;
-  static int calls;
-  calls = 0;
-  t.console.mainLoop.registerEntryLine = [](Console&) { ++calls; };
-  t.console.line.lineTerminator = '/';
+  ASSERT_EQ(typeText(t.console, t.pc.keyboard, "100/"), 1);
+  handleEntryLine(t.console);
   typeText(t.console, t.pc.keyboard, "17");
   typeKeys(t.console, t.pc.keyboard, {kKeyAlt3});
-  EXPECT_EQ(calls, 1);
   EXPECT_EQ(lineOf(t.console), "17") << "finished with its present content";
+  EXPECT_TRUE(t.console.selection.registerEntryActive);
+  EXPECT_EQ(t.console.selection.listingAddress, 0100u) << "the same word, not the next";
+  EXPECT_EQ(t.pc.video.cursorColumn, 21) << "the hexadecimal value column of entry format 0";
 }
 
 TEST(CoreLineEditor, CtrlPrtScResetsAndReleasesTheStop) {

@@ -4,6 +4,7 @@
 
 #include "core/machine_monitor.h"
 #include "core/stop_report.h"
+#include "core/main_loop.h"
 #include "tests/support/test_platform.h"
 
 namespace velzor {
@@ -168,6 +169,41 @@ TEST(CoreMachineMonitor, BootFailureMessage) {
   stopped.pc.port.set(0xE9, 0, 0x01);
   EXPECT_EQ(stepBoot(stopped.console), 1);
   EXPECT_EQ(stopped.console.monitor.bootState, 2) << "a halt in ОР mode leaves the boot where it was";
+}
+
+// A boot that halts where no planned stop is, in the main loop as it polls: the message for the
+// code in register 0x50 at row 24, column 40 in the boot colours, the boot ended, and the stop
+// report with its bell after it. A code without a message writes nothing there.
+TEST(CoreMachineMonitor, EveryBootFailureCodeShowsItsMessageBeforeTheStopReport) {
+  struct Case {
+    uint8_t code;
+    uint16_t bootState;
+    std::string message;  // from column 40, its closing blank included
+  };
+  const Case cases[] = {
+      {0x27, 1, "Ошибка номера уст-ва "_cp}, {0x30, 2, "Включи или проверь У1a "_cp},
+      {0x32, 3, "Контр. сумма не совп. "_cp}, {0x33, 1, "Ошибка обмена блока "_cp},
+      {0x35, 2, "На У1a не 2053 "_cp},       {0x39, 3, "Много ошибок "_cp},
+      {0x00, 1, ""},                          {0x31, 2, ""},
+      {0x20, 3, ""},
+  };
+  for (const Case& c : cases) {
+    TestConsole t;
+    t.console.monitor.bootState = c.bootState;
+    t.console.monitor.bootDevice = 0x1A;
+    t.pc.port.script(0x49, {0x60});  // halted; bit 5 set: no channel check
+    t.pc.port.script(0x50, {c.code});
+    mainLoopPass(t.console);
+    const int end = 39 + static_cast<int>(c.message.size());
+    EXPECT_EQ(videoRow(t.pc.video, 24, 40, end), c.message) << int(c.code);
+    EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, end + 1)), "") << int(c.code) << ": nothing after the message";
+    if (!c.message.empty()) {
+      EXPECT_EQ(t.pc.video.attribute(23, 39), 0x70) << int(c.code) << ": the boot colours";
+    }
+    EXPECT_EQ(t.console.monitor.bootState, 0) << int(c.code);
+    EXPECT_EQ(trimmed(videoRow(t.pc.video, 25)), "Причина: сбой ТОСТРК"_cp) << int(c.code);
+    EXPECT_EQ(t.pc.console.bellCount(), 1) << int(c.code);
+  }
 }
 
 TEST(CoreMachineMonitor, TestEndHalt) {

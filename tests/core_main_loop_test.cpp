@@ -4,6 +4,7 @@
 
 #include "core/machine_monitor.h"
 #include "core/main_loop.h"
+#include "core/status_rows.h"
 #include "tests/support/test_platform.h"
 
 namespace velzor {
@@ -34,6 +35,38 @@ TEST(CoreMainLoop, ClockShowsRunningTimeSinceTheRestart) {
   t.pc.clock.advanceHundredths(10);
   idleTick(t.console);
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 25, 69, 80)), "100:01:05.4") << "hours are not limited";
+}
+
+// Whatever the clock last printed stays through every redraw of the status rows that keeps
+// them; a description that blanks both rows blanks the clock too, until it is printed again.
+TEST(CoreMainLoop, TheClockSurvivesEveryRedrawThatKeepsTheStatusRows) {
+  using namespace status;
+  const struct {
+    const uint8_t* description;
+    const char* name;
+    std::string clock;
+  } cases[] = {
+      {EmptyDescription.bytes(), "Empty", "0:00:01.5"},
+      {PromptDescription.bytes(), "Prompt", "0:00:01.5"},
+      {LineStartDescription.bytes(), "LineStart", "0:00:01.5"},
+      {HintDescription.bytes(), "Hint", "0:00:01.5"},
+      {DoneDescription.bytes(), "Done", "0:00:01.5"},
+      {ResetAndRunDescription.bytes(), "ResetAndRun", "0:00:01.5"},
+      {MemoryShortDescription.bytes(), "MemoryShort", "0:00:01.5"},
+      {GeneratorMarkOn.bytes(), "GeneratorMarkOn", "0:00:01.5"},
+      {TitleDescription.bytes(), "Title", ""},
+      {BlankPromptDescription.bytes(), "BlankPrompt", ""},
+  };
+  for (const auto& c : cases) {
+    TestConsole t;
+    idleTick(t.console);
+    t.pc.clock.advanceHundredths(150);
+    idleTick(t.console);
+    ASSERT_EQ(trimmed(videoRow(t.pc.video, 25, 69, 80)), "0:00:01.5");
+    drawStatusRows(t.console, c.description);
+    EXPECT_EQ(trimmed(videoRow(t.pc.video, 25, 69, 80)), c.clock) << c.name;
+    EXPECT_TRUE(t.pc.port.transactions.empty()) << "the clock costs no link traffic";
+  }
 }
 
 TEST(CoreMainLoop, ProgramName) {

@@ -318,7 +318,7 @@ TEST(MemoryListingFrame, DrawsTheConsolesOwnCopyOfItsFields) {
   showFrame(edited.console, 60);
   showFrame(other.console, 60);
   EXPECT_EQ(test::videoRow(edited.pc.video, 2, 1, 3), "ПАМ"_cp);
-  EXPECT_NE(test::videoRow(other.pc.video, 2, 1, 3), "ПАМ"_cp);
+  EXPECT_EQ(test::videoRow(other.pc.video, 2, 1, 3), "00 ") << "the other console lists from address 0";
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // Memory words come from the simulator; register values from a register script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,43 @@ TEST(FieldRoutine, TwentyTwoNamesTheCorrectedBit) {
     tc.console.word.bytes[7] = static_cast<uint8_t>(c.syndrome >> 8);
     EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(22))), 2), c.expected) << std::oct << c.syndrome;
   }
+}
+
+// The check syndromes as the machine's documentation lists them, index 0 first (octal).
+constexpr uint16_t kDocumentedSyndromes[80] = {
+    0150, 0111, 0114, 0115, 0112, 0113, 0116, 0117,  //  0-7
+    0140, 0141, 0144, 0145, 0142, 0143, 0146, 0147,  //  8-15
+    0120, 0121, 0124, 0125, 0122, 0123, 0222, 0221,  // 16-23
+    0223, 0224, 0226, 0225, 0227, 0210, 0212, 0211,  // 24-31
+    0213, 0214, 0216, 0215, 0217, 0240, 0242, 0214,  // 32-39
+    0243, 0244, 0246, 0444, 0442, 0446, 0441, 0445,  // 40-47
+    0443, 0447, 0420, 0424, 0422, 0426, 0421, 0425,  // 48-55
+    0423, 0427, 0410, 0414, 0412, 0416, 0411, 0415,  // 56-63
+    0413, 0126, 0127, 0230, 0245, 0247, 0460, 0101,  // 64-71
+    0202, 0404, 0110, 0220, 0440, 0100, 0200, 0400,  // 72-79
+};
+
+// Every nine-bit value and a few wider ones: the bit of the first entry that holds it, as a
+// two-cell decimal number; the two special values; "**" for any value the list lacks.
+TEST(FieldRoutine, TwentyTwoFollowsTheWholeSyndromeList) {
+  test::TestConsole tc;
+  const auto check = [&](uint32_t v) {
+    const auto* found = std::find(std::begin(kDocumentedSyndromes), std::end(kDocumentedSyndromes), v);
+    const auto index = static_cast<int>(found - std::begin(kDocumentedSyndromes));
+    std::string expected = "**";
+    if (v == 0310) {
+      expected = "  ";
+    } else if (v == 0171) {
+      expected = "МТ"_cp;
+    } else if (found != std::end(kDocumentedSyndromes)) {
+      expected = index < 10 ? std::to_string(index) + " " : std::to_string(index);
+    }
+    tc.console.word.bytes[6] = static_cast<uint8_t>(v);
+    tc.console.word.bytes[7] = static_cast<uint8_t>(v >> 8);
+    EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(22))), 2), expected) << std::oct << v;
+  };
+  for (uint32_t v = 0; v < 0x200; ++v) check(v);
+  for (uint32_t v : {0x200u, 0x1000u | 0150u, 0x8000u | 0310u, 0x4000u | 0171u, 0xFFFFu}) check(v);
 }
 
 TEST(FieldRoutine, EightCharactersWithAndWithoutLookAlikes) {
@@ -272,7 +311,7 @@ TEST_F(MemoryRoutine, FortyWritesTheThroughputFigure) {
   console.fields.wordAddress = 0271;
   for (const auto& c : cases) {
     const std::string shown = draw(bytesOf(describe(routine(40), text("|"))), 1, 1, 5);
-    EXPECT_EQ(shown.substr(0, shown.find('|')), c.expected) << c.thousandths;
+    EXPECT_EQ(test::trimmed(shown), std::string(c.expected) + "|") << c.thousandths << ": the figure and its width";
   }
   EXPECT_EQ(console.fields.wordAddress, 0271u + 10);
 }

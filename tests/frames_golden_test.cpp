@@ -1,16 +1,20 @@
 // Every frame with content drawn with every register 0, in octal, against its golden screen
 // (tests/golden/frame_NN.txt: rows 1-23 as UTF-8, trailing blanks left out). A golden file is
 // kept by hand as the operator must see the frame; review every changed line by eye before committing.
+// With VELZOR_GOLDEN_WRITE=1 a screen that differs from its golden file (or has none) is written
+// to frame_NN.txt.candidate beside it for review instead of failing (tests/golden/README.md).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "frames/catalogue.h"
 #include "frames/frame_display.h"
-#include "platform/cp866.h"
 #include "tests/support/test_platform.h"
 
 namespace velzor {
@@ -18,36 +22,31 @@ namespace {
 
 constexpr int kFrameRows = 23;
 
-std::vector<std::string> goldenRows(int frame) {
+std::string goldenPath(int frame) {
   char name[32];
   std::snprintf(name, sizeof name, "/tests/golden/frame_%02d.txt", frame);
-  std::ifstream in(std::string(VELZOR_SOURCE_DIR) + name);
-  std::vector<std::string> rows;
-  std::string line;
-  while (std::getline(in, line)) rows.push_back(line);
-  rows.resize(kFrameRows);
-  return rows;
+  return std::string(VELZOR_SOURCE_DIR) + name;
 }
 
-// One row of video memory as UTF-8; 0x00, 0x20 and 0xFF all show blank.
-std::string screenRow(const VideoMemory& video, int row) {
-  std::string text;
-  for (int column = 0; column < kScreenColumns; ++column) {
-    const uint8_t c = video.character(row - 1, column);
-    const char32_t u = (c == 0x00 || c == 0xFF) ? U' ' : kCp866ToUnicode[c];
-    if (u < 0x80) {
-      text.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-      text.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      text.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-      text.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      text.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      text.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+// The lines of a golden file; none when it is missing.
+std::vector<std::string> fileLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+bool writingCandidates() {
+  const char* write = std::getenv("VELZOR_GOLDEN_WRITE");
+  return write != nullptr && std::string_view(write) == "1";
+}
+
+void writeCandidate(const std::string& path, const std::vector<std::string>& rows) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (const std::string& row : rows) out << row << "\n";
+  ASSERT_TRUE(out.good()) << "cannot write " << path;
+  std::cout << "golden candidate for review: " << path << "\n";
 }
 
 std::string picture(const std::vector<std::string>& rows, const std::vector<std::string>& other) {
@@ -67,11 +66,22 @@ TEST_P(GoldenFrame, AllRegistersZeroInOctalShowTheGoldenScreen) {
   showFrame(tc.console, frame);
 
   std::vector<std::string> shown;
-  for (int row = 1; row <= kFrameRows; ++row) shown.push_back(screenRow(tc.pc.video, row));
-  const std::vector<std::string> golden = goldenRows(frame);
+  for (int row = 1; row <= kFrameRows; ++row) shown.push_back(test::shownRow(tc.pc.video, row));
+  const std::string path = goldenPath(frame);
+  std::vector<std::string> golden = fileLines(path);
+  const bool found = !golden.empty();
+  const std::size_t lines = golden.size();
+  golden.resize(kFrameRows);  // trailing empty rows may be left out
+  if (writingCandidates()) {
+    if (!found || lines > kFrameRows || shown != golden) writeCandidate(path + ".candidate", shown);
+    return;
+  }
+  ASSERT_TRUE(found) << path << " is missing; VELZOR_GOLDEN_WRITE=1 writes a candidate (tests/golden/README.md)";
+  ASSERT_LE(lines, static_cast<std::size_t>(kFrameRows)) << path << " has rows below the frame area";
   EXPECT_TRUE(shown == golden) << "frame " << frame << " as shown (>> marks rows that differ):\n"
                            << picture(shown, golden) << "golden:\n"
-                           << picture(golden, shown);
+                           << picture(golden, shown)
+                           << "VELZOR_GOLDEN_WRITE=1 writes the screen as a candidate for review (tests/golden/README.md)";
 }
 
 // One row per frame with content.

@@ -9,7 +9,6 @@
 
 #include "frames/catalogue.h"
 #include "frames/frame_display.h"
-#include "platform/cp866.h"
 #include "platform/linux/port_backends.h"
 #include "tests/support/test_platform.h"
 
@@ -69,19 +68,7 @@ VideoMemory draw(int frame, uint16_t format, const Drawing& how) {
 
 const Catalogue kLabelsOnly{staticPartOnly, sharedDescription, wordFormat};
 
-std::string glyph(uint8_t c) {
-  const char32_t u = kCp866ToUnicode[c];
-  std::string s;
-  if (u < 0x80) {
-    s.push_back(static_cast<char>(u));
-  } else if (u < 0x800) {
-    s += {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
-  } else {
-    s += {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
-          static_cast<char>(0x80 | (u & 0x3F))};
-  }
-  return s;
-}
+std::string glyph(uint8_t c) { return test::utf8Text(std::string(1, static_cast<char>(c))); }
 
 class FrameLayoutInEveryFormat : public ::testing::TestWithParam<int> {};
 

@@ -157,6 +157,26 @@ TEST(PortBackends, RefusalsStopWithOneLineNamingTheDevice) {
   }
 }
 
+// Only a refusal of the permission says what would grant it; any other failure is the library's text.
+TEST(PortBackends, IoportNamesThePermissionOnlyWhenItWasRefused) {
+  const struct {
+    int error;
+    std::string message;
+  } cases[] = {
+      {EPERM, "ports 0x378: Operation not permitted (direct port access needs CAP_SYS_RAWIO or root)"},
+      {EACCES, "ports 0x378: Permission denied (direct port access needs CAP_SYS_RAWIO or root)"},
+      {ENOSYS, "ports 0x378: Function not implemented"},
+      {EINVAL, "ports 0x378: Invalid argument"},
+  };
+  for (const auto& c : cases) {
+    FakePortSystem system;
+    system.permError = c.error;
+    const auto choice = makePortIo("ioport", system, noSimulator);
+    EXPECT_FALSE(choice.port);
+    EXPECT_EQ(choice.error, c.message);
+  }
+}
+
 TEST(PortBackends, FixedLinksReadTheirStatusAndIgnoreWrites) {
   FakePortSystem system;
   const struct {
@@ -186,12 +206,26 @@ TEST(PortBackends, SimIsMadeByTheCaller) {
 }
 
 TEST(PortBackends, UnknownOrMalformedLinksAreRefused) {
-  for (const char* spec : {"", "lpt", "sim:1", "zero:", "ioport:0xZZ", "ioport:0x10000", "ioport:-1"}) {
+  struct Case {
+    const char* spec;
+    std::string error;
+  };
+  const std::string links = " (sim, zero, ones, ppdev[:DEVICE], ioport[:ADDRESS])";
+  const Case cases[] = {
+      {"", "unknown link \"\"" + links},
+      {"lpt", "unknown link \"lpt\"" + links},
+      {"sim:1", "unknown link \"sim:1\"" + links},
+      {"zero:", "unknown link \"zero:\"" + links},
+      {"ioport:0xZZ", "\"0xZZ\" is no port address (e.g. 0x378)"},
+      {"ioport:0x10000", "\"0x10000\" is no port address (e.g. 0x378)"},
+      {"ioport:-1", "\"-1\" is no port address (e.g. 0x378)"},
+  };
+  for (const Case& c : cases) {
     FakePortSystem system;
-    const auto choice = makePortIo(spec, system, noSimulator);
-    EXPECT_FALSE(choice.port) << spec;
-    EXPECT_FALSE(choice.error.empty()) << spec;
-    EXPECT_TRUE(system.calls.empty()) << spec;
+    const auto choice = makePortIo(c.spec, system, noSimulator);
+    EXPECT_FALSE(choice.port) << c.spec;
+    EXPECT_EQ(choice.error, c.error) << c.spec;
+    EXPECT_TRUE(system.calls.empty()) << c.spec;
   }
 }
 

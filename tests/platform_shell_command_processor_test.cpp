@@ -8,7 +8,7 @@
 
 #include "platform/console_stream.h"
 #include "platform/linux/shell_command_processor.h"
-#include "tests/video_rows.h"
+#include "tests/support/screen_text.h"
 
 namespace velzor {
 namespace {
@@ -39,9 +39,9 @@ class ShellTest : public ::testing::Test {
 TEST_F(ShellTest, OutputAndErrorsComeOntoTheScreenAsDosLines) {
   std::string error;
   ASSERT_TRUE(shell.run("echo one; echo two >&2; printf '\x8F\x8C\\n'", stream, error)) << error;
-  EXPECT_EQ(rowText(video, 0), "one");
-  EXPECT_EQ(rowText(video, 1), "two");
-  EXPECT_EQ(rowText(video, 2), "\x8F\x8C");  // ПМ in code page 866
+  EXPECT_EQ(test::shownRow(video, 1), "one");
+  EXPECT_EQ(test::shownRow(video, 2), "two");
+  EXPECT_EQ(test::shownRow(video, 3), "ПМ");  // 0x8F 0x8C in code page 866
   EXPECT_EQ(video.cursorRow, 3);
   EXPECT_EQ(video.cursorColumn, 0);
 }
@@ -50,7 +50,7 @@ TEST_F(ShellTest, TheLineIsPassedInTheHostsEncoding) {
   std::string error;
   // "echo Т" with Т in code page 866 (0x92); od's first line after its 7-digit offset.
   ASSERT_TRUE(shell.run("echo \x92 | od -tx1 | head -1 | cut -c8- | tr -d ' \\n'", stream, error)) << error;
-  EXPECT_EQ(rowText(video, 0), "d0a20a");
+  EXPECT_EQ(test::shownRow(video, 1), "d0a20a");
 }
 
 struct LineCase {
@@ -64,26 +64,26 @@ TEST_F(ShellTest, TheLineReachesTheShellAsTyped) {
   const LineCase cases[] = {
       {"echo One", "One"},
       {"printf '%s|' A\tb", "A|b|"},
-      {"printf '%s|' a\x01" "B", "a\x01" "B|"},
+      {"printf '%s|' a\x01" "B", "a☺B|"},  // 0x01 shows as its glyph
   };
   for (const auto& c : cases) {
     VideoMemory screen;
     ConsoleStream output{screen};
     std::string error;
     ASSERT_TRUE(shell.run(c.line, output, error)) << c.line << error;
-    EXPECT_EQ(rowText(screen, 0), c.shown) << c.line;
+    EXPECT_EQ(test::shownRow(screen, 1), c.shown) << c.line;
   }
 }
 
 TEST_F(ShellTest, ACharacterSplitAcrossReadsIsKeptWhole) {
   std::string error;
   ASSERT_TRUE(shell.run("printf '\\320'; sleep 0.05; printf '\\237\\n'", stream, error)) << error;  // П
-  EXPECT_EQ(rowText(video, 0), "\x8F");
+  EXPECT_EQ(test::shownRow(video, 1), "П");
 }
 
 TEST_F(ShellTest, OutputIsShownAsItComesNotOnlyWhenTheCommandEnds) {
   std::vector<std::string> shown;
-  shell.onOutput([&] { shown.push_back(rowText(video, 0) + "/" + rowText(video, 1)); });
+  shell.onOutput([&] { shown.push_back(test::shownRow(video, 1) + "/" + test::shownRow(video, 2)); });
   std::string error;
   ASSERT_TRUE(shell.run("echo one; sleep 0.2; echo two", stream, error)) << error;
   ASSERT_GE(shown.size(), 2u);
@@ -96,8 +96,8 @@ TEST_F(ShellTest, OutputIsShownAsItComesNotOnlyWhenTheCommandEnds) {
 TEST_F(ShellTest, TheConsoleGoesOnWhenTheCommandEndsNotWhenItsBackgroundJobsDo) {
   std::string error;
   ASSERT_TRUE(shell.run("(sleep 0.5; echo late) & echo early", stream, error)) << error;
-  EXPECT_EQ(rowText(video, 0), "early");
-  EXPECT_EQ(rowText(video, 1), "");
+  EXPECT_EQ(test::shownRow(video, 1), "early");
+  EXPECT_EQ(test::shownRow(video, 2), "");
 }
 
 TEST_F(ShellTest, TheExitStatusIsNotLookedAt) {
@@ -110,7 +110,7 @@ TEST_F(ShellTest, ComspecNamesTheShell) {
   setenv("COMSPEC", "/bin/echo", 1);
   std::string error;
   ASSERT_TRUE(shell.run("dir", stream, error)) << error;
-  EXPECT_EQ(rowText(video, 0), "-c dir");
+  EXPECT_EQ(test::shownRow(video, 1), "-c dir");
 }
 
 TEST_F(ShellTest, AShellThatCannotStartGivesTheLibrarysText) {
@@ -118,7 +118,7 @@ TEST_F(ShellTest, AShellThatCannotStartGivesTheLibrarysText) {
   std::string error;
   EXPECT_FALSE(shell.run("dir", stream, error));
   EXPECT_EQ(error, "No such file or directory");
-  EXPECT_EQ(rowText(video, 0), "");
+  EXPECT_EQ(test::shownRow(video, 1), "");
 }
 
 }  // namespace

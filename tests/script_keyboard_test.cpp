@@ -83,8 +83,11 @@ TEST_F(ScriptKeyboardTest, AttributeDumpIs25RowsOf160HexDigits) {
     ++count;
   }
   EXPECT_EQ(count, 25);
-  EXPECT_TRUE(dump.starts_with("A600"));
-  EXPECT_TRUE(dump.ends_with("001F\n----\n"));
+  // Every cell's attribute is still 0 but the first (0xA6) and the last (0x1F).
+  std::string expected = "A6" + std::string(158, '0') + "\n";
+  for (int row = 2; row < kScreenRows; ++row) expected += std::string(160, '0') + "\n";
+  expected += std::string(158, '0') + "1F\n----\n";
+  EXPECT_EQ(dump, expected);
 }
 
 TEST_F(ScriptKeyboardTest, BellsAreCountedSoFar) {

@@ -9,6 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/options.h"
+#include "tests/support/run_velzor.h"
+
 namespace velzor {
 namespace {
 
@@ -17,13 +20,6 @@ struct ProgramRun {
   std::string output;
   std::string errors;
 };
-
-std::string contentsOf(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // Runs the program with the script on standard input.
 ProgramRun runScript(const std::string& script, const std::string& options = "") {
@@ -34,7 +30,8 @@ ProgramRun runScript(const std::string& script, const std::string& options = "")
   const std::string command = std::string("cd ") + base + " && " + VELZOR_BINARY + " --script=- " + options +
                               " <script >out 2>err";
   const int status = std::system(command.c_str());
-  ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, contentsOf(base + "/out"), contentsOf(base + "/err")};
+  ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::readWholeFile(base + "/out"),
+                 test::readWholeFile(base + "/err")};
   std::system(("rm -rf " + base).c_str());
   return run;
 }
@@ -50,14 +47,20 @@ TEST(ScriptMode, DumpsThePcScreenAndEndsWithZero) {
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(countOf(run.output, "----\n"), 2);
-  EXPECT_NE(run.output.find("Пультовая машина Велзор-Т :1.31"), std::string::npos) << run.output;
+  const auto rows = test::screenRows(run.output);
+  ASSERT_EQ(rows.size(), 25u) << run.output;
+  for (int row = 0; row < 23; ++row) EXPECT_EQ(rows[row], "") << "frame area row " << row + 1;
+  EXPECT_EQ(rows[23], "ПМ>    Пультовая машина Велзор-Т :1.31" + std::string(30, ' ') + "Кто там?");
+  EXPECT_EQ(rows[24], "");
   EXPECT_TRUE(run.output.ends_with("----\nbells 0\n"));
 }
 
 TEST(ScriptMode, TypedKeysReachTheConsole) {
   const ProgramRun run = runScript("abc{Backspace}{screen}");
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_NE(run.output.find("ПМ> ab "), std::string::npos) << run.output;  // the echo is as typed
+  const auto rows = test::screenRows(run.output);
+  ASSERT_EQ(rows.size(), 25u) << run.output;
+  EXPECT_EQ(rows[23], "ПМ> ab" + std::string(62, ' ') + "Кто там?");  // the echo is as typed, c erased
 }
 
 TEST(ScriptMode, TheSameScriptGivesTheSameOutput) {
@@ -104,7 +107,7 @@ TEST(ScriptMode, AFailedSimulatorCommandStopsTheRun) {
   const ProgramRun run = runScript("{screen}\n{sim no-such-command}{screen}");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(countOf(run.output, "----\n"), 1);
-  EXPECT_TRUE(run.errors.starts_with("script:2: sim no-such-command: ")) << run.errors;
+  EXPECT_EQ(run.errors, "script:2: sim no-such-command: sim: unknown command: no-such-command\n");
 }
 
 TEST(ScriptMode, TheFixedLinksRunTheConsoleToo) {
@@ -117,7 +120,7 @@ TEST(ScriptMode, TheFixedLinksRunTheConsoleToo) {
 
 TEST(ScriptMode, VersionAndHelp) {
   EXPECT_EQ(runScript("", "--version").output, "velzor 1.31\n");
-  EXPECT_NE(runScript("", "--help").output.find("--script=FILE"), std::string::npos);
+  EXPECT_EQ(runScript("", "--help").output, usageText());
 }
 
 }  // namespace

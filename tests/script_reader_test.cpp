@@ -2,6 +2,9 @@
 // stop a run before it starts.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/key_words.h"
 #include "platform/script_reader.h"
 
@@ -22,13 +25,10 @@ TEST(ScriptReader, CharactersBecomeKeysWithTheirScanBytes) {
 TEST(ScriptReader, LineBreaksAndCommentsAreNotKeys) {
   const auto reading = readScript("# a comment {bad\nab\r\n\n  #not a comment\n{screen}", true);
   ASSERT_EQ(reading.error, "");
-  const std::vector<ScriptStep> expected = {
-      key(characterKeyWord('a'), 2), key(characterKeyWord('b'), 2), key(characterKeyWord(' '), 4),
-      key(characterKeyWord(' '), 4), key(characterKeyWord('#'), 4),
-  };
-  ASSERT_GE(reading.steps.size(), expected.size());
-  EXPECT_EQ(std::vector<ScriptStep>(reading.steps.begin(), reading.steps.begin() + 5), expected);
-  EXPECT_EQ(reading.steps.back(), step(ScriptAction::Screen, 5));
+  std::vector<ScriptStep> expected = {key(characterKeyWord('a'), 2), key(characterKeyWord('b'), 2)};
+  for (char c : std::string("  #not a comment")) expected.push_back(key(characterKeyWord(static_cast<uint8_t>(c)), 4));
+  expected.push_back(step(ScriptAction::Screen, 5));
+  EXPECT_EQ(reading.steps, expected);
 }
 
 TEST(ScriptReader, AByteOrderMarkThatEditorsWriteFirstIsNoKey) {

@@ -14,6 +14,7 @@
 #include "link/latches.h"
 #include "link/link.h"
 #include "link/memory.h"
+#include "link/memory_image_file.h"
 #include "sim/listing.h"
 #include "sim/simulator.h"
 #include "tests/support/test_platform.h"
@@ -26,10 +27,6 @@ using test::operator""_cp;
 std::string readListing(const std::string& name) {
   std::ifstream in(std::string(VELZOR_SOURCE_DIR) + "/sim/images/" + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t at) {
-  return static_cast<uint32_t>(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]);
 }
 
 // A console started up on the in-memory PC, its link wired to the simulator. Every idle look
@@ -51,8 +48,9 @@ struct SimulatedPc {
   void assemble(const std::string& text) {
     const auto image = sim::assembleListing(text);
     ASSERT_EQ(image.error, "") << text;
-    writeMemoryBlock(machine, image.file.data() + 9, bigEndian(image.file, 1),
-                     static_cast<uint16_t>(bigEndian(image.file, 5)));
+    const DecodedImage words = decodeImage(image.file);
+    ASSERT_EQ(words.fault, ImageFault::kNone);
+    writeMemoryBlock(machine, words.records.data(), words.header.start, static_cast<uint16_t>(words.header.length));
   }
   // A line typed at the keyboard (code page 866) and ended by Enter.
   void enter(const std::string& line) {
@@ -218,6 +216,103 @@ TEST(SimConsole, WordCompareAndResetHaltsAreReportedByTheirGroups) {
     EXPECT_TRUE(s.halted()) << c.reasons;
     EXPECT_EQ(s.pc.console.bellCount(), 1) << c.reasons;
   }
+}
+
+// From the reset address the machine runs through no-operations, so АК alone decides where it stops.
+TEST(SimConsole, ResetThenAddressCompareStopsAtTheTypedAddress) {
+  struct Case {
+    std::vector<std::string> lines;
+    uint32_t stop;
+  };
+  const Case cases[] = {
+      {{"У0"_cp, "АК 100"_cp, "ВАК"_cp, "П"_cp}, 0100},
+      {{"У0"_cp, "ДФ16"_cp, "АК 1Ф"_cp, "ВАК"_cp, "П"_cp}, 0x1F},
+      {{"У0"_cp, "ВАК 2"_cp, "П"_cp}, 01000},  // АК value 2
+      {{"П"_cp, "У0"_cp, "АК 0"_cp, "ВАК"_cp, "П"_cp}, 0},  // У0 leaves it at address 0
+  };
+  for (const Case& c : cases) {
+    SimulatedPc s;
+    s.console.stopValues.entry[1] = 01000;
+    for (const std::string& line : c.lines) s.enter(line);
+    // A second of machine time, far less than a lap of the 8M-word memory.
+    ASSERT_TRUE(s.runUntil([&] { return s.pc.console.bellCount() == 1; }, 100)) << c.stop;
+    EXPECT_EQ(s.reasons(), "Причина: ост. АК"_cp) << c.stop;
+    EXPECT_EQ(s.machine.machine().instructionAddress(), c.stop);
+  }
+}
+
+// The word compare watches the processor's loads (ВАЗ off) or stores (ВАЗ on), not its fetches.
+TEST(SimConsole, WordCompareDirectivesStopWhereTheProgramReachesTheAddress) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string reasons;  // "" no stop
+  };
+  const Case cases[] = {
+      {{"АЧ 100"_cp, "ВАЧ"_cp}, "Причина: ост.АЧ(чт)"_cp},
+      {{"АЧ 101"_cp, "ВАЗ"_cp}, "Причина: ост.АЧ(зп)"_cp},
+      {{"ВАЧ 3"_cp}, "Причина: ост.АЧ(чт)"_cp},   // АЧ value 3 is 0o100
+      {{"АЧ 2"_cp, "ВАЧ"_cp}, ""},              // word 2 is only fetched
+      {{"АЧ 101"_cp, "ВАЧ"_cp}, ""},            // word 0o101 is only written
+      {{"АЧ 100"_cp, "ВАЧ"_cp, "ИАЧ"_cp}, ""},
+  };
+  for (const Case& c : cases) {
+    SimulatedPc s;
+    s.console.stopValues.entry[6] = 0100;
+    s.assemble("org 1\n load 0o100\n store 0o101\n jump 1\n");
+    s.enter("У0"_cp);
+    for (const std::string& line : c.lines) s.enter(line);
+    s.enter("П"_cp);
+    const bool stopped = s.runUntil([&] { return s.pc.console.bellCount() == 1; }, 300);
+    EXPECT_EQ(stopped, !c.reasons.empty()) << c.lines[0];
+    if (stopped) {
+      EXPECT_EQ(s.reasons(), c.reasons) << c.lines[0];
+    }
+  }
+}
+
+// What the directives load into latches 3 to 6 the interface shows again in 0xEB and 0xEC,
+// and a console started afresh on the same machine rebuilds the same copies from them.
+TEST(SimConsole, LatchDirectivesReadBackAndSurviveAResync) {
+  struct Case {
+    std::vector<std::string> lines;
+    uint8_t reg;
+    uint8_t readBack;
+  };
+  const Case cases[] = {
+      {{"Г 3 1"_cp}, 0xEC, 0x38},
+      {{"АРБ"_cp, "Г 5 17"_cp}, 0xEC, 0xDF},
+      {{"Г 2 1"_cp, "Г 4 20"_cp}, 0xEC, 0x48},  // the refused period keeps the one before
+      {{"СОС 5"_cp}, 0xEB, 0x14},
+      {{"КОНФ 1 1"_cp, "СОС 2"_cp}, 0xEB, 0x0B},
+  };
+  for (const Case& c : cases) {
+    SimulatedPc s;
+    for (const std::string& line : c.lines) s.enter(line);
+    EXPECT_EQ(linkSelectAndRead(s.machine, c.reg, 0), c.readBack) << c.lines.back();
+    Console fresh{s.console.pc};
+    startUp(fresh);
+    EXPECT_EQ(fresh.latches.latch, s.console.latches.latch) << c.lines.back();
+  }
+}
+
+TEST(SimConsole, GeneratorMarkShowsWhileTheGeneratorHasAMode) {
+  SimulatedPc s;
+  s.enter("Г 3 1"_cp);
+  EXPECT_EQ(s.pc.video.character(24, 66), 0x83) << "Г at row 25, column 67";
+  EXPECT_EQ(s.pc.video.attribute(24, 66), 0xA6);
+  s.enter("Г 0"_cp);
+  EXPECT_EQ(s.pc.video.character(24, 66), ' ');
+}
+
+TEST(SimConsole, PktLoadsTheInstructionRegisterOfTheStoppedMachine) {
+  SimulatedPc s;
+  s.console.stopValues.entry[8 + 18] = 0x03F07011;  // ПКТ value 19: a СТОП with code 0x11
+  s.enter("У0"_cp);
+  s.enter("ПКТ 23"_cp);
+  EXPECT_EQ(linkReadRegister(s.machine, 0x50), 0x11);
+  EXPECT_FALSE(s.machine.machine().running());
+  EXPECT_EQ(isStopHalt(s.console), 0);
+  EXPECT_EQ(s.machine.interface().latch(1) & 0x01, 0x01) << "ОР is on";
 }
 
 TEST(SimConsole, FrameShownWhileTheImageRunsLeavesItRunning) {

@@ -149,20 +149,21 @@ TEST_F(SimMachineTest, AddressCompareStopsAMachineThatReachesTheAddressAfterAnot
   // Stepped under ОР onto the address (as a frame display's stop can leave it there), the
   // next start stops by the compare before the word runs; the start after that leaves it.
   setLatchBits(simulator, shadow, 2, 0x01);
-  writeLongRegister(simulator, kAkRegister, 3);
+  constexpr uint32_t kStop = kResetAddress + 2;
+  writeLongRegister(simulator, kAkRegister, kStop);
   setLatchBits(simulator, shadow, 1, 0x01);
   for (int step = 0; step < 2; ++step) {
     start();
     EXPECT_TRUE(halted());
   }
-  ASSERT_EQ(machine().instructionAddress(), 3u);
+  ASSERT_EQ(machine().instructionAddress(), kStop);
   EXPECT_EQ(linkReadRegister(simulator, 0x4B) & 0x04, 0) << "not yet at the compare";
   clearLatchBits(simulator, shadow, 1, 0x01);
   start();
   EXPECT_TRUE(halted());
   EXPECT_EQ(linkReadRegister(simulator, 0x4B) & 0x04, 0x04);
-  EXPECT_EQ(schas(), 3u);
-  EXPECT_EQ(machine().instructionAddress(), 3u);
+  EXPECT_EQ(schas(), kStop);
+  EXPECT_EQ(machine().instructionAddress(), kStop);
   start();
   EXPECT_FALSE(halted());
 }
@@ -270,10 +271,10 @@ TEST(SimTimeTest, InteractiveMachineCatchesUpAtMost20MillisecondsPerLook) {
   wall.advance(60'000);
   for (int i = 0; i < kClockCheckAccesses; ++i) simulator.in(kStatusPort);
   const uint32_t ran = simulator.machine().instructionAddress() - kResetAddress;
-  EXPECT_GE(ran, 20'000u);
-  EXPECT_LE(ran, 20'000u + kClockCheckAccesses);
+  // One instruction per access and, at the look, 20 ms of the minute: 20 000 more.
+  EXPECT_EQ(ran, 20'000u + kClockCheckAccesses);
   for (int i = 0; i < 10 * kClockCheckAccesses; ++i) simulator.in(kStatusPort);
-  EXPECT_LE(simulator.machine().instructionAddress() - kResetAddress, 20'000u + 11 * kClockCheckAccesses)
+  EXPECT_EQ(simulator.machine().instructionAddress() - kResetAddress, 20'000u + 11 * kClockCheckAccesses)
       << "without the clock moving, only the accesses themselves take time";
 }
 

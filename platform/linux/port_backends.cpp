@@ -124,16 +124,21 @@ bool parseIoportBase(std::string_view text, uint16_t& base) {
   return true;
 }
 
+// What grants direct port access, said only when the kernel refused it for want of permission.
+const char* permissionHint(int error) {
+  return error == EPERM || error == EACCES ? " (direct port access needs CAP_SYS_RAWIO or root)" : "";
+}
+
 PortIoChoice openIoport(std::string_view address, PortSystem& system) {
   uint16_t base = kDefaultIoportBase;
   if (!address.empty() && !parseIoportBase(address, base)) {
     return failure(std::string("\"").append(address).append("\" is no port address (e.g. 0x378)"));
   }
   if (system.ioperm(base, 3, true) < 0) {
+    const int error = errno;
     char where[16];
     std::snprintf(where, sizeof where, "0x%X", base);
-    return failure(std::string("ports ") + where + ": " + systemError() +
-                   " (direct port access needs CAP_SYS_RAWIO or root)");
+    return failure(std::string("ports ") + where + ": " + std::strerror(error) + permissionHint(error));
   }
   return {std::make_unique<DirectPort>(system, base), {}};
 }

@@ -2,7 +2,8 @@
 // An in-memory PC for console tests: keys in from a queue, cells out of VideoMemory, a clock
 // that moves only when told, files in a map, and a command processor that records its lines.
 // Make a TestConsole, queue keys, run the code under test, read the screen. For exact wire
-// sequences use RecordingPort (tests/support/recording_port.h) directly.
+// sequences use RecordingPort (tests/support/recording_port.h) directly; rows are read with
+// tests/support/screen_text.h.
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -17,6 +18,7 @@
 #include "frames/description.h"
 #include "platform/platform.h"
 #include "tests/support/register_port.h"
+#include "tests/support/screen_text.h"
 
 namespace velzor::test {
 
@@ -70,7 +72,8 @@ class FakeClock : public Clock {
 
 class MemoryFile : public FileHandle {
  public:
-  MemoryFile(std::vector<uint8_t>& contents) : contents_(contents) {}
+  // room: bytes that may still be written before the device is full; -1 for no limit.
+  MemoryFile(std::vector<uint8_t>& contents, long room = -1) : contents_(contents), room_(room) {}
   long read(void* destination, long count) override {
     const long n = std::min<long>(count, static_cast<long>(contents_.size()) - position_);
     if (n > 0) std::memcpy(destination, contents_.data() + position_, static_cast<size_t>(n));
@@ -78,16 +81,40 @@ class MemoryFile : public FileHandle {
     return std::max<long>(n, 0);
   }
   long write(const void* source, long count) override {
+    if (room_ >= 0 && count > room_) {
+      error_ = "No space left on device";
+      return -1;
+    }
+    if (room_ >= 0) room_ -= count;
     const auto* bytes = static_cast<const uint8_t*>(source);
     contents_.insert(contents_.end(), bytes, bytes + count);
     return count;
   }
   long length() override { return static_cast<long>(contents_.size()); }
-  std::string lastError() const override { return {}; }
+  std::string lastError() const override { return error_; }
 
  private:
   std::vector<uint8_t>& contents_;
   long position_ = 0;
+  long room_;
+  std::string error_;
+};
+
+// A replacement's bytes are kept apart and put in place of the named file only by commit().
+using FileMap = std::map<std::string, std::vector<uint8_t>>;
+class MemoryReplacement : public MemoryFile {
+ public:
+  MemoryReplacement(FileMap& files, std::string name, long room)
+      : MemoryFile(pending_, room), files_(files), name_(std::move(name)) {}
+  bool commit() override {
+    files_[name_] = pending_;
+    return true;
+  }
+
+ private:
+  std::vector<uint8_t> pending_;
+  FileMap& files_;
+  std::string name_;
 };
 
 // Files by exact DOS name; a missing name fails with the library's text.
@@ -99,7 +126,7 @@ class MemoryFiles : public Files {
     if (mode == FileMode::CreateTruncate) {
       auto& contents = files[std::string(dosName)];
       contents.clear();
-      return std::make_unique<MemoryFile>(contents);
+      return std::make_unique<MemoryFile>(contents, room);
     }
     if (found == files.end()) {
       error = "No such file or directory";
@@ -107,8 +134,18 @@ class MemoryFiles : public Files {
     }
     return std::make_unique<MemoryFile>(found->second);
   }
-  std::map<std::string, std::vector<uint8_t>> files;
+  std::unique_ptr<FileHandle> replace(std::string_view dosName, std::string& error) override {
+    opened.emplace_back(dosName);
+    if (!createError.empty()) {
+      error = createError;
+      return nullptr;
+    }
+    return std::make_unique<MemoryReplacement>(files, std::string(dosName), room);
+  }
+  FileMap files;
   std::vector<std::string> opened;
+  long room = -1;           // bytes a written file may take before the device is full; -1 no limit
+  std::string createError;  // non-empty: no file can be created (e.g. "Read-only file system")
 };
 
 class RecordingCommandProcessor : public CommandProcessor {
@@ -151,38 +188,5 @@ struct TestConsole {
   TestConsole(const TestConsole&) = delete;
   TestConsole& operator=(const TestConsole&) = delete;
 };
-
-// The characters of a video memory row (counted from 1), columns first to last inclusive.
-inline std::string videoRow(const VideoMemory& video, int row, int first = 1, int last = kScreenColumns) {
-  std::string text;
-  for (int column = first; column <= last; ++column) text.push_back(static_cast<char>(video.character(row - 1, column - 1)));
-  return text;
-}
-
-// The same from the console's off-screen image.
-inline std::string imageRow(const ScreenImage& image, int row, int first = 1, int last = kScreenColumns) {
-  std::string text;
-  for (int column = first; column <= last; ++column) text.push_back(static_cast<char>(image.bytes[cellOffset(row, column)]));
-  return text;
-}
-
-// Without trailing blanks and nulls.
-inline std::string trimmed(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-  return text;
-}
-
-// A UTF-8 literal as the code page 866 bytes the screen holds, converted at compile time.
-template <std::size_t N>
-struct Cp866Text {
-  desc::Bytes<N> bytes;
-  consteval Cp866Text(const char (&utf8)[N]) : bytes(desc::cp866(utf8)) {}
-  std::string str() const { return std::string(reinterpret_cast<const char*>(bytes.data.data()), bytes.size); }
-};
-// "ПМ> "_cp is the string of bytes 0x8F 0x8C 0x3E 0x20.
-template <Cp866Text T>
-std::string operator""_cp() {
-  return T.str();
-}
 
 }  // namespace velzor::test

@@ -1,0 +1,38 @@
+#pragma once
+// The register-entry mode: memory words and the registers АК, АЧ, РК and СМ examined and changed
+// from the command line as in a machine-code monitor. "100/" opens word 100, a value ended by
+// "+", "=" or "-" is stored and the next or previous word opens, Enter stores and leaves.
+#include <cstdint>
+#include <string_view>
+
+namespace velzor {
+
+struct Console;
+
+// A line the line editor ended with a terminator (CommandLine::lineTerminator nonzero): opens,
+// stores, steps or leaves; a line that is no entry goes to the dispatcher as a directive.
+void handleEntryLine(Console& console);
+
+// After a change of DisplayFormat: the open word shown again in the new base; what was typed
+// on the line is dropped, neither stored nor read in the other base.
+void redrawOpenEntry(Console& console);
+
+// Builds the word from the typed characters [first, end) by layout into the WordBuffer (display
+// layout) with its tag and any check bits typed after "Т", then performs the store action of the
+// row in use. Each layout character says how many bits the next digit, counted from the last one
+// typed, gives: "7" 3, "3" 2, "1" 1, "F" 4, "0" a bit left 0, blank none, "." on at bit 16.
+void buildWordFromDigits(Console& console, std::string_view layout, const uint8_t* first, const uint8_t* end);
+
+// The input layout of a row of the RegisterEntryTable (0 АДР ... 4 СМ), entry format 0-4 and
+// DisplayFormat 0-2.
+std::string_view inputLayout(int entryKind, int entryFormat, int displayFormat);
+
+inline constexpr int kRegisterEntryRows = 5;
+inline constexpr int kEntryFormats = 5;
+// Every memory address there is: octal 37777777.
+inline constexpr uint32_t kHighestAddress = 037777777;
+// Latch 1 bit 0x01, ОР: set before a value is loaded into the ПКТ register.
+inline constexpr int kOrLatch = 1;
+inline constexpr uint8_t kOrBit = 0x01;
+
+}  // namespace velzor
