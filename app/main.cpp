@@ -55,7 +55,8 @@ std::unique_ptr<PortIo> openLink(const Options& options, HostServices& host, Clo
 }
 
 int runOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock) {
-  const Platform platform{port, host.video, host.console, keyboard, clock, host.files, host.commands};
+  FormattedInput input(keyboard, host.console);
+  const Platform platform{port, host.video, host.console, keyboard, clock, host.files, host.commands, input};
   auto console = std::make_unique<Console>(platform, upperLayers());
   try {
     runConsole(*console);

@@ -5,6 +5,7 @@
 // records they use).
 #include <span>
 
+#include "core/adjustment_values.h"
 #include "core/directive_row.h"
 #include "core/dispatch_state.h"
 #include "core/monitor_state.h"
@@ -40,6 +41,7 @@ struct Console final : FrameRecords {
   RegisterEntryState registerEntry;  // programs/register_entry; ПАМ starts from its format
   ImageFileState imageFiles; // programs/image_files
   PathSettings paths;        // programs/settings
+  AdjustmentValues adjustment;  // directives/adjustment: what one НАЛ leaves for the next
 
   bool pollHalted() override;
   void heldSince(DosTime start) override;

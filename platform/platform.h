@@ -5,6 +5,7 @@
 #include "platform/command_processor.h"
 #include "platform/console_stream.h"
 #include "platform/files.h"
+#include "platform/formatted_input.h"
 #include "platform/keyboard.h"
 #include "platform/port_io.h"
 #include "platform/video_memory.h"
@@ -19,6 +20,7 @@ struct Platform {
   Clock& clock;
   Files& files;
   CommandProcessor& commands;
+  FormattedInput& input;  // over keyboard and console, as DOS standard input reads them
 };
 
 // The program ends through this: КНЦ, the end of a script, or a malformed script token.

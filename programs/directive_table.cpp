@@ -2,6 +2,7 @@
 
 #include "core/dispatcher.h"
 #include "core/machine_run.h"
+#include "directives/adjustment.h"
 #include "directives/display.h"
 #include "directives/machine_control.h"
 #include "directives/memory_listing.h"
@@ -85,7 +86,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("КНЦ"), endDirective, 0},
     {name("КФ8"), displayFormatDirective, 2},
     {name("К"), frameDirective, 0},
-    notYet("НАЛ"),
+    {name("НАЛ"), adjustmentDirective, 0},
     latch("НФАК"),
     latch("ОРК"),
     {name("ОТЛ"), testDisplayDirective, 0},

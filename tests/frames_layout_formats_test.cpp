@@ -58,7 +58,7 @@ VideoMemory draw(int frame, uint16_t format, const Drawing& how) {
     ADD_FAILURE() << link.error;
     return pc.video;
   }
-  Console console{Platform{*link.port, pc.video, pc.console, pc.keyboard, pc.clock, pc.files, pc.commands}, upperLayers()};
+  Console console{pc.services(*link.port), upperLayers()};
   console.frameDisplay.catalogue = how.catalogue;
   console.selection.displayFormat = format;
   console.selection.currentFrame = static_cast<int16_t>(frame);

@@ -339,7 +339,7 @@ class HostFiles : public ::testing::Test {
   DosFiles files;
   test::TestPlatform pc;
   sim::Simulator machine{pc.clock, true};
-  Console console{Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, files, pc.commands}, upperLayers()};
+  Console console{Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, files, pc.commands, pc.input}, upperLayers()};
 };
 
 TEST_F(HostFiles, ImageSavedToAFileLoadsBackWordForWord) {

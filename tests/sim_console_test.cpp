@@ -34,7 +34,7 @@ std::string readListing(const std::string& name) {
 struct SimulatedPc {
   test::TestPlatform pc;
   sim::Simulator machine{pc.clock, true};
-  Console console{Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, pc.files, pc.commands}, upperLayers()};
+  Console console{pc.services(machine), upperLayers()};
 
   SimulatedPc() {
     pc.keyboard.onIdlePoll = [this] { pc.clock.advanceHundredths(1); };

@@ -166,6 +166,18 @@ bool TerminalFrontend::keyWaiting() {
   return !keys_.empty();
 }
 
+bool TerminalFrontend::keyWaitingAtFullSpeed() {
+  if (!keys_.empty()) return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastLook_ < std::chrono::milliseconds(kIdleWaitMilliseconds)) return false;
+  lastLook_ = now;
+  throwOnPendingSignal();
+  draw();
+  readInput(0);
+  throwOnPendingSignal();
+  return !keys_.empty();
+}
+
 uint16_t TerminalFrontend::takeKey() {
   while (keys_.empty()) {
     throwOnPendingSignal();

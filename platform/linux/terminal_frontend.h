@@ -2,8 +2,10 @@
 // The interactive frontend on the host terminal (ncursesw): draws video memory's 80 x 25
 // cells, shows the cursor, and turns terminal keys into BIOS key words. Only cells that changed
 // since the last drawing are sent. When no key waits, the frontend draws and waits up to 10 ms
-// for input, so a console that only polls does not spin a host core.
+// for input, so a console that only polls does not spin a host core; asked at full speed, it
+// looks at the terminal once per that time and does not wait.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -29,6 +31,7 @@ class TerminalFrontend : public Keyboard {
 
   // Both throw ProgramExit{128 + signal} after SIGTERM, SIGHUP or SIGINT.
   bool keyWaiting() override;
+  bool keyWaitingAtFullSpeed() override;
   uint16_t takeKey() override;
   void ringBell();
   // Sends the cells that changed and the cursor to the terminal.
@@ -54,6 +57,7 @@ class TerminalFrontend : public Keyboard {
   bool sixteenColours_ = false;
   bool colours_ = false;
   TerminalKeyCodes codes_{};
+  std::chrono::steady_clock::time_point lastLook_{};  // of keyWaitingAtFullSpeed
 };
 
 }  // namespace velzor

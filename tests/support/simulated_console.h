@@ -58,7 +58,7 @@ struct SimulatedConsole {
   }
   TestPlatform pc;
   sim::Simulator machine{pc.clock, true};
-  Console console{Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, pc.files, pc.commands}, upperLayers()};
+  Console console{pc.services(machine), upperLayers()};
 };
 
 }  // namespace velzor::test

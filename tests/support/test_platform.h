@@ -173,8 +173,11 @@ struct TestPlatform {
   FakeClock clock;
   MemoryFiles files;
   RecordingCommandProcessor commands;
+  FormattedInput input{keyboard, console};
 
-  Platform services() { return Platform{port, video, console, keyboard, clock, files, commands}; }
+  Platform services() { return services(port); }
+  // The same PC on another link (the simulator, a recording port).
+  Platform services(PortIo& link) { return Platform{link, video, console, keyboard, clock, files, commands, input}; }
 };
 
 // A fresh console on the in-memory PC. Not copyable: the console holds references into pc.
