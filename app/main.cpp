@@ -8,17 +8,19 @@
 #include <memory>
 #include <string>
 
+#include "app/options.h"
 #include "core/console.h"
 #include "core/main_loop.h"
 #include "platform/clocks.h"
 #include "platform/linux/dos_files.h"
-#include "app/options.h"
 #include "platform/linux/port_backends.h"
-#include "platform/script_keyboard.h"
 #include "platform/linux/shell_command_processor.h"
 #include "platform/linux/termios_serial_ports.h"
 #include "platform/linux/terminal_frontend.h"
 #include "platform/linux/utf8_locale.h"
+#include "platform/linux/wall_clock.h"
+#include "platform/script_keyboard.h"
+#include "programs/upper_layers.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -57,8 +59,9 @@ std::unique_ptr<PortIo> openLink(const Options& options, HostServices& host, Clo
 }
 
 int runOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock) {
-  const Platform platform{port, host.video, host.console, keyboard, clock, host.files, host.commands, host.serial};
-  auto console = std::make_unique<Console>(platform);
+  FormattedInput input(keyboard, host.console);
+  const Platform platform{port, host.video, host.console, keyboard, clock, host.files, host.commands, input, host.serial};
+  auto console = std::make_unique<Console>(platform, upperLayers());
   try {
     runConsole(*console);
   } catch (const ProgramExit& exit) {
@@ -113,6 +116,7 @@ int runInteractive(const Options& options, HostServices& host) {
   if (!terminal) return fail(error);
   host.console.onBell([&terminal] { terminal->ringBell(); });
   host.commands.onOutput([&terminal] { terminal->draw(); });
+  host.commands.onInterrupt([&terminal] { return terminal->commandInterrupt(); });
   return runOn(host, *port, *terminal, clock);
 }
 

@@ -23,7 +23,7 @@ constexpr auto k275Fields = describe(repeat(25, kElevenFields));
 struct SimulatedConsole {
   velzor::test::TestPlatform pc;
   velzor::sim::Simulator machine{pc.clock, true};
-  velzor::Console console{velzor::Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, pc.files, pc.commands, pc.serial}};
+  velzor::Console console{pc.services(machine), velzor::upperLayers()};
 };
 
 void BM_ShowFrame(benchmark::State& state) {

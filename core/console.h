@@ -1,56 +1,51 @@
 #pragma once
 // The whole console: every record it keeps, each owned by one module, gathered in one object
-// that a test can make afresh. Functions take the Console (or the records they use).
-#include <cstdint>
-#include <memory>
-#include <vector>
+// that a test can make afresh. The frame layer's records are its FrameRecords part; the core's
+// own follow, each declared beside the module that owns it. Functions take the Console (or the
+// records they use).
+#include <span>
 
-#include "core/command_line.h"
+#include "core/adjustment_values.h"
+#include "core/directive_row.h"
 #include "core/dispatch_state.h"
 #include "core/monitor_state.h"
+#include "core/program_settings.h"
 #include "core/run_clock.h"
-#include "core/screen_image.h"
-#include "frames/catalogue/frames.h"
-#include "frames/display_state.h"
-#include "frames/draw_state.h"
-#include "link/machine_word.h"
-#include "platform/platform.h"
+#include "core/transfer_buffer.h"
+#include "frames/frame_records.h"
 
 namespace velzor {
 
-struct TransferBuffer {
-  std::vector<uint8_t> bytes;            // 9 bytes (one MemoryWordRecord) per word
-  uint32_t transferBufferWords = 0;
-  uint32_t fallbackWords = 0;
+struct Console;
+
+// What the core calls above itself, given by the top of the console when the Console is made
+// (programs/upper_layers.h): the DirectiveTable the dispatcher searches and the register-entry
+// mode that takes each line ended by a terminator and shows its open word again after a change
+// of DisplayFormat. So no core file includes a header above it.
+struct UpperLayers {
+  std::span<const DirectiveRow> directives;
+  void (*registerEntryLine)(Console& console);
+  void (*redrawOpenEntry)(Console& console);
 };
 
-struct Console {
-  explicit Console(const Platform& services) : pc(services) {}
+struct Console final : FrameRecords {
+  Console(const Platform& services, const UpperLayers& upperLayers) : FrameRecords(services), upper(upperLayers) {}
 
-  Platform pc;
+  UpperLayers upper;
 
-  ScreenImage screen;
-  std::unique_ptr<ScreenMirror> mirror;  // the serial terminal while one is attached
-  Attributes attributes;
-  CommandLine line;
-  FrameSelection selection;
-  RegisterEntryState registerEntry;
-  DispatchState dispatch;
-  RunClock runClock;
-  MainLoopState mainLoop;
-  MonitorState monitor;
+  DispatchState dispatch;    // core/dispatcher
+  RunClock runClock;         // core/main_loop
+  MainLoopState mainLoop;    // core/main_loop
+  MonitorState monitor;      // core/machine_monitor
+  TransferBuffer transfer;   // core/main_loop, resized by УСТ
+  RegisterEntryState registerEntry;  // programs/register_entry; ПАМ starts from its format
+  ImageFileState imageFiles; // programs/image_files
+  PathSettings paths;        // programs/settings
+  AdjustmentValues adjustment;  // directives/adjustment: what one НАЛ leaves for the next
 
-  DrawState draw;
-  DisplaySettings display;
-  FrameRecording recording;
-  FrameDisplayState frameDisplay;
-  FieldRoutineState fields;
-  MemoryListingDescription memoryListing = kFrame60Dynamic;  // frame 60's fields, as ПАМ sets them
-
-  WordBuffer word;
-  ControlShadow latches;
-  StopValueTable stopValues;
-  TransferBuffer transfer;
+  bool pollHalted() override;
+  void heldSince(DosTime start) override;
+  void frameNumberDrawn() override;
 };
 
 }  // namespace velzor

@@ -4,10 +4,9 @@
 
 #include "core/arguments.h"
 #include "core/console.h"
-#include "core/directive_table.h"
 #include "core/status_rows.h"
-#include "core/text.h"
 #include "frames/frame_display.h"
+#include "platform/cp866_text.h"
 
 namespace velzor {
 
@@ -19,8 +18,8 @@ constexpr auto kOrder = cp866Text("Паpаметp 2 < паpаметp 1");
 constexpr auto kParameter = cp866Text("Ошибка паpаметpа");
 constexpr auto kUnknown = cp866Text("\x1b[25;1HТакой директивы нету еще!...");
 
-const DirectiveRow* findDirective(std::span<const DirectiveRow> table, const CommandLine& line, int& nameLength) {
-  for (const DirectiveRow& row : table) {
+const DirectiveRow* findDirective(std::span<const DirectiveRow> directives, const CommandLine& line, int& nameLength) {
+  for (const DirectiveRow& row : directives) {
     int i = 0;
     while (row.name[static_cast<size_t>(i)] != 0 && row.name[static_cast<size_t>(i)] == line.text[static_cast<size_t>(i)]) ++i;
     if (row.name[static_cast<size_t>(i)] == 0) {
@@ -31,15 +30,16 @@ const DirectiveRow* findDirective(std::span<const DirectiveRow> table, const Com
   return nullptr;
 }
 
-void reportResult(Console& console, uint16_t result) {
-  if (result == 0) return;
+void reportResult(Console& console, DirectiveResult result) {
+  if (result == DirectiveResult::Done) return;
   console.pc.console.write("\x1b[25;1H");
   switch (result) {
-    case 1: console.pc.console.write(kRange1.view()); break;
-    case 2: console.pc.console.write(kRange2.view()); break;
-    case 3: console.pc.console.write(kOrder.view()); break;
-    case 4: console.pc.console.write(kParameter.view()); break;
-    default: console.dispatch.afterAction = kNothing;
+    case DirectiveResult::FirstOutOfRange: console.pc.console.write(kRange1.view()); break;
+    case DirectiveResult::SecondOutOfRange: console.pc.console.write(kRange2.view()); break;
+    case DirectiveResult::SecondBelowFirst: console.pc.console.write(kOrder.view()); break;
+    case DirectiveResult::ParameterError: console.pc.console.write(kParameter.view()); break;
+    case DirectiveResult::Done:
+    case DirectiveResult::Silent: console.dispatch.afterAction = kNothing; break;
   }
 }
 
@@ -72,17 +72,17 @@ void runDosCommand(Console& console, std::string_view line) {
   }
 }
 
-void dispatchDirective(Console& console, std::span<const DirectiveRow> table) {
+void dispatchDirective(Console& console) {
   DispatchState& dispatch = console.dispatch;
-  dispatch.dispatchResult = 0;
+  dispatch.dispatchResult = kDispatched;
   int nameLength = 0;
-  if (const DirectiveRow* row = findDirective(table, console.line, nameLength)) {
+  if (const DirectiveRow* row = findDirective(console.upper.directives, console.line, nameLength)) {
     dispatch.argCursor = nameLength;
     skipSpaces(console);
     reportResult(console, row->handler(console, row->argument));
     performAfterAction(console);
   } else if (dispatch.registerEntryError != 0) {
-    dispatch.dispatchResult = kNotADirective;
+    dispatch.dispatchResult = kNoDirective;
   } else if (console.line.lineMode == 2) {
     runDosCommand(console, lineText(console.line.typed));
   } else {

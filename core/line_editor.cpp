@@ -3,12 +3,14 @@
 #include <string_view>
 
 #include "core/console.h"
+#include "core/machine_run.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
+#include "frames/catalogue.h"
 #include "frames/frame_display.h"
-#include "directives/machine_control.h"
+#include "link/interface_map.h"
 #include "link/latches.h"
-#include "programs/register_entry.h"
+#include "platform/key_words.h"
 
 namespace velzor {
 
@@ -17,11 +19,6 @@ namespace {
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kBell = 7;
-constexpr int kOsListFrame = 42;
-constexpr int kListingFrame = 60;
-constexpr int kOsStopFrame = 38;
-constexpr int kStopLatch = 1;
-constexpr uint8_t kStopBit = 0x01;  // ОР
 
 void echo(Console& console, uint8_t c) {
   const char ch = static_cast<char>(c);
@@ -46,9 +43,10 @@ void erase(Console& console) {
   --line.insertionPoint;
 }
 
-// Lines that begin so are typed to the end: only Enter finishes them.
+// Lines that begin so are typed to the end: only Enter finishes them. ВВД takes a file name as
+// ЗАГ does, so a drive, a directory or an extension does not end its line either.
 constexpr desc::Bytes<7> kPlainLineBeginnings[] = {desc::cp866("СОЗ"), desc::cp866("ВОС"), desc::cp866("ЗАГ"),
-                                                   desc::cp866("УПР"), desc::cp866("УСТ")};
+                                                   desc::cp866("ВВД"), desc::cp866("УПР"), desc::cp866("УСТ")};
 constexpr desc::Bytes<7> kDosBeginning = desc::cp866("ДОС");
 constexpr uint8_t kTestLetter = desc::cp866("Т").data[0];
 
@@ -103,8 +101,8 @@ bool isTerminator(const Console& console, uint8_t k) {
 }
 
 void hotKey(Console& console) {
-  if (controlShadowByte(console.latches, kStopLatch) & kStopBit) {
-    sendStartCommand(console);
+  if (controlShadowByte(console.latches, imap::kOperatorStop.latch) & imap::kOperatorStop.mask) {
+    sendStartCommand(console.pc.port);
   } else {
     startMachine(console);
   }
@@ -117,7 +115,7 @@ void pageUp(Console& console) {
   FrameSelection& s = console.selection;
   if (s.currentFrame == kOsListFrame) {
     --s.osPageIndex;
-  } else if (s.currentFrame == kListingFrame) {
+  } else if (s.currentFrame == kMemoryListingFrame) {
     s.listingAddress -= 2u * s.listingPageLines - 2u;
   } else {
     --s.currentFrame;
@@ -130,7 +128,7 @@ void pageDown(Console& console) {
   FrameSelection& s = console.selection;
   if (s.currentFrame == kOsListFrame) {
     ++s.osPageIndex;
-  } else if (s.currentFrame != kListingFrame) {
+  } else if (s.currentFrame != kMemoryListingFrame) {
     ++s.currentFrame;
     s.pagingDirection = +1;
   }
@@ -141,10 +139,10 @@ void changeFormat(Console& console, uint16_t format) {
   setDisplayFormat(console, format);
   if (console.line.lineTerminator != 0) {
     finishLine(console, console.line.insertionPoint);
-    redrawOpenEntry(console);
+    console.upper.redrawOpenEntry(console);
     return;
   }
-  if (console.selection.currentFrame == kListingFrame) {
+  if (console.selection.currentFrame == kMemoryListingFrame) {
     console.selection.listingAddress -= console.selection.listingPageLines - 1u;
   }
   showCurrentFrame(console);
@@ -152,7 +150,7 @@ void changeFormat(Console& console, uint16_t format) {
 
 // F1-F9 select frames 1-9, F10 frame 0; after one typed digit d, frame d n becomes the Home frame.
 void selectFrame(Console& console, uint8_t scan) {
-  const int n = scan == 0x44 ? 0 : scan - 0x3A;
+  const int n = scan == scanOf("F10") ? 0 : scan - scanOf("F1") + 1;
   CommandLine& line = console.line;
   FrameSelection& s = console.selection;
   s.currentFrame = static_cast<int16_t>(n);
@@ -167,46 +165,46 @@ void selectFrame(Console& console, uint8_t scan) {
 void functionKey(Console& console, uint8_t scan) {
   FrameSelection& s = console.selection;
   switch (scan) {
-    case 0x53: case 0x4B:
+    case scanOf("Del"): case scanOf("Left"):
       erase(console);
       break;
-    case 0x68: case 0xA0:
-      s.currentFrame = kOsStopFrame;
+    case scanOf("AltF1"): case scanOf("AltDown"):
+      s.currentFrame = kContentsFrame;
       showCurrentFrame(console);
       break;
-    case 0x47:
+    case scanOf("Home"):
       s.currentFrame = s.homeFrame;
       showCurrentFrame(console);
       break;
-    case 0x49:
+    case scanOf("PgUp"):
       pageUp(console);
       break;
-    case 0x51:
+    case scanOf("PgDn"):
       pageDown(console);
       break;
-    case 0x74:
-      if (s.currentFrame == kOsListFrame || s.currentFrame == kListingFrame) {
+    case scanOf("CtrlRight"):
+      if (s.currentFrame == kOsListFrame || s.currentFrame == kMemoryListingFrame) {
         s.currentFrame = static_cast<int16_t>(s.currentFrame + s.pagingDirection);
         showCurrentFrame(console);
       }
       break;
-    case 0x72:
+    case scanOf("CtrlPrtSc"):
       resetMachine(console, rowOf(kResetDirectives, "У0"));
       releaseStop(console);
       refreshStatusRows(console, status::ResetAndRunDescription.bytes());
       placeInputCursor(console);
       break;
-    case 0x78:
+    case scanOf("Alt1"):
       changeFormat(console, kThirdFormat);
       break;
-    case 0x79:
+    case scanOf("Alt2"):
       changeFormat(console, kOctal);
       break;
-    case 0x7A:
+    case scanOf("Alt3"):
       changeFormat(console, kHexadecimal);
       break;
     default:
-      if (scan >= 0x3B && scan <= 0x44) {
+      if (scan >= scanOf("F1") && scan <= scanOf("F10")) {
         selectFrame(console, scan);
       } else {
         console.line.insertionPoint = 0;
@@ -234,51 +232,51 @@ void setDisplayFormat(Console& console, uint16_t format) {
   console.frameDisplay.fullRebuildRequest = true;
 }
 
-uint16_t lineEditor(Console& console) {
+bool lineEditor(Console& console) {
   CommandLine& line = console.line;
   const uint16_t key = console.pc.keyboard.takeKey();
   const auto character = static_cast<uint8_t>(key & 0xFF);
   if (character == 0 || line.escPrefix) {
     line.escPrefix = false;
     functionKey(console, static_cast<uint8_t>(key >> 8));
-    return 0;
+    return false;
   }
   const uint8_t k = character;
   if (k == line.hotKey && line.lineMode == 0) {
     hotKey(console);
-    return 0;
+    return false;
   }
   if (console.mirror && k == kEsc) {
     line.escPrefix = true;  // the terminal's function keys: ESC, then the key
-    return 0;
+    return false;
   }
   if (k == line.eraseKey) {
     erase(console);
-    return 0;
+    return false;
   }
   if (line.insertionPoint >= kCommandLineLength) {
     echo(console, kBell);
-    return 0;
+    return false;
   }
   startLine(console);
   echo(console, k);
   if (console.mirror) refreshStatusRows(console, status::EmptyDescription.bytes());
   line.typed[static_cast<size_t>(line.insertionPoint)] = k;
   line.text[static_cast<size_t>(line.insertionPoint++)] = upperCase866(k);
-  if (!applyFirstCharacterRules(console)) return 0;
+  if (!applyFirstCharacterRules(console)) return false;
   if (!line.plainLine && isTerminator(console, upperCase866(k))) {
     line.lineTerminator = upperCase866(k);
     finishLine(console, line.insertionPoint - 1);
-    return 1;
+    return true;
   }
   if (k == kEnter) {
     placeInputCursor(console);
     line.lineTerminator = 0;
     finishLine(console, line.insertionPoint - 1);
     setDosKeyboardFlag(console, false);
-    return 1;
+    return true;
   }
-  return 0;
+  return false;
 }
 
 }  // namespace velzor

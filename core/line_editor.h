@@ -8,8 +8,8 @@ namespace velzor {
 
 struct Console;
 
-// Takes exactly one key; returns 1 when a line has been finished, else 0.
-uint16_t lineEditor(Console& console);
+// Takes exactly one key; true when it finished a line.
+bool lineEditor(Console& console);
 uint8_t upperCase866(uint8_t c);
 // The first character of a new line clears the old messages.
 void startLine(Console& console);

@@ -7,30 +7,27 @@
 #include "core/console.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
-#include "core/text.h"
 #include "frames/interpreter.h"
-#include "directives/machine_control.h"
+#include "link/interface_map.h"
 #include "link/latches.h"
 #include "link/link.h"
 #include "link/memory.h"
+#include "platform/cp866_text.h"
 
 namespace velzor {
 
 namespace {
 
 using namespace desc;
+using namespace imap;
 
-constexpr uint8_t kRunStatus = 0x49;
-constexpr uint8_t kHaltBit = 0x40;
-constexpr uint8_t kStableRegister = 0x40;
 constexpr int kStableReadings = 16;
-constexpr uint8_t kStableBlocks[] = {0x70, 0x58};
+constexpr uint8_t kStableBlocks[] = {kRr.lowRegister, kMachineStatus};
+constexpr int kStableBlockBytes = 4;
+static_assert(kRr.registers == kStableBlockBytes && kMachineStatusRegisters == kStableBlockBytes);
 constexpr int kBlockReadings = 5;
-constexpr uint8_t kSignalRegister = 0x82;
-constexpr uint8_t kCompareStatus = 0xEA;
-constexpr uint8_t kStopStatus = 0x4B;
-constexpr uint8_t kControlStatus = 0xE9;
-constexpr uint8_t kBootResult = 0x50;
+constexpr uint8_t kOperatorStopShown = readBackBit(kOperatorStop, kStartRegister);
+constexpr uint8_t kAddressCompareShown = readBackBit(kAddressCompareStop, kPanelRegister);
 constexpr uint32_t kOsVersionAddress = 06000004;
 
 constexpr auto kSignalMark = describe(status::keep, Y(24, 68), routine(43, 0xA6), text("С"), routine(44));
@@ -62,24 +59,20 @@ constexpr BootFailure kBootFailures[] = {
 };
 
 PortIo& portOf(Console& console) { return console.pc.port; }
-uint8_t readPlain(Console& console, uint8_t reg) { return linkReadRegister(portOf(console), reg); }
-uint8_t readSelected(Console& console, uint8_t reg, uint8_t selector) {
-  return linkSelectAndRead(portOf(console), reg, selector);
-}
 
 bool registerStandsStill(Console& console) {
-  const uint8_t reference = readPlain(console, kStableRegister);
+  const uint8_t reference = readPlain(console, kActivity);
   for (int i = 1; i < kStableReadings; ++i) {
-    if (readPlain(console, kStableRegister) != reference) return false;
+    if (readPlain(console, kActivity) != reference) return false;
   }
   return true;
 }
 
 bool blockStandsStill(Console& console, uint8_t firstRegister) {
-  std::array<uint8_t, 4> reference{}, reading{};
-  linkReadBlock(portOf(console), reference.data(), firstRegister, 4, 1, 1);
+  std::array<uint8_t, kStableBlockBytes> reference{}, reading{};
+  linkReadBlock(portOf(console), reference.data(), firstRegister, kStableBlockBytes, 1, 1);
   for (int i = 1; i < kBlockReadings; ++i) {
-    linkReadBlock(portOf(console), reading.data(), firstRegister, 4, 1, 1);
+    linkReadBlock(portOf(console), reading.data(), firstRegister, kStableBlockBytes, 1, 1);
     if (reading != reference) return false;
   }
   return true;
@@ -87,10 +80,10 @@ bool blockStandsStill(Console& console, uint8_t firstRegister) {
 
 // A boot stage: the next planned stop address, the machine started again, the stage shown.
 void nextStage(Console& console, uint32_t compareAddress, uint16_t nextState, const uint8_t* stageDescription) {
-  addressCompareStopOn(console);
+  addressCompareStopOn(portOf(console), console.latches);
   writeLongRegister(portOf(console), kAkRegister, compareAddress);
   console.monitor.bootState = nextState;
-  sendStartCommand(console);
+  sendStartCommand(portOf(console));
   refreshStatusRows(console, stageDescription);
 }
 
@@ -126,6 +119,12 @@ void reportBootFailure(Console& console) {
 
 }  // namespace
 
+uint8_t readPlain(Console& console, uint8_t reg) { return linkReadRegister(portOf(console), reg); }
+
+uint8_t readSelected(Console& console, uint8_t reg, uint8_t selector) {
+  return linkSelectAndRead(portOf(console), reg, selector);
+}
+
 void drawOsTag(Console& console) {
   auto tag = kOsTag;
   for (int i = 0; i < 2; ++i) {
@@ -136,28 +135,29 @@ void drawOsTag(Console& console) {
   refreshStatusRows(console, tag.bytes());
 }
 
-uint16_t pollMachine(Console& console) {
+bool pollMachine(Console& console) {
   MonitorState& monitor = console.monitor;
   if (monitor.osRunning && monitor.osSignalWatch) {
-    if (readSelected(console, kSignalRegister, 0) & 0x40) {
+    if (readSelected(console, kOsSignal, 0) & kOsSignalRaised) {
       refreshStatusRows(console, kSignalMark.bytes());
       monitor.osSignalWatch = false;
     }
-    return 0;
+    return false;
   }
-  const bool halted = (readPlain(console, kRunStatus) & kHaltBit) ||
+  const bool halted = (readPlain(console, kRunStatus) & kRunStatusHalted) ||
                       (registerStandsStill(console) &&
                        std::all_of(std::begin(kStableBlocks), std::end(kStableBlocks),
                                    [&](uint8_t first) { return blockStandsStill(console, first); }));
-  if (!halted) return 0;
+  if (!halted) return false;
   console.runClock.restartRequest = true;
-  return 1;
+  return true;
 }
 
-uint16_t stepBoot(Console& console) {
+bool stepBoot(Console& console) {
   MonitorState& monitor = console.monitor;
-  if (monitor.bootState == 0) return 1;
-  if ((readSelected(console, kCompareStatus, 0) & 0x01) && (readPlain(console, kStopStatus) & 0x04)) {
+  if (monitor.bootState == 0) return false;
+  if ((readSelected(console, kPanelRegister, 0) & kAddressCompareShown) &&
+      (readPlain(console, kStopStatus) & kStopStatusAddressCompare)) {
     switch (monitor.bootState) {
       case 1:
         nextStage(console, 0x7001, 2, kFirstStage.bytes());
@@ -168,45 +168,51 @@ uint16_t stepBoot(Console& console) {
       case 3:
         writeLongRegister(portOf(console), kAkRegister, console.stopValues.entry[0]);
         monitor.bootState = 0;
-        addressCompareOff(console, 0);
-        sendStartCommand(console);
+        addressCompareStopOff(portOf(console), console.latches);
+        sendStartCommand(portOf(console));
         greetOs(console);
         break;
       default:
         monitor.bootState = 0;
-        return 1;
+        return false;
     }
     console.runClock.restartRequest = false;
-    return 0;
+    return true;
   }
-  if ((readSelected(console, kControlStatus, 0) & 0x01) || !(readPlain(console, kRunStatus) & kHaltBit)) return 1;
-  reportBootFailure(console);
-  return 1;
+  const bool operatorStop = readSelected(console, kStartRegister, 0) & kOperatorStopShown;
+  if (!operatorStop && (readPlain(console, kRunStatus) & kRunStatusHalted)) reportBootFailure(console);
+  return false;
 }
 
-uint16_t isStopHalt(Console& console) {
-  setLatchBits(portOf(console), console.latches, 1, 0x02);
-  const uint8_t state = readSelected(console, 0x58, 0x19);
-  clearLatchBits(portOf(console), console.latches, 1, 0x02);
-  if (state & 0x10) {
-    return ((readPlain(console, 0x53) & 0x0F) == 0x0D && (readPlain(console, 0x52) & 0x80)) ? 0 : 1;
+bool isStopHalt(Console& console) {
+  setLatchBit(portOf(console), console.latches, kAind);
+  const uint8_t state = readSelected(console, kMachineStatus, kStopKindSelector);
+  clearLatchBit(portOf(console), console.latches, kAind);
+  if (state & kStopKindSecondForm) {
+    return (readPlain(console, kRkHigh) & 0x0F) == kSecondFormStopHigh &&
+           (readPlain(console, kRkMiddle) & kSecondFormStopMiddle);
   }
-  return ((readPlain(console, 0x51) >> 4) == 0x7 && (readPlain(console, 0x53) & 0x0F) == 0x3 &&
-          readPlain(console, 0x52) == 0xF0)
-             ? 0
-             : 1;
+  return (readPlain(console, kRkOperation) >> 4) == (stopInstructionByte(1) >> 4) &&
+         (readPlain(console, kRkHigh) & 0x0F) == (stopInstructionByte(3) & 0x0F) &&
+         readPlain(console, kRkMiddle) == stopInstructionByte(2);
 }
 
-uint16_t isTestEndHalt(Console& console) {
-  if (readSelected(console, kBootResult, 0) != 0x20) return 0;
+bool isTestEndHalt(Console& console) {
+  if (readSelected(console, kBootResult, 0) != kTestEndCode) return false;
   std::array<uint8_t, 3> status{};
-  linkReadBlock(portOf(console), status.data(), 0x51, 3, 1, 1);
-  if (status[0] != 0x70 || status[1] != 0xF0 || (status[2] & 0x0F) != 0x03) return 0;
-  const uint8_t test = readSelected(console, 0x68, 0) & 0x7F;
-  if (test != 0x24 && test != 0x25) return 0;
+  linkReadBlock(portOf(console), status.data(), kRkOperation, 3, 1, 1);
+  if (status[0] != stopInstructionByte(1) || status[1] != stopInstructionByte(2) ||
+      (status[2] & 0x0F) != (stopInstructionByte(3) & 0x0F)) {
+    return false;
+  }
+  constexpr uint8_t kGroup = (1u << kSchas.bitsPerRegister) - 1;
+  const uint8_t address = readSelected(console, kSchas.lowRegister, 0) & kGroup;
+  if (std::find(std::begin(kTestEndAddresses), std::end(kTestEndAddresses), address) == std::end(kTestEndAddresses)) {
+    return false;
+  }
   std::array<uint8_t, 3> next{};
-  linkReadBlock(portOf(console), next.data(), 0x69, 3, 1, 1);
-  return (next[0] & 0x7F) == 0 ? 1 : 0;
+  linkReadBlock(portOf(console), next.data(), kSchas.lowRegister + 1, 3, 1, 1);
+  return (next[0] & kGroup) == 0;
 }
 
 }  // namespace velzor

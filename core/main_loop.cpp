@@ -9,18 +9,20 @@
 #include "core/machine_monitor.h"
 #include "core/status_rows.h"
 #include "core/stop_report.h"
-#include "core/text.h"
+#include "link/interface_map.h"
 #include "link/latches.h"
 #include "link/link.h"
 #include "link/memory.h"
-#include "programs/register_entry.h"
+#include "platform/cp866_text.h"
 
 namespace velzor {
 
 namespace {
 
 constexpr uint8_t kDosKeyboardFlag = 0x02;
-constexpr uint8_t kGeneratorReadBack = 0xEC;
+// The Г mark: the generator runs when a mode or period bit reads back (АРБ does not count).
+constexpr uint8_t kGeneratorRunning = imap::readBackBit(imap::kGeneratorMode, imap::kGeneratorReadBack) |
+                                      imap::readBackBit(imap::kGeneratorPeriod, imap::kGeneratorReadBack);
 constexpr int kNameBytes = 8;
 
 using namespace desc;
@@ -32,7 +34,7 @@ constexpr auto kOsShownPrefix = cp866Text("ТОРВИК1");
 void handleFinishedLine(Console& console) {
   MainLoopState& loop = console.mainLoop;
   if (console.line.lineTerminator != 0) {
-    handleEntryLine(console);
+    console.upper.registerEntryLine(console);
   } else if (console.line.text[0] == 0) {
     console.frameDisplay.fullRebuildRequest = true;
     drawStatusRows(console, loop.emptyLineCount == 0 ? status::PromptDescription.bytes()
@@ -103,6 +105,21 @@ void idleTick(Console& console) {
   clock.lastShownTenths = shown;
 }
 
+void takeOutHeldTime(RunClock& clock, DosTime start, DosTime now) {
+  int32_t seconds = now.seconds - start.seconds;
+  int tenths = now.hundredths / 10 - start.hundredths / 10;
+  if (tenths < 0) {
+    tenths += 10;
+    --seconds;
+  }
+  clock.baseTenths = static_cast<uint16_t>(clock.baseTenths + tenths);
+  if (clock.baseTenths >= 10) {
+    clock.baseTenths = static_cast<uint16_t>(clock.baseTenths - 10);
+    ++clock.baseSeconds;
+  }
+  clock.baseSeconds += seconds;
+}
+
 void showProgramName(Console& console) {
   uint8_t* word = console.word.bytes.data();
   readMemoryWord(console.pc.port, word, 0);
@@ -145,8 +162,8 @@ void showPrompt(Console& console) {
 }
 
 void updateGeneratorMark(Console& console) {
-  const uint8_t generator = linkSelectAndRead(console.pc.port, kGeneratorReadBack, 0);
-  refreshStatusRows(console, (generator & 0x7F) ? status::GeneratorMarkOn.bytes() : status::GeneratorMarkOff.bytes());
+  const uint8_t generator = linkSelectAndRead(console.pc.port, imap::kGeneratorReadBack, 0);
+  refreshStatusRows(console, (generator & kGeneratorRunning) ? status::GeneratorMarkOn.bytes() : status::GeneratorMarkOff.bytes());
 }
 
 void startUp(Console& console) {
@@ -170,9 +187,9 @@ void mainLoopPass(Console& console) {
     return;
   }
   console.mainLoop.lastPollResult = pollMachine(console);
-  if (console.mainLoop.lastPollResult == 0) {
+  if (!console.mainLoop.lastPollResult) {
     idleTick(console);
-  } else if (stepBoot(console) != 0 && console.runClock.stopReportArmed) {
+  } else if (!stepBoot(console) && console.runClock.stopReportArmed) {
     reportStop(console);
     console.pc.console.write("\a");
     console.runClock.stopReportArmed = false;

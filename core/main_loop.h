@@ -4,9 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/transfer_buffer.h"
+
 namespace velzor {
 
 struct Console;
+struct RunClock;
+struct DosTime;
 
 // The start-up sequence, then the main loop; ends only through ProgramExit.
 [[noreturn]] void runConsole(Console& console);
@@ -15,6 +19,8 @@ void startUp(Console& console);
 void mainLoopPass(Console& console);
 
 void idleTick(Console& console);
+// The machine was held from start to now (a frame display read it): that is not running time.
+void takeOutHeldTime(RunClock& clock, DosTime start, DosTime now);
 // Obtains 9 x transferBufferWords bytes; on failure keeps the previous buffer and falls back
 // to its word count. Returns false on failure.
 bool allocateTransferBuffer(Console& console);
@@ -26,9 +32,5 @@ void showPrompt(Console& console);
 void blankScreenImage(Console& console);
 void updateGeneratorMark(Console& console);
 void setDosKeyboardFlag(Console& console, bool on);
-
-inline constexpr uint32_t kInitialTransferWords = 2100;
-// More words than the machine's memory holds are never needed in one transfer.
-inline constexpr uint32_t kMaximumTransferWords = 0x800000;
 
 }  // namespace velzor

@@ -14,7 +14,7 @@ struct RunClock {
 
 struct MainLoopState {
   uint16_t emptyLineCount = 0;
-  uint16_t lastPollResult = 0;  // 1 halted, 0 running
+  bool lastPollResult = false;  // the last poll found the machine halted
 };
 
 }  // namespace velzor

@@ -1,9 +1,8 @@
 #include "core/status_rows.h"
 
-#include <algorithm>
-
 #include "core/console.h"
 #include "frames/interpreter.h"
+#include "frames/screen_output.h"
 
 namespace velzor {
 
@@ -32,14 +31,11 @@ void drawStatusRows(Console& console, const uint8_t* description) {
   }
   console.draw.currentAttribute = console.attributes.statusAttribute;
   drawDescription(console, description, kStatusRowsFirstCell, CellArray{console.screen.bytes.data(), kScreenCells});
-  if (console.mirror) console.mirror->sendStatusRows(console.screen);
-  const auto first = console.screen.bytes.begin() + kStatusRowsOffset;
-  std::copy(first, first + kStatusRowsBytes, console.pc.video.bytes.begin() + kStatusRowsOffset);
+  presentStatusRows(console);
 }
 
 void refreshStatusRows(Console& console, const uint8_t* description) {
-  const auto first = console.pc.video.bytes.begin() + kStatusRowsOffset;
-  std::copy(first, first + kStatusRowsBytes, console.screen.bytes.begin() + kStatusRowsOffset);
+  takeStatusRowsFromScreen(console);
   drawStatusRows(console, description);
 }
 
@@ -47,8 +43,6 @@ void takeClockFromScreen(Console& console) {
   const auto first = console.pc.video.bytes.begin() + kClockOffset;
   std::copy(first, first + kClockBytes, console.screen.bytes.begin() + kClockOffset);
 }
-
-void setCursor(Console& console, int row, int column) { console.pc.video.setCursor(row, column); }
 
 void placeInputCursor(Console& console) {
   if (console.mirror) console.mirror->sendInputCursor();

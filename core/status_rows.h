@@ -1,9 +1,11 @@
 #pragma once
 // The status rows 24 and 25: drawing status descriptions into the ScreenImage and onto the
-// screen, the descriptions several modules share, and the cursor services.
+// screen, the descriptions several modules share, and the input cursor (frames/screen_output.h
+// is the one way to the screen).
 #include <cstdint>
 
 #include "frames/description.h"
+#include "frames/screen_output.h"
 
 namespace velzor {
 
@@ -18,8 +20,6 @@ void refreshStatusRows(Console& console, const uint8_t* description);
 // Takes the run-time clock's cells (row 25, columns 69-80) from the screen, where the clock was
 // printed, so a redraw that keeps the status rows keeps the clock as it was last printed.
 void takeClockFromScreen(Console& console);
-// Row and column counted from 0.
-void setCursor(Console& console, int row, int column);
 // Row 24, column 5: just after the prompt.
 void placeInputCursor(Console& console);
 
@@ -41,6 +41,8 @@ inline constexpr auto DoneDescription = describe(keep, Y(24, 1), text("Есть"
 inline constexpr auto TitleDescription = describe(Y(23, 8), text("Пультовая машина Велзор-Т :1.31"));
 inline constexpr auto BlankPromptDescription = describe(Y(23, 1), text("ПМ> "));
 inline constexpr auto ResetAndRunDescription = describe(keep, Y(24, 1), text("У0+АР"), L(63, " "));
+// Row 24 from column 67 to the end: the program-name field.
+inline constexpr auto NameFieldBlankDescription = describe(keep, Y(23, 67), L(14, " "));
 inline constexpr auto MemoryShortDescription = describe(keep, Y(24, 5), text("Памяти недостаточно"));
 inline constexpr auto GeneratorMarkOn = describe(keep, Y(24, 67), routine(43, 0xA6), text("Г"), routine(44));
 inline constexpr auto GeneratorMarkOff = describe(keep, Y(24, 67), routine(43, 0x26), text(" "), routine(44));

@@ -8,33 +8,34 @@
 #include "core/machine_monitor.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
-#include "core/text.h"
-#include "directives/machine_control.h"
+#include "frames/catalogue.h"
 #include "frames/frame_display.h"
 #include "frames/interpreter.h"
+#include "link/interface_map.h"
+#include "link/latches.h"
 #include "link/link.h"
+#include "platform/cp866_text.h"
 
 namespace velzor {
 
 namespace {
 
 using namespace desc;
+using namespace imap;
 
-constexpr uint8_t kRunStatus = 0x49;
-constexpr uint8_t kHaltBit = 0x40;
-constexpr uint8_t kChannelCheckBit = 0x20;  // clear: the ГС БРС check is made
-constexpr uint8_t kStableRegister = 0x40;
-constexpr uint8_t kCompareStatus = 0xEA;
-constexpr uint8_t kStopStatus = 0x4B;
-constexpr uint8_t kControlStatus = 0xE9;
-constexpr int kStopFrame = 61;
+// The panel register read back: which stops the operator switched on.
+constexpr uint8_t kIoShown = readBackBit(kIoBit, kPanelRegister);
+constexpr uint8_t kWordCompareShown = readBackBit(kWordCompareStop, kPanelRegister);
+constexpr uint8_t kCompareOnWritesShown = readBackBit(kCompareOnWrites, kPanelRegister);
+constexpr uint8_t kOperatorStopShown = readBackBit(kOperatorStop, kStartRegister);
 
 constexpr auto kBlankMessages = describe(status::keep, Y(24, 1), L(66, " "));
 constexpr auto kBlankSignalMark = describe(status::keep, Y(24, 68), text(" "));
 constexpr auto kReasonsStart = cp866Text("\x1b[25;1HПричина: ");
 
-constexpr auto kAkField = describe(I(0x67, 4, 1, down(28)));
-constexpr auto kAchField = describe(I(0x73, 4, 1, down(28)));
+// АЧ and РР as the description language reads a 4-register field, from the highest register.
+constexpr auto kAchField = describe(I(kAch.highRegister(), kAch.registers, 1, down(28)));
+constexpr auto kRrField = describe(I(kRr.highRegister(), kRr.registers, 1, down(28)));
 
 constexpr auto kReasonReset = cp866Text(" У0,");
 constexpr auto kReasonStop = cp866Text("СТОП,");
@@ -51,10 +52,6 @@ constexpr std::string_view kRrKinds[] = {kRrCompareOff.view(), kRrDiffers.view()
 constexpr auto kReasonChannel = cp866Text("ГС БРС%o");
 
 PortIo& portOf(Console& console) { return console.pc.port; }
-uint8_t readPlain(Console& console, uint8_t reg) { return linkReadRegister(portOf(console), reg); }
-uint8_t readSelected(Console& console, uint8_t reg, uint8_t selector) {
-  return linkSelectAndRead(portOf(console), reg, selector);
-}
 
 // Writes the halt reasons one after another and remembers whether the last ends in a comma.
 struct ReasonWriter {
@@ -69,16 +66,18 @@ struct ReasonWriter {
 
 void reportHaltReasons(Console& console, ReasonWriter& out, uint8_t compareStatus) {
   bool written = false;
-  if (!(compareStatus & 0x08) && isStopHalt(console) == 0) {
+  if (!(compareStatus & kIoShown) && isStopHalt(console)) {
     out.write(kReasonStop.view());
     written = true;
-    if ((readSelected(console, 0x51, 0) & 0x08) && console.monitor.osRunning) showFrame(console, kStopFrame);
+    if ((readSelected(console, kRkOperation, 0) & kRkOperationOsStop) && console.monitor.osRunning) {
+      showFrame(console, kOsStopFrame);
+    }
   }
-  if (readPlain(console, kStopStatus) & 0x04) {
+  if (readPlain(console, kStopStatus) & kStopStatusAddressCompare) {
     out.write(kReasonAk.view());
     written = true;
   }
-  if (readSelected(console, kControlStatus, 0) & 0x01) {
+  if (readSelected(console, kStartRegister, 0) & kOperatorStopShown) {
     out.write(kReasonOr.view());
     written = true;
   }
@@ -87,21 +86,21 @@ void reportHaltReasons(Console& console, ReasonWriter& out, uint8_t compareStatu
 
 // 0: the word compare was off; 1: АЧ and РР differ; 2: they agree.
 int wordCompareKind(Console& console, uint8_t compareStatus) {
-  if (!(compareStatus & 0x02)) return 0;
+  if (!(compareStatus & kWordCompareShown)) return 0;
   const CellArray cells{console.screen.bytes.data(), kScreenColumns * kScreenRows};
-  std::array<uint8_t, 4> ak{};
-  drawDescription(console, kAkField.bytes(), 0, cells);
-  std::copy_n(console.word.bytes.begin(), 4, ak.begin());
+  std::array<uint8_t, 4> ach{};
   drawDescription(console, kAchField.bytes(), 0, cells);
-  return std::equal(ak.begin(), ak.end(), console.word.bytes.begin()) ? 2 : 1;
+  std::copy_n(console.word.bytes.begin(), 4, ach.begin());
+  drawDescription(console, kRrField.bytes(), 0, cells);
+  return std::equal(ach.begin(), ach.end(), console.word.bytes.begin()) ? 2 : 1;
 }
 
 void reportWordCompareReasons(Console& console, ReasonWriter& out, uint8_t compareStatus) {
   const int kind = wordCompareKind(console, compareStatus);
-  const uint8_t hit = readPlain(console, 0x7C);
-  if ((hit & 0x40) && (compareStatus & 0x04)) {
+  const uint8_t hit = readPlain(console, kCompareHits);
+  if ((hit & kCompareHitOnWrite) && (compareStatus & kCompareOnWritesShown)) {
     out.write(kReasonAchWrite.view());
-  } else if (!(compareStatus & 0x04) && (hit & 0x80)) {
+  } else if (!(compareStatus & kCompareOnWritesShown) && (hit & kCompareHitOnRead)) {
     out.write(kReasonAchRead.view());
   } else {
     out.write(kReasonRr.view());
@@ -110,11 +109,11 @@ void reportWordCompareReasons(Console& console, ReasonWriter& out, uint8_t compa
 }
 
 void reportChannel(Console& console, ReasonWriter& out) {
-  const uint8_t groups = readSelected(console, kStableRegister, 0);
+  const uint8_t groups = readSelected(console, kFaultGroups, 0);
   uint8_t i = 0;
-  while (i < 4 && !(groups & (0x08 << i))) ++i;
-  const auto channel = static_cast<uint8_t>((readSelected(console, kStableRegister, i) >> 4) & 0x07);
-  if (!(readSelected(console, 0x4F, channel) & 0x10)) {
+  while (i < kFaultGroupCount && !(groups & (kFirstFaultGroupBit << i))) ++i;
+  const auto channel = static_cast<uint8_t>((readSelected(console, kFaultGroups, i) >> kGroupChannelShift) & kGroupChannelMask);
+  if (!(readSelected(console, kChannelStatus, channel) & kChannelStatusGood)) {
     console.pc.console.print(kReasonChannel.format(), static_cast<unsigned>(channel));
     out.endsWithComma = false;
   }
@@ -126,15 +125,15 @@ void reportStop(Console& console) {
   refreshStatusRows(console, kBlankMessages.bytes());
   console.pc.console.write(kReasonsStart.view());
   refreshStatusRows(console, kBlankSignalMark.bytes());
-  const uint8_t compareStatus = readSelected(console, kCompareStatus, 0);
+  const uint8_t compareStatus = readSelected(console, kPanelRegister, 0);
   ReasonWriter out{console};
-  if (readSelected(console, 0x7E, 0) & 0x10) out.write(kReasonReset.view());
-  if (readPlain(console, kRunStatus) & kHaltBit) reportHaltReasons(console, out, compareStatus);
-  if (readPlain(console, 0x7E) & 0x20) reportWordCompareReasons(console, out, compareStatus);
-  if (!(readPlain(console, kRunStatus) & kChannelCheckBit)) reportChannel(console, out);
+  if (readSelected(console, kStopGroups, 0) & kStopGroupReset) out.write(kReasonReset.view());
+  if (readPlain(console, kRunStatus) & kRunStatusHalted) reportHaltReasons(console, out, compareStatus);
+  if (readPlain(console, kStopGroups) & kStopGroupWordCompare) reportWordCompareReasons(console, out, compareStatus);
+  if (!(readPlain(console, kRunStatus) & kRunStatusNoChannelCheck)) reportChannel(console, out);
   if (console.monitor.bootState != 0) {
     console.monitor.bootState = 0;
-    addressCompareOff(console, 0);
+    addressCompareStopOff(portOf(console), console.latches);
   }
   if (out.endsWithComma) console.pc.console.write("\b ");
   placeInputCursor(console);

@@ -14,7 +14,7 @@ constexpr int kFirstHomeFrame = 10;
 
 }  // namespace
 
-uint16_t frameDirective(Console& console, int) {
+DirectiveResult frameDirective(Console& console, int) {
   const auto n = static_cast<int16_t>(readNumber(console, 10));
   console.selection.currentFrame = n;
   if (n >= kFirstHomeFrame) console.selection.homeFrame = n;
@@ -23,39 +23,39 @@ uint16_t frameDirective(Console& console, int) {
   if (console.line.text[cursor] == kCyrillicV && console.line.text[cursor + 1] == '1') {
     console.display.allOnesDisplay = 0xFF;
   }
-  return 0;
+  return DirectiveResult::Done;
 }
 
-uint16_t displayFormatDirective(Console& console, int format) {
+DirectiveResult displayFormatDirective(Console& console, int format) {
   setDisplayFormat(console, static_cast<uint16_t>(format));
-  return 0;
+  return DirectiveResult::Done;
 }
 
-uint16_t testDisplayDirective(Console& console, int) {
+DirectiveResult testDisplayDirective(Console& console, int) {
   const int32_t n = readDecimalInPlace(console);
-  if (n > kLastTestDisplayLevel) return 1;
+  if (n > kLastTestDisplayLevel) return DirectiveResult::FirstOutOfRange;
   console.display.testDisplayLevel = static_cast<int16_t>(n);
-  return 0;
+  return DirectiveResult::Done;
 }
 
-uint16_t osPageDirective(Console& console, int) {
+DirectiveResult osPageDirective(Console& console, int) {
   console.selection.osPageIndex = static_cast<uint16_t>(readNumber(console, 8));
-  console.selection.currentFrame = kOsPageFrame;
-  console.selection.homeFrame = kOsPageFrame;
-  return 0;
+  console.selection.currentFrame = kOsListFrame;
+  console.selection.homeFrame = kOsListFrame;
+  return DirectiveResult::Done;
 }
 
 // The next frame display takes the frame for a new one and rebuilds it whole.
-uint16_t attributesDirective(Console& console, int) {
+DirectiveResult attributesDirective(Console& console, int) {
   console.attributes.frameAttribute = static_cast<uint16_t>(readNumber(console, 8));
   console.frameDisplay.lastShownFrame = static_cast<int16_t>(console.selection.currentFrame + 1);
   if (const auto b = static_cast<uint16_t>(readNumber(console, 8)); b != 0) console.attributes.statusAttribute = b;
   blankScreenImage(console);
   console.draw.drawingPosition = 0;
-  return 0;
+  return DirectiveResult::Done;
 }
 
-uint16_t endDirective(Console& console, int) {
+DirectiveResult endDirective(Console& console, int) {
   setDosKeyboardFlag(console, true);
   throw ProgramExit{0};
 }

@@ -6,7 +6,7 @@
 #include "core/arguments.h"
 #include "core/console.h"
 #include "core/line_editor.h"
-#include "core/text.h"
+#include "platform/cp866_text.h"
 
 namespace velzor {
 
@@ -117,19 +117,19 @@ void setKeys(CommandLine& line, const LineKeys& keys) {
 
 uint8_t terminalCode(uint8_t c) { return kTerminalCodes[c]; }
 
-uint16_t pultDirective(Console& console, int) {
+DirectiveResult pultDirective(Console& console, int) {
   const uint32_t n = readNumber(console, 8);
-  if (n > kSerialPortCount) return 1;
+  if (n > kSerialPortCount) return DirectiveResult::FirstOutOfRange;
   if (n == 0) {
     console.mirror.reset();
     setKeys(console.line, kPcKeys);
-    return 0;
+    return DirectiveResult::Done;
   }
   const int port = static_cast<int>(n) - 1;
   console.pc.serial.initialise(port, kTerminalLine);
   console.mirror = std::make_unique<SerialTerminal>(console.pc.serial, static_cast<int>(n));
   setKeys(console.line, kTerminalKeys);
-  return 0;
+  return DirectiveResult::Done;
 }
 
 }  // namespace velzor

@@ -6,14 +6,15 @@
 #include <array>
 #include <cstdint>
 
-#include "core/command_line.h"
+#include "core/dispatch_state.h"
+#include "frames/command_line.h"
 #include "platform/serial_ports.h"
 
 namespace velzor {
 
 struct Console;
 
-uint16_t pultDirective(Console& console, int unused);  // ПУЛЬТ n
+DirectiveResult pultDirective(Console& console, int unused);  // ПУЛЬТ n
 
 inline constexpr LineSettings kTerminalLine{9600, 8, Parity::None, 2};  // the BIOS's parameter 0xE7
 

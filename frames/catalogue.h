@@ -25,6 +25,13 @@ inline constexpr uint8_t kNotAvailable = 4;
 inline constexpr uint8_t kReadWhileRunning = 8;
 
 inline constexpr int kFrameCount = 62;  // frames 0-61
+inline constexpr int kLastFrame = kFrameCount - 1;
+
+// The frames the console's code names.
+inline constexpr int kContentsFrame = 38;       // СОДЕРЖАНИЕ КАДРОВ, on Alt+F1 and Alt+Down
+inline constexpr int kOsListFrame = 42;         // the OS list that ИПЗ and PgUp and PgDn page through
+inline constexpr int kMemoryListingFrame = 60;  // К60 КАДР ПАМЯТИ, whose fields ПАМ edits
+inline constexpr int kOsStopFrame = 61;         // the OS stop report
 
 // The real tables (frames/catalogue.cpp, frames/catalogue/shared_descriptions.cpp and word_formats.cpp).
 // Callers keep the numbers in range: frameNumber 0-61, entry 0-32 / 0-23, displayFormat 0-2.

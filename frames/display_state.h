@@ -11,7 +11,7 @@ namespace velzor {
 struct FrameDisplayState {
   int16_t lastShownFrame = -1;
   bool fullRebuildRequest = true;
-  std::array<uint16_t, 2> consoleValue{};  // 0: register 0xE9 before the fields; 1: generator period
+  std::array<uint16_t, 2> consoleValue{};  // 0: the start register read back before the fields; 1: generator period
   uint16_t generatorMode = 0;
   DosTime stopStart{};
   Catalogue catalogue;  // the tables behind the frame numbers and the commands % and @

@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/console.h"
 #include "frames/character_tables.h"
+#include "frames/frame_records.h"
 #include "frames/interpreter.h"
 #include "frames/text_tables.h"
+#include "link/interface_map.h"
 #include "link/latches.h"
 #include "link/link.h"
 #include "link/memory.h"
@@ -23,8 +24,10 @@ constexpr uint32_t kOsListPointers = 06000001;  // the table of list pointers
 constexpr uint32_t kOsModuleTable = 06000002;
 constexpr int kMessageWordLimit = 50;           // a message the skip counts this long ends the search
 constexpr int kFrameAreaCells = kFrameAreaBytes / 2;
-constexpr uint8_t kAindMask = 0x02;
 constexpr uint8_t kBlankShown = 0xFF;  // shown blank by the PC
+// Routine 9's machine state: the СОС latch as the cycle register reads it back, bits 2-4.
+constexpr int kSosReadBackShift = 2;
+static_assert(imap::readBackBit(imap::kSosHigh, imap::kCycleRegister) == 1 << kSosReadBackShift);
 
 // The check syndromes of routine 22, index 0 first (octal, nine bits).
 constexpr std::array<uint16_t, 80> kSyndromeTable{
@@ -43,36 +46,36 @@ constexpr uint16_t kSyndromeBlank = 0310;
 constexpr uint16_t kSyndromeTag = 0171;
 constexpr auto kTagSyndromeText = desc::describe(desc::text("МТ"));
 
-DrawState& draw(Console& console) { return console.draw; }
+DrawState& draw(FrameRecords& console) { return console.draw; }
 
-void writeText(Console& console, const char* text) {
+void writeText(FrameRecords& console, const char* text) {
   for (; *text != 0; ++text) writeCharacter(console, static_cast<uint8_t>(*text));
 }
 template <std::size_t N>
-void writeText(Console& console, const desc::Bytes<N>& text) {
+void writeText(FrameRecords& console, const desc::Bytes<N>& text) {
   writeText(console, reinterpret_cast<const char*>(text.bytes()));
 }
 
-uint8_t selectAndRead(Console& console, uint8_t reg) { return linkSelectAndRead(console.pc.port, reg, 0); }
+uint8_t selectAndRead(FrameRecords& console, uint8_t reg) { return linkSelectAndRead(console.pc.port, reg, 0); }
 
-void readWord(Console& console, uint32_t address) {
+void readWord(FrameRecords& console, uint32_t address) {
   readMemoryWordForDisplay(console.pc.port, console.word.bytes.data(), address);
 }
 
 // The low 32 bits of the word at address, read into the WordBuffer.
-uint32_t readPointer(Console& console, uint32_t address) {
+uint32_t readPointer(FrameRecords& console, uint32_t address) {
   readWord(console, address);
   return wordLow32(console.word);
 }
 
 template <std::size_t N>
-void drawTextEntry(Console& console, const std::array<const uint8_t*, N>& table, unsigned index) {
+void drawTextEntry(FrameRecords& console, const std::array<const uint8_t*, N>& table, unsigned index) {
   if (index < N) drawPiece(console, table[index]);
 }
 
 // ---- Buffers of 8 bytes: the word, the last and the previous watched value ---------------
 
-uint8_t* copyBuffer(Console& console, int n) {
+uint8_t* copyBuffer(FrameRecords& console, int n) {
   switch (n) {
     case 0: return console.word.bytes.data();
     case 1: return console.fields.lastWordCopy.data();
@@ -83,7 +86,7 @@ uint8_t* copyBuffer(Console& console, int n) {
 
 // Routine 0: a buffer drawn as a description. The copy ends in zeros, so whatever the bytes
 // hold, no command reads past it.
-void drawBufferAsDescription(Console& console) {
+void drawBufferAsDescription(FrameRecords& console) {
   const int n = nextSigned(console.draw);
   std::array<uint8_t, 32> description{};
   switch (n) {
@@ -96,63 +99,63 @@ void drawBufferAsDescription(Console& console) {
   drawPiece(console, description.data());
 }
 
-void writeQuestionMark(Console& console) { writeCharacter(console, '?'); }
+void writeQuestionMark(FrameRecords& console) { writeCharacter(console, '?'); }
 
-void drawGeneratorPeriod(Console& console) {
+void drawGeneratorPeriod(FrameRecords& console) {
   drawTextEntry(console, kGeneratorPeriodText, console.frameDisplay.generatorMode & 7);
 }
 
-void selectIndexRegister(Console& console) {
-  console.fields.indexRegisterSelector = static_cast<uint8_t>(selectAndRead(console, 0x53) >> 4);
+void selectIndexRegister(FrameRecords& console) {
+  console.fields.indexRegisterSelector = static_cast<uint8_t>(selectAndRead(console, imap::kRkHigh) >> 4);
 }
 
-void starStyleOn(Console& console) { draw(console).starStyle = true; }
-void starStyleOff(Console& console) { draw(console).starStyle = false; }
-void invertOn(Console& console) { draw(console).invert = true; }
-void invertOff(Console& console) { draw(console).invert = false; }
+void starStyleOn(FrameRecords& console) { draw(console).starStyle = true; }
+void starStyleOff(FrameRecords& console) { draw(console).starStyle = false; }
+void invertOn(FrameRecords& console) { draw(console).invert = true; }
+void invertOff(FrameRecords& console) { draw(console).invert = false; }
 
-// "*" where either half of register 0xD5 names the row (the base).
-void markControlWordRow(Console& console) {
-  const uint8_t v = selectAndRead(console, 0xD5);
+// "*" where either half of kBaseHalves names the row (the base).
+void markControlWordRow(FrameRecords& console) {
+  const uint8_t v = selectAndRead(console, imap::kBaseHalves);
   const int base = draw(console).base;
   writeCharacter(console, ((v & 0x0F) == base || (v >> 4) == base) ? '*' : ' ');
 }
 
-void multiplyBaseBy8(Console& console) { draw(console).base = static_cast<int16_t>(draw(console).base * 8); }
-void multiplyBaseBy4(Console& console) { draw(console).base = static_cast<int16_t>(draw(console).base * 4); }
+void multiplyBaseBy8(FrameRecords& console) { draw(console).base = static_cast<int16_t>(draw(console).base * 8); }
+void multiplyBaseBy4(FrameRecords& console) { draw(console).base = static_cast<int16_t>(draw(console).base * 4); }
 
-void drawMachineState(Console& console) {
-  drawTextEntry(console, kMachineStateText, (selectAndRead(console, 0xEB) >> 2) & 7);
+void drawMachineState(FrameRecords& console) {
+  drawTextEntry(console, kMachineStateText, (selectAndRead(console, imap::kCycleRegister) >> kSosReadBackShift) & 7);
 }
 
-void writeFrameDigit(Console& console) {
+void writeFrameDigit(FrameRecords& console) {
   writeCharacter(console, static_cast<uint8_t>('0' + (console.selection.currentFrame % 10 + 10) % 10));
 }
 
-void aindOn(Console& console) { setLatchBits(console.pc.port, console.latches, 1, kAindMask); }
-void aindOff(Console& console) { clearLatchBits(console.pc.port, console.latches, 1, kAindMask); }
+void aindOn(FrameRecords& console) { setLatchBit(console.pc.port, console.latches, imap::kAind); }
+void aindOff(FrameRecords& console) { clearLatchBit(console.pc.port, console.latches, imap::kAind); }
 
 // Routine 19: the watched word's last two different values.
-void watchWord(Console& console) {
+void watchWord(FrameRecords& console) {
   auto& f = console.fields;
   if (std::equal(f.lastWordCopy.begin(), f.lastWordCopy.end(), console.word.bytes.begin())) return;
   f.previousWordCopy = f.lastWordCopy;
   std::copy_n(console.word.bytes.begin(), f.lastWordCopy.size(), f.lastWordCopy.begin());
 }
 
-void copyWordBuffer(Console& console) {
+void copyWordBuffer(FrameRecords& console) {
   uint8_t* to = copyBuffer(console, nextSigned(console.draw));
   const uint8_t* from = copyBuffer(console, nextSigned(console.draw));
   if (to != nullptr && from != nullptr) std::memmove(to, from, 8);
 }
 
-void drawMemorySize(Console& console) {
+void drawMemorySize(FrameRecords& console) {
   const uint8_t v = draw(console).savedValue;
   drawTextEntry(console, kMemorySizeText, (v & 0x08) ? (v & 7) + 1 : 0);
 }
 
 // Routine 22: the bit a correctable error was corrected in, found by its syndrome.
-void writeCorrectedBit(Console& console) {
+void writeCorrectedBit(FrameRecords& console) {
   const uint16_t v = static_cast<uint16_t>(console.word.bytes[6] | (console.word.bytes[7] << 8));
   if (v == kSyndromeBlank) {
     writeBlanks(console, 2);
@@ -170,16 +173,16 @@ void writeCorrectedBit(Console& console) {
   }
 }
 
-void showListingAddress(Console& console) { setWordLow32(console.word, console.selection.listingAddress); }
+void showListingAddress(FrameRecords& console) { setWordLow32(console.word, console.selection.listingAddress); }
 
-void addressRow(Console& console) {
+void addressRow(FrameRecords& console) {
   console.fields.wordAddress = console.selection.listingAddress + static_cast<uint32_t>(draw(console).base);
   setWordLow32(console.word, console.fields.wordAddress);
 }
 
-void readAddressedWord(Console& console) { readWord(console, console.fields.wordAddress); }
+void readAddressedWord(FrameRecords& console) { readWord(console, console.fields.wordAddress); }
 
-void setListingAddress(Console& console) {
+void setListingAddress(FrameRecords& console) {
   const uint32_t b0 = nextByte(console.draw);
   const uint32_t b1 = nextByte(console.draw);
   const uint32_t b2 = nextByte(console.draw);
@@ -187,16 +190,16 @@ void setListingAddress(Console& console) {
   setWordLow32(console.word, console.selection.listingAddress);
 }
 
-void readListingWord(Console& console) {
+void readListingWord(FrameRecords& console) {
   console.fields.wordAddress = console.selection.listingAddress;
   readAddressedWord(console);
 }
 
-void setRemainingBits(Console& console) { draw(console).remainingBits = static_cast<int16_t>(nextSigned(console.draw)); }
+void setRemainingBits(FrameRecords& console) { draw(console).remainingBits = static_cast<int16_t>(nextSigned(console.draw)); }
 
 // ---- OS variable lists (frames 40-44) -----------------------------------------------------
 
-void locateOsList(Console& console) {
+void locateOsList(FrameRecords& console) {
   auto& f = console.fields;
   if (!f.osTableCache.valid) {
     f.osTableCache.listPointers = readPointer(console, kOsListPointers) + kOsArea;
@@ -209,12 +212,12 @@ void locateOsList(Console& console) {
   f.listBase = readPointer(console, f.osTableCache.listPointers + static_cast<uint32_t>(draw(console).base)) + kOsArea;
 }
 
-uint32_t osListEntry(Console& console) {
+uint32_t osListEntry(FrameRecords& console) {
   return console.fields.listBase + 2 * static_cast<uint32_t>(draw(console).base);
 }
 
 // The row's name; the next entry's name word with byte 6 = 0 makes this row the last.
-void writeOsListName(Console& console) {
+void writeOsListName(FrameRecords& console) {
   const uint32_t entry = osListEntry(console);
   readWord(console, entry + 2);
   if (console.word.bytes[6] == 0) draw(console).repeatContinue = false;
@@ -222,7 +225,7 @@ void writeOsListName(Console& console) {
   writeEightCharacters(console, true);
 }
 
-void locateOsListValue(Console& console) {
+void locateOsListValue(FrameRecords& console) {
   auto& f = console.fields;
   readWord(console, osListEntry(console) + 1);
   f.valueAddress = wordLow32(console.word) + (console.word.bytes[2] != 0 ? kOsArea : 0);
@@ -230,12 +233,12 @@ void locateOsListValue(Console& console) {
   setWordLow32(console.word, f.valueAddress);
 }
 
-void readOsListValue(Console& console) { readWord(console, console.fields.valueAddress); }
+void readOsListValue(FrameRecords& console) { readWord(console, console.fields.valueAddress); }
 
 // ---- Words as text and in formats -------------------------------------------------------
 
 // Routine 33: one of two shared descriptions by a bit of the word.
-void chooseByWordBit(Console& console) {
+void chooseByWordBit(FrameRecords& console) {
   const int k = nextSigned(console.draw);
   const int ifSet = nextSigned(console.draw);
   const int ifClear = nextSigned(console.draw);
@@ -243,14 +246,14 @@ void chooseByWordBit(Console& console) {
   drawSharedDescription(console, set ? ifSet : ifClear);
 }
 
-void writeDkoiCharacters(Console& console) {
+void writeDkoiCharacters(FrameRecords& console) {
   for (int i = 7; i >= 0; --i) {
     const uint8_t b = console.word.bytes[i];
     writeCharacter(console, b < kFirstDkoiCode ? kBlankShown : kDkoiTable[b - kFirstDkoiCode]);
   }
 }
 
-void writeWordAsText(Console& console) {
+void writeWordAsText(FrameRecords& console) {
   writeEightCharacters(console, false);
   writeBlanks(console, 2);
   writeDkoiCharacters(console);
@@ -258,10 +261,10 @@ void writeWordAsText(Console& console) {
   drawAndContinue(console, wordFormatOf(console, 15));
 }
 
-void listingFromWordAddress(Console& console) { console.selection.listingAddress = console.fields.wordAddress; }
+void listingFromWordAddress(FrameRecords& console) { console.selection.listingAddress = console.fields.wordAddress; }
 
 // Routines 36 and 37: a stop value of the register-entry mode, or the live register.
-void drawStopAddress(Console& console, int firstEntry, int liveEntry) {
+void drawStopAddress(FrameRecords& console, int firstEntry, int liveEntry) {
   const uint32_t index = console.selection.listingAddress;
   if (index == 0) {
     drawPiece(console, sharedDescriptionOf(console, liveEntry));
@@ -273,10 +276,10 @@ void drawStopAddress(Console& console, int firstEntry, int liveEntry) {
   drawPiece(console, wordFormatOf(console, 0));
 }
 
-void drawAkStopValue(Console& console) { drawStopAddress(console, -1, 0); }
-void drawAchStopValue(Console& console) { drawStopAddress(console, 3, 5); }
+void drawAkStopValue(FrameRecords& console) { drawStopAddress(console, -1, 0); }
+void drawAchStopValue(FrameRecords& console) { drawStopAddress(console, 3, 5); }
 
-void drawPktStopValue(Console& console) {
+void drawPktStopValue(FrameRecords& console) {
   const uint32_t index = console.selection.listingAddress;
   if (index == 0) {
     drawPiece(console, sharedDescriptionOf(console, 24));
@@ -291,10 +294,10 @@ void drawPktStopValue(Console& console) {
   drawPiece(console, wordFormatOf(console, 16));
 }
 
-void addressThroughputTable(Console& console) { console.fields.wordAddress = 0271; }
+void addressThroughputTable(FrameRecords& console) { console.fields.wordAddress = 0271; }
 
 // Routine 40: thousandths from their decimal digits as 0.0d, 0.dd, d.dd or dd.
-void writeThroughput(Console& console) {
+void writeThroughput(FrameRecords& console) {
   readWord(console, console.fields.wordAddress++);
   const unsigned v = console.word.bytes[0] | (console.word.bytes[1] << 8);
   char d[8] = {};
@@ -320,7 +323,7 @@ int onesIn(const WordBuffer& word, int firstByte, uint8_t tagMask) {
   return ones;
 }
 
-void markCells(Console& console, int firstCell, uint8_t attribute) {
+void markCells(FrameRecords& console, int firstCell, uint8_t attribute) {
   const CellArray& cells = draw(console).cells;
   for (int cell = firstCell; cell < firstCell + 2; ++cell) {
     if (cell >= 0 && cell < cells.cells) cells.bytes[2 * cell + 1] = attribute;
@@ -328,7 +331,7 @@ void markCells(Console& console, int firstCell, uint8_t attribute) {
 }
 
 // One half of the word against its check bit: a wrong check bit's cells stand out.
-void markParity(Console& console, int firstByte, uint8_t tagMask, int checkBit, int firstCell) {
+void markParity(FrameRecords& console, int firstByte, uint8_t tagMask, int checkBit, int firstCell) {
   const bool expected = onesIn(console.word, firstByte, tagMask) % 2 == 0;
   const bool check = (console.word.bytes[8] >> checkBit) & 1;
   const auto frame = static_cast<uint8_t>(console.attributes.frameAttribute);
@@ -339,27 +342,27 @@ void markParity(Console& console, int firstByte, uint8_t tagMask, int checkBit, 
   }
 }
 
-void markParityErrors(Console& console) {
+void markParityErrors(FrameRecords& console) {
   const int position = draw(console).drawingPosition;
   markParity(console, 4, 0x18, 6, position - 3);
   markParity(console, 0, 0x07, 5, position - 1);
 }
 
-void skipForWideListing(Console& console) {
+void skipForWideListing(FrameRecords& console) {
   if (console.fields.memoryListing64) draw(console).readPosition += 2;
 }
 
-void saveAttribute(Console& console) {
+void saveAttribute(FrameRecords& console) {
   DrawState& d = draw(console);
   d.savedAttribute = d.currentAttribute;
   d.currentAttribute = nextByte(console.draw);
 }
 
-void restoreAttribute(Console& console) { draw(console).currentAttribute = draw(console).savedAttribute; }
+void restoreAttribute(FrameRecords& console) { draw(console).currentAttribute = draw(console).savedAttribute; }
 
 // ---- OS stop report (frame 61) ------------------------------------------------------------
 
-void writeOsStopCode(Console& console) {
+void writeOsStopCode(FrameRecords& console) {
   auto& f = console.fields;
   const auto& w = console.word.bytes;
   const uint32_t s = w[5] | (w[6] << 8) | (static_cast<uint32_t>(w[7]) << 16);
@@ -370,11 +373,11 @@ void writeOsStopCode(Console& console) {
   writeTwoCellNumber(console, static_cast<int>(f.stopCode), 8);
 }
 
-void writeModuleName(Console& console) { writeEightCharacters(console, true); }
+void writeModuleName(FrameRecords& console) { writeEightCharacters(console, true); }
 
 // Reads one message's words from address on; returns the address after it, or 0 when its
 // count (the ending word included) reaches the limit.
-uint32_t skipMessage(Console& console, uint32_t address) {
+uint32_t skipMessage(FrameRecords& console, uint32_t address) {
   for (int words = 1;; ++words) {
     readWord(console, address++);
     if (words == kMessageWordLimit) return 0;
@@ -384,7 +387,7 @@ uint32_t skipMessage(Console& console, uint32_t address) {
 
 // The stop code's message of the module, 8 characters a word, running on across rows; it ends
 // at its last word or at the end of the frame area.
-void writeOsStopMessage(Console& console) {
+void writeOsStopMessage(FrameRecords& console) {
   const uint32_t list = readPointer(console, console.fields.moduleAddress - 1);
   if (list == 0) return;
   uint32_t address = list + kOsArea;
@@ -399,7 +402,7 @@ void writeOsStopMessage(Console& console) {
   }
 }
 
-void writeWordCharacters(Console& console) { writeEightCharacters(console, false); }
+void writeWordCharacters(FrameRecords& console) { writeEightCharacters(console, false); }
 
 constexpr std::array<FieldRoutine, kFieldRoutineCount> kFieldRoutineTable{
     drawBufferAsDescription,  //  0
@@ -456,11 +459,11 @@ static_assert(kFieldRoutineTable.size() == 49);
 
 }  // namespace
 
-void callFieldRoutine(Console& console, int number) {
+void callFieldRoutine(FrameRecords& console, int number) {
   if (number >= 0 && number < kFieldRoutineCount) kFieldRoutineTable[number](console);
 }
 
-void writeEightCharacters(Console& console, bool lookAlikes) {
+void writeEightCharacters(FrameRecords& console, bool lookAlikes) {
   for (int i = 7; i >= 0; --i) {
     const uint8_t b = console.word.bytes[i];
     uint8_t shown = kBlankShown;

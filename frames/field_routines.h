@@ -7,18 +7,18 @@
 
 namespace velzor {
 
-struct Console;
+struct FrameRecords;
 struct WordBuffer;
 
-using FieldRoutine = void (*)(Console&);
+using FieldRoutine = void (*)(FrameRecords&);
 
 inline constexpr int kFieldRoutineCount = 49;
 
 // Routine n of the FieldRoutineTable; a number outside 0-48 does nothing.
-void callFieldRoutine(Console& console, int number);
+void callFieldRoutine(FrameRecords& console, int number);
 
 // The word's bytes 7..0 as 8 characters (routine 48), with or without the look-alike conversion.
-void writeEightCharacters(Console& console, bool lookAlike);
+void writeEightCharacters(FrameRecords& console, bool lookAlike);
 
 // Bit 0-71 of the word in display layout (64 data bits, then the tag byte); false outside it.
 inline constexpr int kWordBits = 72;

@@ -1,49 +1,42 @@
 #include "frames/frame_display.h"
 
-#include <algorithm>
-
-#include "core/console.h"
-#include "core/machine_monitor.h"
-#include "core/text.h"
 #include "frames/catalogue.h"
+#include "frames/frame_records.h"
 #include "frames/interpreter.h"
-#include "directives/machine_control.h"
+#include "frames/screen_output.h"
+#include "link/interface_map.h"
 #include "link/latches.h"
 #include "link/link.h"
+#include "platform/cp866_text.h"
 
 namespace velzor {
 
 namespace {
 
-constexpr int kLastFrame = 61;
-constexpr int kOsPageFrame = 42;
-constexpr int kMemoryListingFrame = 60;  // its fields are the console's own copy, which ПАМ edits
 constexpr int kScreenCells = kScreenColumns * kScreenRows;
 
-// Latch 1 and its bits.
-constexpr int kLatch1 = 1;
-constexpr uint8_t kOr = 0x01;
-constexpr uint8_t kAind = 0x02;
-constexpr uint8_t kWri = 0x04;
-
-// Registers of the generator and the machine's control.
-constexpr uint8_t kGeneratorStatus = 0xEC;
-constexpr uint8_t kGeneratorModeLatch = 0xF7;
-constexpr uint8_t kGeneratorPeriodLatch = 0xF6;
-constexpr uint8_t kControlRegister = 0xE9;
-constexpr uint8_t kArbBit = 0x08;
+// The generator's latches, which the display writes past the console's copies and puts back.
+constexpr uint8_t kGeneratorModeLatch = imap::latchRegister(imap::kGeneratorMode.latch);
+constexpr uint8_t kGeneratorPeriodLatch = imap::latchRegister(imap::kGeneratorPeriod.latch);
+// The generator read-back: the mode latch's bits in 4-7, the period's in 0-3.
+constexpr int kGeneratorModeShift = 4;
+static_assert(imap::readBackBit(imap::kGeneratorMode, imap::kGeneratorReadBack) == imap::kGeneratorMode.mask << kGeneratorModeShift &&
+              imap::readBackBit(imap::kGeneratorPeriod, imap::kGeneratorReadBack) == imap::kGeneratorPeriod.mask);
+constexpr int kReadingLatch = imap::kOperatorStop.latch;  // ОР, AIND and WRI share latch 1
+constexpr uint8_t kOperatorStopShown = imap::readBackBit(imap::kOperatorStop, imap::kStartRegister);
+static_assert(kOperatorStopShown == imap::kOperatorStop.mask, "ОР is put back as it reads back");
 
 constexpr auto kRefusedFrame = cp866Text("\x1b[12;31HКадpы pешают все! %d\x1b[24;5H");
 constexpr auto kRefusedAccess = cp866Text("\x1b[25;1HAIND+WRI???");
 constexpr uint8_t kFrameLetter = 0x8A;  // К
 
-CellArray screenCells(Console& console) { return CellArray{console.screen.bytes.data(), kScreenCells}; }
+CellArray screenCells(FrameRecords& console) { return CellArray{console.screen.bytes.data(), kScreenCells}; }
 
-bool frameAvailable(const Console& console, int n) {
+bool frameAvailable(const FrameRecords& console, int n) {
   return n >= 0 && n <= kLastFrame && !(console.frameDisplay.catalogue.frame(n).flags & kNotAvailable);
 }
 
-void clearFrameArea(Console& console) {
+void clearFrameArea(FrameRecords& console) {
   const auto attribute = static_cast<uint8_t>(console.attributes.frameAttribute);
   for (int offset = 0; offset < kFrameAreaBytes; offset += 2) {
     console.screen.bytes[offset] = ' ';
@@ -51,123 +44,97 @@ void clearFrameArea(Console& console) {
   }
 }
 
-// While a terminal is attached the frame goes to it, and the PC's frame area stays as it was.
-void present(Console& console) {
-  if (console.mirror) {
-    console.mirror->sendFrameArea(console.screen);
-  } else {
-    std::copy_n(console.screen.bytes.begin(), kFrameAreaBytes, console.pc.video.bytes.begin());
-  }
-}
-
-void putStatusCell(Console& console, int column, uint8_t character) {
+void putStatusCell(FrameRecords& console, int column, uint8_t character) {
   const int offset = cellOffset(23, column);
   console.screen.bytes[offset] = character;
   console.screen.bytes[offset + 1] = static_cast<uint8_t>(console.attributes.statusAttribute);
 }
 
 // К and the number at row 23, columns 78-80.
-void drawFrameNumber(Console& console, int n) {
+void drawFrameNumber(FrameRecords& console, int n) {
   const auto& digits = console.display.hexDigitTable;
   putStatusCell(console, 78, kFrameLetter);
   putStatusCell(console, 79, n < 10 ? digits[n] : digits[n / 10]);
   putStatusCell(console, 80, n < 10 ? ' ' : digits[n % 10]);
-  console.mainLoop.emptyLineCount = 0;
+  console.frameNumberDrawn();
 }
 
-void refuseFrame(Console& console, int n) {
+void refuseFrame(FrameRecords& console, int n) {
   clearFrameArea(console);
-  present(console);
+  presentFrameArea(console);
   console.frameDisplay.fullRebuildRequest = true;
   console.pc.console.print(kRefusedFrame.format(), n);
 }
 
-void rebuild(Console& console, int n, const uint8_t* staticDescription) {
+void rebuild(FrameRecords& console, int n, const uint8_t* staticDescription) {
   console.frameDisplay.fullRebuildRequest = false;
   clearFrameArea(console);
   drawFrameNumber(console, n);
   drawDescription(console, staticDescription, 0, screenCells(console));
 }
 
-void startRecording(Console& console, int n) {
+void startRecording(FrameRecords& console, int n) {
   console.recording.bytes[0] = static_cast<uint8_t>(n);
   console.recording.position = 1;
   console.recording.recording = true;
 }
 
 // A running generator is switched off for the reading; its mode and period are kept.
-void saveGenerator(Console& console) {
+void saveGenerator(FrameRecords& console) {
   FrameDisplayState& s = console.frameDisplay;
   PortIo& port = console.pc.port;
-  const uint8_t v = linkSelectAndRead(port, kGeneratorStatus, 0);
-  s.generatorMode = v >> 4;
+  const uint8_t v = linkSelectAndRead(port, imap::kGeneratorReadBack, 0);
+  s.generatorMode = v >> kGeneratorModeShift;
   s.consoleValue[1] = 0;
-  if (s.generatorMode & 7) {
-    s.consoleValue[1] = v & 0x0F;
-    linkWriteRegister(port, static_cast<uint8_t>(s.generatorMode & kArbBit), kGeneratorModeLatch);
-    linkWriteRegister(port, 0, kControlRegister);
+  if (s.generatorMode & imap::kGeneratorMode.mask) {
+    s.consoleValue[1] = v & imap::kGeneratorPeriod.mask;
+    linkWriteRegister(port, static_cast<uint8_t>(s.generatorMode & imap::kArbBit.mask), kGeneratorModeLatch);
+    writeCommand(port, imap::kNoCommand);
     linkWriteRegister(port, 0, kGeneratorPeriodLatch);
   } else {
-    s.generatorMode &= kArbBit;
+    s.generatorMode &= imap::kArbBit.mask;
   }
 }
 
-void restoreGenerator(Console& console) {
+void restoreGenerator(FrameRecords& console) {
   linkWriteRegister(console.pc.port, static_cast<uint8_t>(console.frameDisplay.consoleValue[1]), kGeneratorPeriodLatch);
   linkWriteRegister(console.pc.port, static_cast<uint8_t>(console.frameDisplay.generatorMode), kGeneratorModeLatch);
 }
 
-// The machine stops for the reading unless the operator's ОР already holds it.
-void stopForReading(Console& console) {
+// The machine stops for the reading unless the operator's ОР already holds it. Returns
+// whether this display stopped a running machine.
+bool stopForReading(FrameRecords& console) {
   FrameDisplayState& s = console.frameDisplay;
-  s.consoleValue[0] = linkSelectAndRead(console.pc.port, kControlRegister, 0);
-  if (s.consoleValue[0] & kOr) return;
-  console.mainLoop.lastPollResult = pollMachine(console);
-  setLatchBits(console.pc.port, console.latches, kLatch1, kOr);
+  s.consoleValue[0] = linkSelectAndRead(console.pc.port, imap::kStartRegister, 0);
+  if (s.consoleValue[0] & kOperatorStopShown) return false;
+  const bool halted = console.pollHalted();
+  setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   s.stopStart = console.pc.clock.now();
-}
-
-// The time this display held the machine does not count as running time.
-void takeOutStoppedTime(Console& console) {
-  const DosTime now = console.pc.clock.now();
-  const DosTime& start = console.frameDisplay.stopStart;
-  int32_t seconds = now.seconds - start.seconds;
-  int tenths = now.hundredths / 10 - start.hundredths / 10;
-  if (tenths < 0) {
-    tenths += 10;
-    --seconds;
-  }
-  RunClock& clock = console.runClock;
-  clock.baseTenths = static_cast<uint16_t>(clock.baseTenths + tenths);
-  if (clock.baseTenths >= 10) {
-    clock.baseTenths = static_cast<uint16_t>(clock.baseTenths - 10);
-    ++clock.baseSeconds;
-  }
-  clock.baseSeconds += seconds;
+  return !halted;
 }
 
 // ОР as it was before, AIND and WRI off; a machine this display stopped runs again.
-void restartAfterReading(Console& console) {
+void restartAfterReading(FrameRecords& console, bool stoppedRunning) {
   FrameDisplayState& s = console.frameDisplay;
-  s.consoleValue[0] &= kOr;
-  loadLatch(console.pc.port, console.latches, kLatch1, static_cast<uint8_t>(s.consoleValue[0]));
-  if (s.consoleValue[0] == 0 && console.mainLoop.lastPollResult == 0) {
-    sendStartCommand(console);
-    takeOutStoppedTime(console);
+  s.consoleValue[0] &= kOperatorStopShown;
+  loadLatch(console.pc.port, console.latches, kReadingLatch, static_cast<uint8_t>(s.consoleValue[0]));
+  if (stoppedRunning) {
+    sendStartCommand(console.pc.port);
+    console.heldSince(s.stopStart);
   }
 }
 
 // Returns whether the fields may be drawn.
-bool enterAccessMode(Console& console, uint8_t mode) {
+bool enterAccessMode(FrameRecords& console, uint8_t mode) {
   switch (mode) {
-    case kAccessAind: setLatchBits(console.pc.port, console.latches, kLatch1, kAind); return true;
-    case kAccessWri: setLatchBits(console.pc.port, console.latches, kLatch1, kWri); return true;
+    case kAccessAind: setLatchBit(console.pc.port, console.latches, imap::kAind); return true;
+    case kAccessWri: setLatchBit(console.pc.port, console.latches, imap::kWri); return true;
     case kAccessRefused: console.pc.console.write(kRefusedAccess.view()); return false;
     default: return true;
   }
 }
 
-void finishDisplay(Console& console, int n) {
+void finishDisplay(FrameRecords& console, int n) {
   console.recording.recording = false;
   console.recording.playback = false;
   console.frameDisplay.lastShownFrame = static_cast<int16_t>(n);
@@ -177,7 +144,7 @@ void finishDisplay(Console& console, int n) {
 
 }  // namespace
 
-void showFrame(Console& console, int n) {
+void showFrame(FrameRecords& console, int n) {
   FrameDisplayState& s = console.frameDisplay;
   console.draw.currentAttribute = console.attributes.frameAttribute;
   if (!frameAvailable(console, n)) {
@@ -187,25 +154,26 @@ void showFrame(Console& console, int n) {
   const FrameEntry& frame = s.catalogue.frame(n);
   console.draw.base = frame.baseValue;
   startRecording(console, n);
-  if (n != kOsPageFrame) console.selection.osPageIndex = 0;
+  if (n != kOsListFrame) console.selection.osPageIndex = 0;
   if (n != s.lastShownFrame || s.fullRebuildRequest) rebuild(console, n, frame.staticDescription);
   const bool stopsMachine = !(frame.flags & kReadWhileRunning);
+  bool stoppedRunning = false;
   if (stopsMachine) {
     saveGenerator(console);
-    stopForReading(console);
+    stoppedRunning = stopForReading(console);
   }
   if (enterAccessMode(console, frame.flags & kAccessModeMask)) {
     const uint8_t* fields = n == kMemoryListingFrame ? console.memoryListing.data() : frame.dynamicDescription;
     drawDescription(console, fields, 0, screenCells(console));
   }
   if (stopsMachine) {
-    restartAfterReading(console);
+    restartAfterReading(console, stoppedRunning);
     restoreGenerator(console);
   } else {
-    clearLatchBits(console.pc.port, console.latches, kLatch1, kWri);
+    clearLatchBit(console.pc.port, console.latches, imap::kWri);
   }
   finishDisplay(console, n);
-  present(console);
+  presentFrameArea(console);
 }
 
 }  // namespace velzor

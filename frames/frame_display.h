@@ -4,8 +4,8 @@
 
 namespace velzor {
 
-struct Console;
+struct FrameRecords;
 
-void showFrame(Console& console, int frameNumber);
+void showFrame(FrameRecords& console, int frameNumber);
 
 }  // namespace velzor

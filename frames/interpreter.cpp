@@ -9,7 +9,7 @@
 //   W chars 0        each character followed by a blank
 //   B r bits         bits of register r, selector 0
 //   A s r bits       bits of register r, selector s + base
-//   P n bits         bits of console value n (0: register 0xE9, 1: generator period)
+//   P n bits         bits of console value n (0: the start register read back, 1: generator period)
 //   T r digits       octal digits of register r, selector 0 (saved value = value)
 //   G s r digits     the same, selector base + s
 //   M s r digits     the same, selector s
@@ -38,9 +38,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/console.h"
 #include "frames/catalogue/frames.h"
 #include "frames/field_routines.h"
+#include "frames/frame_records.h"
 #include "link/link.h"
 
 namespace velzor {
@@ -61,7 +61,7 @@ void setWordBit(WordBuffer& word, int bit) {
 }
 
 // The selector goes over the link before the read; the read step sets it back to 0.
-uint8_t readSelected(Console& console, int selector, uint8_t reg) {
+uint8_t readSelected(FrameRecords& console, int selector, uint8_t reg) {
   console.draw.selector = static_cast<uint16_t>(selector);
   linkSelect(console.pc.port, static_cast<uint8_t>(selector));
   return readFrameRegister(console, reg);
@@ -69,7 +69,7 @@ uint8_t readSelected(Console& console, int selector, uint8_t reg) {
 
 // ---- Bits and octal digits ----------------------------------------------------------------
 
-void showBits(Console& console, uint8_t value) {
+void showBits(FrameRecords& console, uint8_t value) {
   DrawState& d = console.draw;
   uint8_t b = 0;
   do {
@@ -82,14 +82,14 @@ void showBits(Console& console, uint8_t value) {
 }
 
 // A digit of width bits whose highest bit is top; returns the next digit's highest bit.
-int writeOctalDigit(Console& console, uint8_t value, int top, int width) {
+int writeOctalDigit(FrameRecords& console, uint8_t value, int top, int width) {
   const int shift = top - width + 1;
   const unsigned bits = shift >= 0 ? value >> shift : static_cast<unsigned>(value) << -shift;
   writeCharacter(console, static_cast<uint8_t>('0' + (bits & ((1u << width) - 1))));
   return top - width;
 }
 
-void showOctalDigits(Console& console, uint8_t value) {
+void showOctalDigits(FrameRecords& console, uint8_t value) {
   DrawState& d = console.draw;
   for (;;) {
     const uint8_t group = nextByte(d);
@@ -104,7 +104,7 @@ void showOctalDigits(Console& console, uint8_t value) {
   }
 }
 
-void registerDigits(Console& console, int selector, uint8_t reg) {
+void registerDigits(FrameRecords& console, int selector, uint8_t reg) {
   console.draw.savedValue = readSelected(console, selector, reg);
   showOctalDigits(console, console.draw.savedValue);
 }
@@ -144,7 +144,7 @@ void spreadValue(DrawState& d, WordBuffer& word, BitList& list, uint8_t shifted,
   }
 }
 
-void buildWord(Console& console, uint8_t command) {
+void buildWord(FrameRecords& console, uint8_t command) {
   DrawState& d = console.draw;
   if (command == 'H' || command == 'I' || command == 'K') console.word.bytes.fill(0);
   const int selectorOperand = (command == 'H' || command == 'O') ? nextSigned(d) : 0;
@@ -169,7 +169,7 @@ void buildWord(Console& console, uint8_t command) {
 // ---- Showing the word ---------------------------------------------------------------------
 
 // One group of digits from bit p down; returns whether it wrote a separator.
-bool showGroup(Console& console, uint8_t layout, int& p) {
+bool showGroup(FrameRecords& console, uint8_t layout, int& p) {
   const int width = layout & 7;
   int digits = (layout >> 3) & 7;
   bool separator = digits != 0 && width != 0;
@@ -187,7 +187,7 @@ bool showGroup(Console& console, uint8_t layout, int& p) {
   return separator;
 }
 
-void showWord(Console& console, int p) {
+void showWord(FrameRecords& console, int p) {
   DrawState& d = console.draw;
   bool separatorWritten = false;
   uint8_t layout = 0;
@@ -210,7 +210,7 @@ void showWord(Console& console, int p) {
   if (separatorWritten) --d.drawingPosition;
 }
 
-void showWordFrom(Console& console, int bitCount) {
+void showWordFrom(FrameRecords& console, int bitCount) {
   if (bitCount < 0) {
     for (int i = 0; i < kDataBytes; ++i) console.word.bytes[i] = static_cast<uint8_t>(~console.word.bytes[i]);
   }
@@ -219,7 +219,7 @@ void showWordFrom(Console& console, int bitCount) {
 
 // ---- Repetition ---------------------------------------------------------------------------
 
-void repeatInPlace(Console& console, int count) {
+void repeatInPlace(FrameRecords& console, int count) {
   DrawState& d = console.draw;
   const uint8_t* body = d.readPosition;
   const uint8_t* end = body;
@@ -238,7 +238,7 @@ void repeatInPlace(Console& console, int count) {
 
 // A first column of c1 rows and a second of c2; a field routine may end it early. With no
 // rows at all the body is drawn once, so the read position still reaches its end.
-void repeatInRows(Console& console, int firstCount) {
+void repeatInRows(FrameRecords& console, int firstCount) {
   DrawState& d = console.draw;
   const int firstLine = nextSigned(d);
   const int firstColumn = nextSigned(d);
@@ -266,7 +266,7 @@ void repeatInRows(Console& console, int firstCount) {
   d.drawingPosition = start;
 }
 
-void repeat(Console& console) {
+void repeat(FrameRecords& console) {
   const int first = nextSigned(console.draw);
   if (first < 0) {
     repeatInPlace(console, -first);
@@ -282,24 +282,24 @@ void position(DrawState& d, int cell) {
   d.anchor = cell;
 }
 
-void writeSpaced(Console& console) {
+void writeSpaced(FrameRecords& console) {
   for (uint8_t c = nextByte(console.draw); c != 0; c = nextByte(console.draw)) {
     writeCharacter(console, c);
     writeCharacter(console, ' ');
   }
 }
 
-void writeRepeated(Console& console) {
+void writeRepeated(FrameRecords& console) {
   const int count = nextSigned(console.draw);
   const uint8_t character = nextByte(console.draw);
   for (int i = 0; i < count; ++i) writeCharacter(console, character);
 }
 
-uint8_t consoleValue(const Console& console, int n) {
+uint8_t consoleValue(const FrameRecords& console, int n) {
   return n == 0 || n == 1 ? static_cast<uint8_t>(console.frameDisplay.consoleValue[n]) : 0;
 }
 
-void perform(Console& console, uint8_t command) {
+void perform(FrameRecords& console, uint8_t command) {
   DrawState& d = console.draw;
   switch (command) {
     case 'Y': {
@@ -353,7 +353,7 @@ void perform(Console& console, uint8_t command) {
 
 }  // namespace
 
-const uint8_t* drawDescription(Console& console, const uint8_t* description, int startCell, CellArray cells) {
+const uint8_t* drawDescription(FrameRecords& console, const uint8_t* description, int startCell, CellArray cells) {
   DrawState& d = console.draw;
   const uint8_t* const savedRead = d.readPosition;
   const int savedDrawing = d.drawingPosition;
@@ -376,7 +376,7 @@ const uint8_t* drawDescription(Console& console, const uint8_t* description, int
   return end;
 }
 
-uint8_t readFrameRegister(Console& console, uint8_t reg) {
+uint8_t readFrameRegister(FrameRecords& console, uint8_t reg) {
   DrawState& d = console.draw;
   d.registerNumber = reg;
   uint8_t value = 0;
@@ -399,7 +399,7 @@ uint8_t readFrameRegister(Console& console, uint8_t reg) {
   return d.lastValue;
 }
 
-void writeCharacter(Console& console, uint8_t character) {
+void writeCharacter(FrameRecords& console, uint8_t character) {
   DrawState& d = console.draw;
   if (d.drawingPosition >= 0 && d.drawingPosition < d.cells.cells) {
     d.cells.bytes[2 * d.drawingPosition] = character;
@@ -408,11 +408,11 @@ void writeCharacter(Console& console, uint8_t character) {
   ++d.drawingPosition;
 }
 
-void writeBlanks(Console& console, int count) {
+void writeBlanks(FrameRecords& console, int count) {
   for (int i = 0; i < count; ++i) writeCharacter(console, ' ');
 }
 
-void writeTwoCellNumber(Console& console, int value, int radix) {
+void writeTwoCellNumber(FrameRecords& console, int value, int radix) {
   const auto& digits = console.display.hexDigitTable;
   if (value < 0 || value >= radix * radix) {
     writeCharacter(console, '*');
@@ -426,20 +426,20 @@ void writeTwoCellNumber(Console& console, int value, int radix) {
   }
 }
 
-const uint8_t* sharedDescriptionOf(const Console& console, int entry) {
+const uint8_t* sharedDescriptionOf(const FrameRecords& console, int entry) {
   const Catalogue& catalogue = console.frameDisplay.catalogue;
   if (entry < 0 || entry >= kSharedDescriptionCount || catalogue.shared == nullptr) return nullptr;
   return catalogue.shared(entry);
 }
 
-const uint8_t* wordFormatOf(const Console& console, int entry) {
+const uint8_t* wordFormatOf(const FrameRecords& console, int entry) {
   const Catalogue& catalogue = console.frameDisplay.catalogue;
   const int format = console.selection.displayFormat;
   if (entry < 0 || entry >= kWordFormatCount || format >= kDisplayFormatCount || catalogue.format == nullptr) return nullptr;
   return catalogue.format(entry, format);
 }
 
-void drawSharedDescription(Console& console, int entry) {
+void drawSharedDescription(FrameRecords& console, int entry) {
   DrawState& d = console.draw;
   const bool saved = d.indexRegisterWord;
   d.indexRegisterWord = std::find(std::begin(kIndexRegisterEntries), std::end(kIndexRegisterEntries), entry) !=
@@ -448,11 +448,11 @@ void drawSharedDescription(Console& console, int entry) {
   d.indexRegisterWord = saved;
 }
 
-void drawPiece(Console& console, const uint8_t* description) {
+void drawPiece(FrameRecords& console, const uint8_t* description) {
   if (description != nullptr) drawDescription(console, description, console.draw.drawingPosition, console.draw.cells);
 }
 
-void drawAndContinue(Console& console, const uint8_t* description) {
+void drawAndContinue(FrameRecords& console, const uint8_t* description) {
   if (description == nullptr) return;
   drawPiece(console, description);
   console.draw.drawingPosition = console.draw.lastPosition;

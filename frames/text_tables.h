@@ -47,7 +47,7 @@ inline constexpr std::array<const uint8_t*, 8> kGeneratorPeriodText{
     texts::kPeriod4ms.bytes(),  texts::kPeriod64ms.bytes(),     texts::kPeriod1s.bytes(),
     texts::kPeriodNonsense.bytes(), texts::kPeriodNonsense.bytes()};
 
-// Routine 9: by bits 2-4 of register 0xEB.
+// Routine 9: by the СОС latch as the cycle register reads it back.
 inline constexpr std::array<const uint8_t*, 8> kMachineStateText{
     texts::kStateReset.bytes(), texts::kStateStop.bytes(), texts::kStateU0.bytes(),  texts::kStatePkt.bytes(),
     texts::kStateRun.bytes(),   texts::kStateAk.bytes(),   texts::kStateAch.bytes(), texts::kStateMemory.bytes()};

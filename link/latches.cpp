@@ -6,39 +6,15 @@ namespace velzor {
 
 namespace {
 
-constexpr uint8_t kStartRegister = 0xE9;
-constexpr uint8_t kPktLoadCommand = 0x04;
-
 void writeLatch(PortIo& port, const ControlShadow& shadow, int latch) {
-  linkSetControl(port, static_cast<uint8_t>(kFirstLatchRegister + latch), shadow.latch[latch]);
+  linkSetControl(port, imap::latchRegister(latch), shadow.latch[latch]);
 }
 
-// One read-back bit and the latch bit it mirrors.
-struct ReadBack {
-  uint8_t registerBit;
-  int latch;
-  uint8_t latchBit;
-};
-
-struct ReadBackRegister {
-  uint8_t reg;
-  ReadBack bits[8];  // unused rows have registerBit 0
-};
-
-// Our table of read-back bits, in the order the registers are read: each register bit and the
-// latch bit it mirrors.
-constexpr ReadBackRegister kReadBack[] = {
-    {0xEB, {{0x04, 4, 0x08}, {0x08, 4, 0x04}, {0x10, 4, 0x02}, {0x01, 3, 0x04}, {0x02, 3, 0x08}}},
-    {0xEA,
-     {{0x01, 2, 0x01}, {0x02, 2, 0x02}, {0x04, 2, 0x04}, {0x08, 2, 0x08}, {0x10, 3, 0x01}, {0x20, 3, 0x02}}},
-    {0xE9,
-     {{0x10, 0, 0x01}, {0x40, 0, 0x02}, {0x80, 0, 0x04}, {0x01, 1, 0x01}, {0x02, 1, 0x02}, {0x08, 1, 0x04}}},
-    {0xEC,
-     {{0x01, 5, 0x01}, {0x02, 5, 0x02}, {0x04, 5, 0x04}, {0x08, 5, 0x08},
-      {0x10, 6, 0x01}, {0x20, 6, 0x02}, {0x40, 6, 0x04}, {0x80, 6, 0x08}}},
-};
-
 }  // namespace
+
+void sendCommand(PortIo& port, imap::Command command) { linkSetControl(port, command.reg, command.code); }
+
+void writeCommand(PortIo& port, imap::Command command) { linkWriteRegister(port, command.code, command.reg); }
 
 void setLatchBits(PortIo& port, ControlShadow& shadow, int latch, uint8_t mask) {
   shadow.latch[latch] |= mask;
@@ -57,11 +33,19 @@ void loadLatch(PortIo& port, ControlShadow& shadow, int latch, uint8_t value) {
 
 uint8_t controlShadowByte(const ControlShadow& shadow, int latch) { return shadow.latch[latch]; }
 
+void setLatchBit(PortIo& port, ControlShadow& shadow, imap::LatchBit bit) {
+  setLatchBits(port, shadow, bit.latch, bit.mask);
+}
+
+void clearLatchBit(PortIo& port, ControlShadow& shadow, imap::LatchBit bit) {
+  clearLatchBits(port, shadow, bit.latch, bit.mask);
+}
+
 void resyncLatches(PortIo& port, ControlShadow& shadow) {
-  for (const auto& source : kReadBack) {
-    const uint8_t value = linkSelectAndRead(port, source.reg, 0);
-    for (const ReadBack& bit : source.bits) {
-      if (value & bit.registerBit) shadow.latch[bit.latch] |= bit.latchBit;
+  for (const uint8_t reg : imap::kReadBackOrder) {
+    const uint8_t value = linkSelectAndRead(port, reg, 0);
+    for (const imap::ReadBackBit& bit : imap::kReadBack) {
+      if (bit.reg == reg && (value & bit.bit)) shadow.latch[bit.latch] |= bit.latchBit;
     }
   }
 }
@@ -74,8 +58,16 @@ void writeLongRegister(PortIo& port, uint8_t reg, uint32_t value) {
 }
 
 void loadPktValue(PortIo& port, uint32_t value) {
-  writeLongRegister(port, kPktRegister, value);
-  linkSetControl(port, kStartRegister, kPktLoadCommand);
+  writeLongRegister(port, imap::kPktRegister, value);
+  sendCommand(port, imap::kPktLoad);
+}
+
+void sendStartCommand(PortIo& port) { sendCommand(port, imap::kStart); }
+
+void addressCompareStopOn(PortIo& port, ControlShadow& shadow) { setLatchBit(port, shadow, imap::kAddressCompareStop); }
+
+void addressCompareStopOff(PortIo& port, ControlShadow& shadow) {
+  clearLatchBit(port, shadow, imap::kAddressCompareStop);
 }
 
 }  // namespace velzor

@@ -2,15 +2,16 @@
 
 #include <cstddef>
 
+#include "link/interface_map.h"
+
 namespace velzor {
 
 namespace {
 
-constexpr uint8_t kControlRest = 0x04;
-constexpr uint8_t kControlInitialise = 0x00;
-constexpr uint8_t kControlStrobe = 0x05;
-constexpr uint8_t kStatusReplyBit = 0x20;
-constexpr uint8_t kRegisterAccess = 0xEF;
+using imap::kControlInitialise;
+using imap::kControlRest;
+using imap::kControlStrobe;
+using imap::kStatusReplyBit;
 
 void strobePulse(PortIo& port) {
   port.out(kControlPort, kControlStrobe);
@@ -45,7 +46,7 @@ uint8_t linkReadRegister(PortIo& port, uint8_t reg) {
 void linkSelect(PortIo& port, uint8_t selector) {
   linkStart(port);
   linkPutByte(port, selector);
-  linkPutByte(port, kRegisterAccess);
+  linkPutByte(port, imap::kRegisterAccess);
 }
 
 uint8_t linkSelectAndRead(PortIo& port, uint8_t reg, uint8_t selector) {
@@ -56,7 +57,7 @@ uint8_t linkSelectAndRead(PortIo& port, uint8_t reg, uint8_t selector) {
 void linkWriteRegister(PortIo& port, uint8_t value, uint8_t reg) {
   linkStart(port);
   linkPutByte(port, value);
-  linkPutByte(port, kRegisterAccess);
+  linkPutByte(port, imap::kRegisterAccess);
   linkPutByte(port, reg);
 }
 

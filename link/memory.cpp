@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "link/interface_map.h"
+#include "link/latches.h"
 #include "link/link.h"
 #include "link/machine_word.h"
 
@@ -9,39 +11,24 @@ namespace velzor {
 
 namespace {
 
-constexpr uint32_t kAddressMask = 0x7FFFFF;
-constexpr uint32_t kWriteBit = 1u << 26;
-constexpr uint32_t kLowCheckBit = 1u << 27;
-constexpr uint32_t kHighCheckBit = 1u << 28;
-constexpr uint8_t kAddressRegister = 0xFC;
-constexpr uint8_t kDataRegister = 0xFE;
-constexpr uint8_t kCycleRegister = 0xEB;
-constexpr uint8_t kCycleStart = 0x01;
-constexpr uint8_t kMemorySelector = 3;
-constexpr uint8_t kTagRegister = 0xA0;
-constexpr uint8_t kDataHighRegister = 0x8F;
-constexpr int kDataBytes = 8;
-constexpr uint8_t kTagLowCheck = 0x20;
-constexpr uint8_t kTagHighCheck = 0x40;
-constexpr uint8_t kTagLowGroup = 0x07;
-constexpr uint8_t kTagHighGroup = 0x18;
+constexpr int kDataBytes = imap::kMemoryData.registers;
 
 constexpr bool evenOnes(uint32_t bits) { return std::popcount(bits) % 2 == 0; }
 
 void sendAddressWord(PortIo& port, uint32_t address, bool write) {
   const uint32_t w = addressWord(address, write);
   for (int shift = 24; shift >= 0; shift -= 8) {
-    linkWriteRegister(port, static_cast<uint8_t>(w >> shift), kAddressRegister);
+    linkWriteRegister(port, static_cast<uint8_t>(w >> shift), imap::kAddressWordRegister);
   }
-  linkWriteRegister(port, kCycleStart, kCycleRegister);
+  writeCommand(port, imap::kMemoryCycle);
 }
 
-// The tag from 0xA0 and the data from 0x8F down to 0x88, stored from first onward by step.
+// The tag and the data from the most significant byte down, stored from first onward by step.
 void readWordBytes(PortIo& port, uint8_t* first, int step, uint32_t address) {
   sendAddressWord(port, address, false);
-  linkSelect(port, kMemorySelector);
-  first[0] = linkReadRegister(port, kTagRegister);
-  linkReadBlock(port, first + step, kDataHighRegister, kDataBytes, step, -1);
+  linkSelect(port, imap::kMemorySelector);
+  first[0] = linkReadRegister(port, imap::kMemoryTag);
+  linkReadBlock(port, first + step, imap::kMemoryData.highRegister(), kDataBytes, step, -1);
 }
 
 uint32_t countOnes(const uint8_t* bytes, int count) {
@@ -53,10 +40,11 @@ uint32_t countOnes(const uint8_t* bytes, int count) {
 }  // namespace
 
 uint32_t addressWord(uint32_t address, bool write) {
+  using namespace imap;
   uint32_t w = address & kAddressMask;
-  if (evenOnes(w & 0x7FFC00)) w |= kHighCheckBit;
-  if (evenOnes(w & 0x3FF)) w |= kLowCheckBit;
-  if (write) w = (w | kWriteBit) ^ kLowCheckBit;
+  if (evenOnes(w & kAddressHighGroup)) w |= kAddressHighCheckBit;
+  if (evenOnes(w & kAddressLowGroup)) w |= kAddressLowCheckBit;
+  if (write) w = (w | kAddressWriteBit) ^ kAddressLowCheckBit;
   return w;
 }
 
@@ -69,16 +57,17 @@ void readMemoryWordForDisplay(PortIo& port, uint8_t* word, uint32_t address) {
 }
 
 void writeMemoryWord(PortIo& port, const uint8_t* record, uint32_t address) {
-  linkWriteBlock(port, record, kDataRegister, kMemoryWordRecordBytes, +1, 0);
+  linkWriteBlock(port, record, imap::kDataWordRegister, kMemoryWordRecordBytes, +1, 0);
   sendAddressWord(port, address, true);
 }
 
 void setCheckBits(uint8_t* record) {
-  uint8_t tag = record[0] & static_cast<uint8_t>(~(kTagLowCheck | kTagHighCheck));
+  using namespace imap;
+  uint8_t tag = record[0] & static_cast<uint8_t>(~(kTagLowCheckBit | kTagHighCheckBit));
   const uint32_t low = countOnes(record + 5, 4) + static_cast<uint32_t>(std::popcount<uint8_t>(tag & kTagLowGroup));
   const uint32_t high = countOnes(record + 1, 4) + static_cast<uint32_t>(std::popcount<uint8_t>(tag & kTagHighGroup));
-  if (low % 2 == 0) tag |= kTagLowCheck;
-  if (high % 2 == 0) tag |= kTagHighCheck;
+  if (low % 2 == 0) tag |= kTagLowCheckBit;
+  if (high % 2 == 0) tag |= kTagHighCheckBit;
   record[0] = tag;
 }
 

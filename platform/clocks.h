@@ -1,6 +1,6 @@
 #pragma once
-// The two clocks behind Clock: the host's clock in interactive use, and a virtual clock that
-// moves only when script mode moves it, so a script's run is the same every time.
+// The clocks' common arithmetic and the virtual clock that moves only when script mode moves it,
+// so a script's run is the same every time; the host's clock is platform/linux/wall_clock.h.
 #include <cstdint>
 
 #include "platform/clock.h"
@@ -19,14 +19,6 @@ static_assert(biosTicksAt(1000) == 18 && biosTicksAt(kMillisecondsPerDay - 1) ==
 constexpr DosTime dosTimeAt(uint64_t milliseconds) {
   return {static_cast<int32_t>(milliseconds / 1000), static_cast<int>(milliseconds % 1000 / 10)};
 }
-
-// Seconds count from an arbitrary fixed moment (the host's monotonic clock, which setting the
-// date does not move); ticks count from local midnight, as the BIOS's do.
-class WallClock : public Clock {
- public:
-  DosTime now() override;
-  uint32_t biosTicks() override;
-};
 
 // Starts at midnight of day 0 and moves only through advance().
 class VirtualClock : public Clock {

@@ -33,6 +33,13 @@ constexpr uint16_t namedKeyWord(std::string_view name) {
 }
 static_assert(namedKeyWord("F10") == 0x4400 && namedKeyWord("AltDown") == 0xA000);
 
+// The scan byte of a named key, for code that acts on keys; a name not in kNamedKeys does not compile.
+consteval uint8_t scanOf(std::string_view name) {
+  const uint16_t word = namedKeyWord(name);
+  if (word == 0) throw "no such key";
+  return static_cast<uint8_t>(word >> 8);
+}
+
 // The PC keyboard's rows: each string's characters sit on consecutive scan codes from first.
 struct KeyRow {
   uint8_t first;

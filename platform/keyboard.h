@@ -11,6 +11,9 @@ class Keyboard {
   // INT 16h service 1: is a key waiting? (no key is taken). This is also the moment at which a
   // frontend lets host time pass, so a console that only polls does not spin a host core.
   virtual bool keyWaiting() = 0;
+  // The same question from a loop that repeats as fast as it can (the adjustment loops): the
+  // frontend does not stop to let host time pass. Script mode answers it as keyWaiting.
+  virtual bool keyWaitingAtFullSpeed() { return keyWaiting(); }
   // INT 16h service 0: take the next key word, waiting for one if need be.
   virtual uint16_t takeKey() = 0;
 

@@ -5,6 +5,7 @@
 #include "platform/command_processor.h"
 #include "platform/console_stream.h"
 #include "platform/files.h"
+#include "platform/formatted_input.h"
 #include "platform/keyboard.h"
 #include "platform/port_io.h"
 #include "platform/serial_ports.h"
@@ -20,6 +21,7 @@ struct Platform {
   Clock& clock;
   Files& files;
   CommandProcessor& commands;
+  FormattedInput& input;  // over keyboard and console, as DOS standard input reads them
   SerialPorts& serial;
 };
 

@@ -8,7 +8,7 @@
 #include "core/dispatcher.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
-#include "core/text.h"
+#include "platform/cp866_text.h"
 #include "frames/description.h"
 #include "frames/field_routines.h"
 #include "frames/frame_display.h"
@@ -436,7 +436,7 @@ void reportOffendingCharacter(Console& console) {
 void runAsDirective(Console& console) {
   leaveRegisterEntry(console);
   dispatchDirective(console);
-  if (console.dispatch.dispatchResult == kNotADirective) reportOffendingCharacter(console);
+  if (console.dispatch.dispatchResult == kNoDirective) reportOffendingCharacter(console);
   console.dispatch.registerEntryError = 0;
 }
 

@@ -13,4 +13,5 @@ velzor_install_deps() {
   $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-velzor_jobs() { nproc 2>/dev/null || echo 2; }
+# VELZOR_JOBS limits the parallel jobs on a shared machine.
+velzor_jobs() { echo "${VELZOR_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }

@@ -14,9 +14,9 @@ namespace velzor::sim {
 inline constexpr uint64_t kInstructionMark = 0xE5;
 
 enum class Operation : uint8_t {
-  kStop = 0x01,    // СТОП halt: РК = 0x03F07000 + code n (0x50 reads n)
+  kStop = 0x01,    // СТОП halt: РК = imap::kStopInstruction + code n (kBootResult reads n)
   kJump = 0x02,    // continue at address n
-  kSignal = 0x03,  // raise the OS's С signal (register 0x82 bit 6)
+  kSignal = 0x03,  // raise the OS's С signal (imap::kOsSignal)
   kSet = 0x04,     // register a under selector b = low byte of n
   kLoad = 0x05,    // СМ = data of the word at address n (a processor read)
   kStore = 0x06,   // word at address n = СМ, tag 0, check bits set (a processor write)
@@ -46,8 +46,5 @@ constexpr uint64_t instructionWord(Operation operation, uint8_t a, uint8_t b, ui
 }
 
 static_assert(instructionWord(Operation::kStop, 0, 0, 0x20) == 0xE501000000000020);
-
-// The РК value of the machine's own СТОП instruction with a code.
-inline constexpr uint32_t kStopInstruction = 0x03F07000;
 
 }  // namespace velzor::sim

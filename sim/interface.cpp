@@ -4,52 +4,17 @@
 
 namespace velzor::sim {
 
-namespace {
-
-// One read-back bit: which latch bit it shows.
-struct ReadBackBit {
-  uint8_t reg;
-  uint8_t bit;
-  int latch;
-  uint8_t latchBit;
-};
-
-// The latch bits the interface reads back: each register bit and the latch bit it mirrors.
-constexpr ReadBackBit kReadBack[] = {
-    {0xE9, 0x10, 0, 0x01}, {0xE9, 0x40, 0, 0x02}, {0xE9, 0x80, 0, 0x04},
-    {0xE9, 0x01, 1, 0x01}, {0xE9, 0x02, 1, 0x02}, {0xE9, 0x08, 1, 0x04},
-    {0xEA, 0x01, 2, 0x01}, {0xEA, 0x02, 2, 0x02}, {0xEA, 0x04, 2, 0x04}, {0xEA, 0x08, 2, 0x08},
-    {0xEA, 0x10, 3, 0x01}, {0xEA, 0x20, 3, 0x02}, {0xEB, 0x01, 3, 0x04}, {0xEB, 0x02, 3, 0x08},
-    {0xEB, 0x10, 4, 0x02}, {0xEB, 0x08, 4, 0x04}, {0xEB, 0x04, 4, 0x08},
-    {0xEC, 0x01, 5, 0x01}, {0xEC, 0x02, 5, 0x02}, {0xEC, 0x04, 5, 0x04}, {0xEC, 0x08, 5, 0x08},
-    {0xEC, 0x10, 6, 0x01}, {0xEC, 0x20, 6, 0x02}, {0xEC, 0x40, 6, 0x04}, {0xEC, 0x80, 6, 0x08},
-};
-static_assert(std::size(kReadBack) == 25, "every latch bit the console sets is read back");
-
-constexpr uint8_t kHaltedReadBack = 0x20;  // register 0xE9 bit 5: the processor is halted
-constexpr uint8_t kStartCommand = 0x08;
-constexpr uint8_t kPktCommand = 0x04;
-constexpr uint8_t kGeneralReset = 0x03;
-constexpr uint8_t kMachineReset = 0x02;
-constexpr uint8_t kCycleStart = 0x01;
-constexpr uint8_t kOperatorStopBit = 0x01;  // latch 1
-constexpr uint8_t kAddressCompareBit = 0x01;  // latch 2
-constexpr uint8_t kWordCompareBit = 0x02;     // latch 2
-constexpr uint8_t kCompareWritesBit = 0x04;   // latch 2
-constexpr uint32_t kWriteBit = 1u << 26;
-constexpr uint8_t kRefusedCycle = 0x01;  // register 0xA1 under selector 3
-
-}  // namespace
+using namespace imap;
 
 bool addressWordChecks(uint32_t word) {
-  const int low = std::popcount(word & 0x3FFu) + std::popcount(word & (3u << 26));
-  const int high = std::popcount(word & 0x7FFC00u) + std::popcount(word & (1u << 28));
+  const int low = std::popcount(word & (kAddressLowGroup | kAddressWriteBit | kAddressLowCheckBit));
+  const int high = std::popcount(word & (kAddressHighGroup | kAddressHighCheckBit));
   return low % 2 == 1 && high % 2 == 1;
 }
 
 uint8_t MaintenanceInterface::readRegister(uint8_t selector, uint8_t number) {
-  if (number >= ireg::kStartCommands && number <= ireg::kGeneratorReadBack) return readBack(number);
-  if (number < ireg::kStartCommands) return machine_.registers.read(selector, number);
+  if (number >= kStartRegister && number <= kGeneratorReadBack) return readBack(number);
+  if (number < kStartRegister) return machine_.registers.read(selector, number);
   return 0;
 }
 
@@ -58,40 +23,40 @@ uint8_t MaintenanceInterface::readBack(uint8_t number) const {
   for (const auto& bit : kReadBack) {
     if (bit.reg == number && (latches_[bit.latch] & bit.latchBit)) value |= bit.bit;
   }
-  if (number == ireg::kStartCommands && !machine_.running()) value |= kHaltedReadBack;
+  if (number == kStartRegister && !machine_.running()) value |= kStartRegisterHalted;
   return value;
 }
 
 void MaintenanceInterface::writeRegister(uint8_t selector, uint8_t number, uint8_t value) {
-  if (number < ireg::kStartCommands) {
+  if (number < kStartRegister) {
     machine_.registers.write(selector, number, value);
-  } else if (number == ireg::kStartCommands) {
-    if (value == kGeneralReset || value == kMachineReset) machine_.reset(value == kGeneralReset);
-  } else if (number == ireg::kCycleCommands) {
-    if (value == kCycleStart) memoryCycle();
-  } else if (number >= ireg::kFirstLatch && number < ireg::kFirstLatch + kLatchCount) {
-    setLatch(number - ireg::kFirstLatch, value);
+  } else if (number == kStartRegister) {
+    if (value == kGeneralReset.code || value == kMachineReset.code) machine_.reset(value == kGeneralReset.code);
+  } else if (number == kCycleRegister) {
+    if (value == kMemoryCycle.code) memoryCycle();
+  } else if (number >= kFirstLatchRegister && number < kFirstLatchRegister + kLatchCount) {
+    setLatch(number - kFirstLatchRegister, value);
   } else {
     shiftIn(number, value);
   }
 }
 
 void MaintenanceInterface::setControl(uint8_t number, uint8_t value) {
-  if (number >= ireg::kFirstLatch) {
-    setLatch(number - ireg::kFirstLatch, value);
+  if (number >= kFirstLatchRegister) {
+    setLatch(number - kFirstLatchRegister, value);
     return;
   }
-  if (number != ireg::kStartCommands) return;  // 0xEA and 0xEB commands have no model
-  if (value & kPktCommand) machine_.loadInstructionRegister(pkt_);
-  if (value & kStartCommand) machine_.start();
+  if (number != kStartRegister) return;  // the panel and cycle commands have no model
+  if (value & kPktLoad.code) machine_.loadInstructionRegister(pkt_);
+  if (value & kStart.code) machine_.start();
 }
 
 uint32_t MaintenanceInterface::loadingRegister(uint8_t number) const {
   switch (number) {
-    case ireg::kPkt: return pkt_;
-    case ireg::kAk: return ak_;
-    case ireg::kAch: return ach_;
-    case ireg::kAddressWord: return addressWord_;
+    case kPktRegister: return pkt_;
+    case kAkRegister: return ak_;
+    case kAchRegister: return ach_;
+    case kAddressWordRegister: return addressWord_;
     default: return 0;
   }
 }
@@ -104,11 +69,11 @@ void MaintenanceInterface::setLatch(int index, uint8_t value) {
 void MaintenanceInterface::shiftIn(uint8_t number, uint8_t value) {
   const auto shift = [value](uint32_t& reg) { reg = reg << 8 | value; };
   switch (number) {
-    case ireg::kPkt: shift(pkt_); break;
-    case ireg::kAk: shift(ak_); applyStopSettings(); break;
-    case ireg::kAch: shift(ach_); applyStopSettings(); break;
-    case ireg::kAddressWord: shift(addressWord_); break;
-    case ireg::kDataWord:
+    case kPktRegister: shift(pkt_); break;
+    case kAkRegister: shift(ak_); applyStopSettings(); break;
+    case kAchRegister: shift(ach_); applyStopSettings(); break;
+    case kAddressWordRegister: shift(addressWord_); break;
+    case kDataWordRegister:
       dataWord_.tag = static_cast<uint8_t>(dataWord_.data >> 56);
       dataWord_.data = dataWord_.data << 8 | value;
       break;
@@ -118,10 +83,10 @@ void MaintenanceInterface::shiftIn(uint8_t number, uint8_t value) {
 
 void MaintenanceInterface::applyStopSettings() {
   StopSettings settings;
-  settings.operatorStop = latches_[1] & kOperatorStopBit;
-  settings.addressCompare = latches_[2] & kAddressCompareBit;
-  settings.wordCompare = latches_[2] & kWordCompareBit;
-  settings.compareWrites = latches_[2] & kCompareWritesBit;
+  settings.operatorStop = isSet(kOperatorStop);
+  settings.addressCompare = isSet(kAddressCompareStop);
+  settings.wordCompare = isSet(kWordCompareStop);
+  settings.compareWrites = isSet(kCompareOnWrites);
   settings.akAddress = ak_;
   settings.achAddress = ach_;
   machine_.applyStopSettings(settings);
@@ -131,20 +96,20 @@ void MaintenanceInterface::applyStopSettings() {
 void MaintenanceInterface::memoryCycle() {
   auto& registers = machine_.registers;
   const bool good = addressWordChecks(addressWord_);
-  registers.write(reg::kMemorySelector, reg::kMemoryCycleStatus, good ? 0 : kRefusedCycle);
+  registers.write(kMemorySelector, kMemoryCycleStatus, good ? 0 : kMemoryCycleRefused);
   if (!good) {
     ++refusedCycles_;
     return;
   }
   const uint32_t address = addressWord_ & kAddressMask;
-  if (addressWord_ & kWriteBit) {
+  if (addressWord_ & kAddressWriteBit) {
     machine_.memory.write(address, dataWord_);
     return;
   }
   const MachineWord word = machine_.memory.read(address);
-  registers.write(reg::kMemorySelector, reg::kMemoryTag, word.tag);
+  registers.write(kMemorySelector, kMemoryTag, word.tag);
   for (int i = 0; i < 8; ++i) {
-    registers.write(reg::kMemorySelector, static_cast<uint8_t>(reg::kMemoryDataHigh - i),
+    registers.write(kMemorySelector, static_cast<uint8_t>(kMemoryData.highRegister() - i),
                     static_cast<uint8_t>(word.data >> (56 - 8 * i)));
   }
 }

@@ -1,28 +1,14 @@
 #pragma once
-// The maintenance interface: command registers 0xE9-0xEB and their read-back with 0xEC, the
-// seven control latches 0xF1-0xF7, the loading registers 0xF9-0xFE and the memory cycle.
+// The maintenance interface: the command registers and their latch read-back, the seven control
+// latches, the loading registers and the memory cycle, as link/interface_map.h lays them out.
 #include <array>
 #include <cstdint>
 
+#include "link/interface_map.h"
 #include "sim/machine.h"
 #include "sim/wire.h"
 
 namespace velzor::sim {
-
-namespace ireg {
-inline constexpr uint8_t kStartCommands = 0xE9;  // short 0x08 start, 0x04 ПКТ; long 0x03 У0, 0x02 У0М
-inline constexpr uint8_t kPanelCommands = 0xEA;
-inline constexpr uint8_t kCycleCommands = 0xEB;  // long 0x01 starts a memory cycle
-inline constexpr uint8_t kGeneratorReadBack = 0xEC;
-inline constexpr uint8_t kFirstLatch = 0xF1;
-inline constexpr uint8_t kPkt = 0xF9;
-inline constexpr uint8_t kAk = 0xFA;
-inline constexpr uint8_t kAch = 0xFB;
-inline constexpr uint8_t kAddressWord = 0xFC;
-inline constexpr uint8_t kDataWord = 0xFE;
-}  // namespace ireg
-
-inline constexpr int kLatchCount = 7;
 
 class MaintenanceInterface : public WireTarget {
  public:
@@ -40,13 +26,14 @@ class MaintenanceInterface : public WireTarget {
 
  private:
   uint8_t readBack(uint8_t number) const;
+  bool isSet(imap::LatchBit bit) const { return latches_[bit.latch] & bit.mask; }
   void setLatch(int index, uint8_t value);
   void shiftIn(uint8_t number, uint8_t value);
   void memoryCycle();
   void applyStopSettings();
 
   Machine& machine_;
-  std::array<uint8_t, kLatchCount> latches_{};
+  std::array<uint8_t, imap::kLatchCount> latches_{};
   uint32_t pkt_ = 0;
   uint32_t ak_ = 0;
   uint32_t ach_ = 0;

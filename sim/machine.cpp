@@ -1,45 +1,37 @@
 #include "sim/machine.h"
 
+#include "link/interface_map.h"
 #include "sim/instruction_set.h"
 
 namespace velzor::sim {
 
-namespace {
+using namespace imap;
 
-constexpr uint8_t kAddressCompareStop = 0x04;  // register 0x4B
-constexpr uint8_t kResetGroup = 0x10;          // register 0x7E
-constexpr uint8_t kWordCompareGroup = 0x20;    // register 0x7E
-constexpr uint8_t kWriteHit = 0x40;            // register 0x7C
-constexpr uint8_t kReadHit = 0x80;             // register 0x7C
-constexpr uint8_t kOsSignalBit = 0x40;         // register 0x82
-
-}  // namespace
-
-Machine::Machine() { registers.writeField(kSchasField, instructionAddress_); }
+Machine::Machine() { registers.writeField(kSchas, instructionAddress_); }
 
 void Machine::setRunning(bool running) {
   running_ = running;
-  registers.setBits(reg::kRunStatus, reg::kRunStatusHalted, !running);
-  if (!running) registers.write(0, reg::kActivity, 0);
+  registers.setBits(kRunStatus, kRunStatusHalted, !running);
+  if (!running) registers.write(0, kActivity, 0);
 }
 
-// The stops of the 0x7E groups (reset, word compare) leave the halt bit clear: the machine
+// The stops of the kStopGroups groups (reset, word compare) leave the halt bit clear: the machine
 // stands, and only its registers standing still tell the console so.
 void Machine::groupStop(uint8_t group) {
   setRunning(false);
-  registers.setBits(reg::kRunStatus, reg::kRunStatusHalted, false);
-  registers.setBits(reg::kStopGroups, group, true);
+  registers.setBits(kRunStatus, kRunStatusHalted, false);
+  registers.setBits(kStopGroups, group, true);
 }
 
 void Machine::clearStopReasons() {
-  registers.setBits(reg::kStopStatus, kAddressCompareStop, false);
-  registers.setBits(reg::kStopGroups, kResetGroup | kWordCompareGroup, false);
-  registers.setBits(reg::kCompareHits, kWriteHit | kReadHit, false);
+  registers.setBits(kStopStatus, kStopStatusAddressCompare, false);
+  registers.setBits(kStopGroups, kStopGroupReset | kStopGroupWordCompare, false);
+  registers.setBits(kCompareHits, kCompareHitOnWrite | kCompareHitOnRead, false);
 }
 
 void Machine::start() {
   if (running_) return;
-  leavingStop_ = registers.read(0, reg::kStopStatus) & kAddressCompareStop;
+  leavingStop_ = registers.read(0, kStopStatus) & kStopStatusAddressCompare;
   clearStopReasons();
   singleStep_ = stops_.operatorStop;
   setRunning(true);
@@ -51,23 +43,23 @@ void Machine::halt() {
 
 void Machine::reset(bool general) {
   clearStopReasons();
-  groupStop(kResetGroup);
-  registers.setBits(reg::kOsSignal, kOsSignalBit, false);
-  registers.writeField(kRkField, 0);
+  groupStop(kStopGroupReset);
+  registers.setBits(kOsSignal, kOsSignalRaised, false);
+  registers.writeField(kRk, 0);
   if (!general) return;
   instructionAddress_ = kResetAddress;
-  registers.writeField(kSchasField, instructionAddress_);
+  registers.writeField(kSchas, instructionAddress_);
   registers.writeSm(0);
 }
 
 void Machine::applyStopSettings(const StopSettings& settings) {
   stops_ = settings;
-  registers.writeField(kAkField, settings.akAddress);
-  registers.writeField(kAchField, settings.achAddress);
+  registers.writeField(kAk, settings.akAddress);
+  registers.writeField(kAch, settings.achAddress);
   if (settings.operatorStop) halt();
 }
 
-void Machine::loadInstructionRegister(uint32_t value) { registers.writeField(kRkField, value); }
+void Machine::loadInstructionRegister(uint32_t value) { registers.writeField(kRk, value); }
 
 uint64_t Machine::run(uint64_t count) {
   uint64_t done = 0;
@@ -80,19 +72,19 @@ uint64_t Machine::run(uint64_t count) {
 
 void Machine::step() {
   const uint32_t address = instructionAddress_;
-  registers.writeField(kSchasField, address);
+  registers.writeField(kSchas, address);
   if (stops_.addressCompare && !leavingStop_ && address == (stops_.akAddress & kAddressMask)) {
-    registers.setBits(reg::kStopStatus, kAddressCompareStop, true);
+    registers.setBits(kStopStatus, kStopStatusAddressCompare, true);
     setRunning(false);
     return;
   }
   leavingStop_ = false;
-  registers.writeField(kRrField, address);
+  registers.writeField(kRr, address);
   const uint64_t word = memory.read(address).data;
   instructionAddress_ = (address + 1) & kAddressMask;
-  registers.writeField(kRkField, word >> 32);
+  registers.writeField(kRk, word >> 32);
   ++cycles_;
-  registers.write(0, reg::kActivity, static_cast<uint8_t>(cycles_));
+  registers.write(0, kActivity, static_cast<uint8_t>(cycles_));
   if ((word >> 56) == kInstructionMark) execute(word);
   if (singleStep_) halt();
 }
@@ -103,14 +95,14 @@ void Machine::execute(uint64_t word) {
   const auto n = static_cast<uint32_t>(word);
   switch (static_cast<Operation>((word >> 48) & 0xFF)) {
     case Operation::kStop:
-      registers.writeField(kRkField, kStopInstruction | (n & 0xFF));
+      registers.writeField(kRk, kStopInstruction | (n & 0xFF));
       halt();
       break;
     case Operation::kJump:
       instructionAddress_ = n & kAddressMask;
       break;
     case Operation::kSignal:
-      registers.setBits(reg::kOsSignal, kOsSignalBit, true);
+      registers.setBits(kOsSignal, kOsSignalRaised, true);
       break;
     case Operation::kSet:
       registers.write(b, a, static_cast<uint8_t>(n));
@@ -130,11 +122,11 @@ void Machine::execute(uint64_t word) {
 
 // A data access shows in РР like a fetch; a word-compare hit halts after the access.
 void Machine::access(uint32_t address, bool write) {
-  registers.writeField(kRrField, address);
+  registers.writeField(kRr, address);
   if (!stops_.wordCompare || address != (stops_.achAddress & kAddressMask)) return;
   if (write != stops_.compareWrites) return;
-  registers.setBits(reg::kCompareHits, write ? kWriteHit : kReadHit, true);
-  groupStop(kWordCompareGroup);
+  registers.setBits(kCompareHits, write ? kCompareHitOnWrite : kCompareHitOnRead, true);
+  groupStop(kStopGroupWordCompare);
 }
 
 }  // namespace velzor::sim

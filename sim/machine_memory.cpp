@@ -6,11 +6,6 @@ namespace velzor::sim {
 
 namespace {
 
-constexpr uint8_t kLowCheck = 0x20;
-constexpr uint8_t kHighCheck = 0x40;
-constexpr uint8_t kLowTagGroup = 0x07;
-constexpr uint8_t kHighTagGroup = 0x18;
-
 constexpr bool evenOnes(uint64_t bits, uint8_t tagBits) {
   return (std::popcount(bits) + std::popcount(tagBits)) % 2 == 0;
 }
@@ -18,9 +13,10 @@ constexpr bool evenOnes(uint64_t bits, uint8_t tagBits) {
 }  // namespace
 
 uint8_t tagWithCheckBits(uint8_t tag, uint64_t data) {
-  uint8_t result = tag & static_cast<uint8_t>(~(kLowCheck | kHighCheck));
-  if (evenOnes(data & 0xFFFFFFFFu, result & kLowTagGroup)) result |= kLowCheck;
-  if (evenOnes(data >> 32, result & kHighTagGroup)) result |= kHighCheck;
+  using namespace imap;
+  uint8_t result = tag & static_cast<uint8_t>(~(kTagLowCheckBit | kTagHighCheckBit));
+  if (evenOnes(data & 0xFFFFFFFFu, result & kTagLowGroup)) result |= kTagLowCheckBit;
+  if (evenOnes(data >> 32, result & kTagHighGroup)) result |= kTagHighCheckBit;
   return result;
 }
 

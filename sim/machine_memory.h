@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "link/interface_map.h"
+
 namespace velzor::sim {
 
-inline constexpr uint32_t kMemoryWords = 0x800000;
-inline constexpr uint32_t kAddressMask = kMemoryWords - 1;
+using imap::kAddressMask;
+inline constexpr uint32_t kMemoryWords = kAddressMask + 1;
 
 struct MachineWord {
   uint8_t tag = 0;

@@ -4,22 +4,10 @@ namespace velzor::sim {
 
 namespace {
 
-struct RegisterRange {
-  uint8_t first;
-  uint8_t last;
-};
-
-// The processor's registers: one value whatever the selector (the stability sampling reads
-// them without a select of its own).
-constexpr RegisterRange kSharedRanges[] = {
-    {0x00, 0x07}, {0x1B, 0x1B}, {0x3D, 0x3E}, {0x40, 0x40}, {0x49, 0x49}, {0x4B, 0x4B},
-    {0x50, 0x53}, {0x60, 0x6B}, {0x70, 0x73}, {0x7C, 0x7C}, {0x7E, 0x7E},
-};
-
 constexpr std::array<bool, 256> kShared = [] {
   std::array<bool, 256> shared{};
-  for (const auto& range : kSharedRanges) {
-    for (int number = range.first; number <= range.last; ++number) shared[number] = true;
+  for (const auto& field : imap::kProcessorRegisters) {
+    for (int i = 0; i < field.registers; ++i) shared[field.lowRegister + i] = true;
   }
   return shared;
 }();
@@ -27,7 +15,7 @@ constexpr std::array<bool, 256> kShared = [] {
 }  // namespace
 
 MachineRegisters::MachineRegisters() {
-  shared_[reg::kRunStatus] = reg::kRunStatusHalted | reg::kRunStatusNoChannelFault;
+  shared_[imap::kRunStatus] = imap::kRunStatusHalted | imap::kRunStatusNoChannelCheck;
 }
 
 bool MachineRegisters::sharedBySelectors(uint8_t number) { return kShared[number]; }
@@ -69,7 +57,7 @@ void MachineRegisters::writeField(RegisterField field, uint64_t value) {
 uint64_t MachineRegisters::readSm() const {
   uint64_t value = 0;
   int shift = 0;
-  for (const auto& field : kSmFields) {
+  for (const auto& field : imap::kSm) {
     value |= readField(field) << shift;
     shift += field.registers * field.bitsPerRegister;
   }
@@ -77,7 +65,7 @@ uint64_t MachineRegisters::readSm() const {
 }
 
 void MachineRegisters::writeSm(uint64_t value) {
-  for (const auto& field : kSmFields) {
+  for (const auto& field : imap::kSm) {
     writeField(field, value);
     value >>= field.registers * field.bitsPerRegister;
   }

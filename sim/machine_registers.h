@@ -4,47 +4,13 @@
 #include <array>
 #include <cstdint>
 
+#include "link/interface_map.h"
+
 namespace velzor::sim {
 
-// Where the processor publishes its registers; docs/simulator.md has the full map.
-namespace reg {
-inline constexpr uint8_t kActivity = 0x40;     // moves while the processor runs, 0 at a halt
-inline constexpr uint8_t kRunStatus = 0x49;    // bit 6 halted (СТОП, АК, ОР), bit 5 no channel fault
-inline constexpr uint8_t kStopStatus = 0x4B;   // bit 2 halted by the address compare
-inline constexpr uint8_t kRkLow = 0x50;        // РК, 0x53 most significant, 8 bits each
-inline constexpr uint8_t kAkLow = 0x60;        // АК, 0x63 most significant, 7 bits each
-inline constexpr uint8_t kAchLow = 0x64;       // АЧ, 0x67 most significant, 7 bits each
-inline constexpr uint8_t kSchasLow = 0x68;     // СЧАС, 0x6B most significant, 7 bits each
-inline constexpr uint8_t kRrLow = 0x70;        // РР, the last memory address, 7 bits each
-inline constexpr uint8_t kCompareHits = 0x7C;  // bit 6 word compare on a write, bit 7 on a read
-inline constexpr uint8_t kStopGroups = 0x7E;   // halts without the halt bit: bit 4 reset, bit 5 word compare
-inline constexpr uint8_t kOsSignal = 0x82;     // bit 6 the OS's С signal
-inline constexpr uint8_t kStopStatusSelector = 0x19;
-inline constexpr uint8_t kMemorySelector = 3;
-inline constexpr uint8_t kMemoryDataHigh = 0x8F;  // 0x8F..0x88 under selector 3
-inline constexpr uint8_t kMemoryTag = 0xA0;       // under selector 3
-inline constexpr uint8_t kMemoryCycleStatus = 0xA1;  // under selector 3: bit 0 address check failed
-inline constexpr uint8_t kRunStatusHalted = 0x40;
-inline constexpr uint8_t kRunStatusNoChannelFault = 0x20;
-}  // namespace reg
-
-// A value spread over consecutive registers, most significant group in the highest register,
-// bitsPerRegister low bits of each: how the frames read АК, АЧ, СЧАС, РР and РК.
-struct RegisterField {
-  uint8_t lowRegister;
-  int registers;
-  int bitsPerRegister;
-};
-
-inline constexpr RegisterField kRkField{reg::kRkLow, 4, 8};
-inline constexpr RegisterField kAkField{reg::kAkLow, 4, 7};
-inline constexpr RegisterField kAchField{reg::kAchLow, 4, 7};
-inline constexpr RegisterField kSchasField{reg::kSchasLow, 4, 7};
-inline constexpr RegisterField kRrField{reg::kRrLow, 4, 7};
-
-// СМ as four fields, least significant first: 0x00-0x07 (6 bits each), 0x1B (5), 0x3D (3), 0x3E (8).
-inline constexpr RegisterField kSmFields[] = {{0x00, 8, 6}, {0x1B, 1, 5}, {0x3D, 1, 3}, {0x3E, 1, 8}};
-static_assert(6 * 8 + 5 + 3 + 8 == 64, "СМ fields cover the 64 data bits");
+// Where the processor publishes its registers is link/interface_map.h; docs/simulator.md has
+// the full map.
+using imap::RegisterField;
 
 class MachineRegisters {
  public:

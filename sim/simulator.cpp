@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "link/interface_map.h"
 #include "sim/numbers.h"
 
 namespace velzor::sim {
@@ -70,7 +71,7 @@ std::string Simulator::command(std::string_view text) {
   if (args.empty()) return "sim: empty command";
   const std::string_view verb = args[0];
   if (verb == "reg") {
-    const auto v = numbers(args, {0xE8, 0xFF, 0xFF});
+    const auto v = numbers(args, {imap::kLastMachineRegister, 0xFF, 0xFF});
     if (!v) return "sim: reg R S V, with R up to 0xE8 and S, V up to 0xFF";
     machine_.registers.write(static_cast<uint8_t>((*v)[1]), static_cast<uint8_t>((*v)[0]),
                              static_cast<uint8_t>((*v)[2]));

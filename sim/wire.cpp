@@ -1,5 +1,6 @@
 #include "sim/wire.h"
 
+#include "link/interface_map.h"
 #include "platform/port_io.h"
 
 namespace velzor::sim {
@@ -8,16 +9,16 @@ namespace {
 
 constexpr uint8_t kStrobeLine = 0x01;      // asserted when set
 constexpr uint8_t kInitialiseLine = 0x04;  // asserted when clear
-constexpr uint8_t kRegisterAccess = 0xEF;
-constexpr uint8_t kReplyBit = 0x20;
+using imap::kRegisterAccess;
+constexpr uint8_t kReplyBit = imap::kStatusReplyBit;
 
-bool isLinkControlValue(uint8_t value) { return value == 0x00 || value == 0x04 || value == 0x05; }
+bool isLinkControlValue(uint8_t value) {
+  return value == imap::kControlInitialise || value == imap::kControlRest || value == imap::kControlStrobe;
+}
 
 }  // namespace
 
-bool Wire::isControlRegister(uint8_t number) {
-  return (number >= 0xE9 && number <= 0xEB) || (number >= 0xF1 && number <= 0xF7);
-}
+bool Wire::isControlRegister(uint8_t number) { return imap::isShortFormRegister(number); }
 
 void Wire::out(uint16_t port, uint8_t value) {
   if (port == kDataPort) {

@@ -4,7 +4,7 @@
 //   start pulse      control 0x00 then 0x04          opens a transaction
 //   strobe           control 0x05 then 0x04          takes the data byte (complemented on the wire)
 //   start S 0xEF              select S (it stands at the next start pulse)
-//   start V C                 short-form write, C = 0xE9-0xEB or 0xF1-0xF7
+//   start V C                 short-form write, C a command register or a latch
 //   start V 0xEF R            long-form write of V to R ...
 //   start S 0xEF R ~ ~ ...    ... or select S and read R: told apart by the next access
 //   R ~ ~ ~ ~ ~ ~ ~           plain read under the standing selector (~ = strobe, no new byte)
@@ -13,6 +13,8 @@
 // status read or a bare strobe confirms the read (S becomes the selector), while a start pulse
 // or a new data byte commits the long-form write instead (the selector stays).
 #include <cstdint>
+
+#include "link/interface_map.h"
 
 namespace velzor::sim {
 
@@ -51,7 +53,7 @@ class Wire {
 
   WireTarget& target_;
   Phase phase_ = Phase::kIdle;
-  uint8_t control_ = 0x04;
+  uint8_t control_ = imap::kControlRest;
   uint8_t data_ = 0;
   bool freshData_ = false;
   uint8_t first_ = 0;

@@ -46,8 +46,8 @@ TEST(CoreDispatcher, LongestNameWinsAndTheCursorStandsBehindIt) {
   }
 }
 
-TEST(CoreDispatcher, UnknownAndNotYetCarriedNamesAreReported) {
-  for (const std::string& line : {"ДОС"_cp, "ИНФ"_cp, "ПАМ 0"_cp, "ЗАГ A"_cp}) {
+TEST(CoreDispatcher, UnknownNamesAreReported) {
+  for (const std::string& line : {"ДОС"_cp, "ИНФ"_cp, "ХЯ 0"_cp, "ЮКОНФ"_cp}) {
     TestConsole t;
     setLine(t.console, line);
     dispatchDirective(t.console);
@@ -59,7 +59,7 @@ TEST(CoreDispatcher, UnknownAndNotYetCarriedNamesAreReported) {
 TEST(CoreDispatcher, AResultOutsideTheMessagesSuppressesTheAfterActionOnce) {
   TestConsole t;
   t.console.selection.currentFrame = 7;
-  setLine(t.console, "ПАМ 0"_cp);
+  setLine(t.console, "ПП 0"_cp);
   dispatchDirective(t.console);
   EXPECT_EQ(t.console.frameDisplay.lastShownFrame, -1) << "no frame after the refused line";
   EXPECT_EQ(t.console.dispatch.afterAction, kShowFrame);
@@ -68,7 +68,7 @@ TEST(CoreDispatcher, AResultOutsideTheMessagesSuppressesTheAfterActionOnce) {
   EXPECT_EQ(t.console.frameDisplay.lastShownFrame, 7) << "the next directive shows its frame again";
 }
 
-uint16_t returnsItsArgument(Console&, int argument) { return static_cast<uint16_t>(argument); }
+DirectiveResult returnsItsArgument(Console&, int argument) { return static_cast<DirectiveResult>(argument); }
 
 DirectiveRow resultRow(const std::string& cp866Name, uint16_t result) {
   DirectiveRow row{{}, returnsItsArgument, result};
@@ -99,7 +99,8 @@ TEST(CoreDispatcher, ResultCodesOneToFourShowTheParameterMessages) {
     t.console.selection.currentFrame = 7;
     for (int column = 0; column < kScreenColumns; ++column) t.pc.video.bytes[cellOffset(25, column + 1)] = '#';
     setLine(t.console, "ЩЩ"_cp);
-    dispatchDirective(t.console, rows);
+    t.console.upper.directives = rows;
+    dispatchDirective(t.console);
     EXPECT_EQ(videoRow(t.pc.video, 25), c.message + std::string(kScreenColumns - c.message.size(), '#')) << c.result;
     EXPECT_EQ(t.console.frameDisplay.lastShownFrame, c.shownFrame) << c.result;
     EXPECT_EQ(t.console.dispatch.afterAction, kShowFrame) << c.result;

@@ -131,17 +131,17 @@ TEST(CoreMachineMonitor, BootStagesAndGreeting) {
   t.console.stopValues.entry[0] = 0x40000;
   t.pc.port.set(0xEA, 0, 0x01);
   t.pc.port.script(0x4B, {0x04});
-  EXPECT_EQ(stepBoot(t.console), 0);
+  EXPECT_TRUE(stepBoot(t.console));
   EXPECT_EQ(t.console.monitor.bootState, 2);
   EXPECT_TRUE(t.pc.port.wrote({0x70, 0xEF, 0xFA}));
   EXPECT_TRUE(t.pc.port.wrote({0x01, 0xEF, 0xFA}));
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, 69, 80)), "ГЕНС3"_cp);
-  EXPECT_EQ(stepBoot(t.console), 0);
+  EXPECT_TRUE(stepBoot(t.console));
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, 69, 80)), "ГЕНС1"_cp);
   // The version word at 6000004 (octal): byte 1 is 5, byte 0 is 3.
   t.pc.port.script(0x89, {5});
   t.pc.port.script(0x88, {3});
-  EXPECT_EQ(stepBoot(t.console), 0);
+  EXPECT_TRUE(stepBoot(t.console));
   EXPECT_EQ(t.console.monitor.bootState, 0);
   EXPECT_TRUE(t.console.monitor.osRunning);
   EXPECT_TRUE(t.console.monitor.osSignalWatch);
@@ -160,14 +160,14 @@ TEST(CoreMachineMonitor, BootFailureMessage) {
   t.console.monitor.bootDevice = 0x1A;
   t.pc.port.script(0x49, {0x40});
   t.pc.port.script(0x50, {0x30});
-  EXPECT_EQ(stepBoot(t.console), 1);
+  EXPECT_FALSE(stepBoot(t.console));
   EXPECT_EQ(t.console.monitor.bootState, 0);
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, 40)), "Включи или проверь У1a"_cp);
 
   TestConsole stopped;
   stopped.console.monitor.bootState = 2;
   stopped.pc.port.set(0xE9, 0, 0x01);
-  EXPECT_EQ(stepBoot(stopped.console), 1);
+  EXPECT_FALSE(stepBoot(stopped.console));
   EXPECT_EQ(stopped.console.monitor.bootState, 2) << "a halt in ОР mode leaves the boot where it was";
 }
 
@@ -214,11 +214,11 @@ TEST(CoreMachineMonitor, TestEndHalt) {
   t.pc.port.script(0x53, {0xA3});
   t.pc.port.set(0x68, 0, 0xA5);
   t.pc.port.script(0x69, {0x80});
-  EXPECT_EQ(isTestEndHalt(t.console), 1);
+  EXPECT_TRUE(isTestEndHalt(t.console));
 
   TestConsole other;
   other.pc.port.set(0x50, 0, 0x21);
-  EXPECT_EQ(isTestEndHalt(other.console), 0);
+  EXPECT_FALSE(isTestEndHalt(other.console));
 }
 
 }  // namespace

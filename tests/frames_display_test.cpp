@@ -93,7 +93,7 @@ class SlowFieldPort : public test::RegisterPort {
 
 TEST_F(FrameDisplay, ARunningMachineIsStoppedForTheReadingAndStartedAgain) {
   SlowFieldPort slow(tc.pc.clock);
-  Console machineConsole(Platform{slow, tc.pc.video, tc.pc.console, tc.pc.keyboard, tc.pc.clock, tc.pc.files, tc.pc.commands, tc.pc.serial});
+  Console machineConsole(tc.pc.services(slow), upperLayers());
   machineConsole.frameDisplay.catalogue = console().frameDisplay.catalogue;
   slow.script(0x40, {1, 2});  // the machine moves: running
   slow.script(0x30, {0123});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clocks.h"
+#include "platform/linux/wall_clock.h"
 
 namespace velzor {
 namespace {

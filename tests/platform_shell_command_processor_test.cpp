@@ -1,7 +1,16 @@
 // The DOS command processor on Linux: the shell runs the line, its output reaches the console
-// screen in code page 866, and a shell that cannot start gives the library's text.
+// screen in code page 866, a running command can be interrupted or ended, and a shell that
+// cannot start gives the library's text.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -98,6 +107,94 @@ TEST_F(ShellTest, TheConsoleGoesOnWhenTheCommandEndsNotWhenItsBackgroundJobsDo) 
   ASSERT_TRUE(shell.run("(sleep 0.5; echo late) & echo early", stream, error)) << error;
   EXPECT_EQ(test::shownRow(video, 1), "early");
   EXPECT_EQ(test::shownRow(video, 2), "");
+}
+
+// Reaps the orphans a command left to this test, its subreaper: whether they all ended by a
+// signal. Those still running after a few seconds are killed, and the answer is no.
+bool orphansEndedBySignal() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  bool bySignal = true;
+  for (;;) {
+    int status = 0;
+    const pid_t orphan = waitpid(-1, &status, WNOHANG);
+    if (orphan < 0) return bySignal;
+    if (orphan > 0) {
+      bySignal = bySignal && WIFSIGNALED(status);
+      continue;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      bySignal = false;
+      std::ifstream children("/proc/self/task/" + std::to_string(gettid()) + "/children");
+      for (pid_t child = 0; children >> child;) kill(child, SIGKILL);
+    }
+    usleep(10000);
+  }
+}
+
+// About ten seconds of a command's relay, asked every 50 ms.
+constexpr int kAsksBeforeGivingUp = 200;
+
+struct InterruptCase {
+  std::string line;  // runs for long, in a shell of its own, once it has shown R42
+  CommandInterrupt asked;
+  int times;  // how often it is asked once R42 is on the screen
+  std::vector<std::string> rows;
+};
+
+// Ctrl+C interrupts the command, and a second one kills what ignores it; a console that is
+// ending ends the command at once, killing what ignores SIGTERM. Either way every process of
+// the command ends by a signal, and the next line runs as usual.
+TEST_F(ShellTest, ARunningCommandIsInterruptedOrEndedWithAllItsProcesses) {
+  char shown[] = "/tmp/velzor-shown-XXXXXX";  // R42: tail itself shows it, so tail runs once it is seen
+  const int fd = mkstemp(shown);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "R42\n", 4), 4);
+  close(fd);
+  const std::string waitLong = std::string("sh -c 'tail -f ") + shown + "'";
+  const InterruptCase cases[] = {
+      {waitLong + "; echo never", CommandInterrupt::Interrupt, 1, {"R42", "^C", ""}},
+      {"trap '' INT; " + waitLong, CommandInterrupt::Interrupt, 2, {"R42", "^C", "^C", ""}},
+      {waitLong + "; echo never", CommandInterrupt::End, 1, {"R42", ""}},
+      {"trap '' TERM; " + waitLong, CommandInterrupt::End, 1, {"R42", ""}},
+  };
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // the command's orphans come back to this test
+  for (const auto& c : cases) {
+    VideoMemory screen;
+    ConsoleStream output{screen};
+    int asked = 0;
+    bool gaveUp = false;  // the command went on long after it was asked: end it and fail
+    shell.onInterrupt([&] {
+      if (test::shownRow(screen, 1) != "R42") return CommandInterrupt::None;
+      gaveUp = ++asked > kAsksBeforeGivingUp;
+      if (gaveUp) return CommandInterrupt::End;
+      return asked <= c.times ? c.asked : CommandInterrupt::None;
+    });
+    std::string error;
+    ASSERT_TRUE(shell.run(c.line, output, error)) << c.line << error;
+    EXPECT_FALSE(gaveUp) << c.line;
+    for (std::size_t row = 0; row < c.rows.size(); ++row) {
+      EXPECT_EQ(test::shownRow(screen, static_cast<int>(row) + 1), c.rows[row]) << c.line;
+    }
+    EXPECT_TRUE(orphansEndedBySignal()) << c.line;
+    shell.onInterrupt(nullptr);
+    ASSERT_TRUE(shell.run("echo next", output, error)) << error;
+    EXPECT_EQ(test::shownRow(screen, static_cast<int>(c.rows.size())), "next") << c.line;
+  }
+  std::remove(shown);
+}
+
+// A command the frontend watches for interrupts gets a process group of its own; one nobody
+// watches (script mode) stays in the console's, where a terminal's Ctrl+C reaches both.
+TEST_F(ShellTest, OnlyAWatchedCommandHasAProcessGroupOfItsOwn) {
+  const std::string consoleGroup = std::to_string(getpgrp());
+  for (bool watched : {false, true}) {
+    VideoMemory screen;
+    ConsoleStream output{screen};
+    shell.onInterrupt(watched ? std::function<CommandInterrupt()>([] { return CommandInterrupt::None; }) : nullptr);
+    std::string error;
+    ASSERT_TRUE(shell.run("cut -d' ' -f5 /proc/$$/stat", output, error)) << error;
+    EXPECT_EQ(test::shownRow(screen, 1) == consoleGroup, !watched) << test::shownRow(screen, 1);
+  }
 }
 
 TEST_F(ShellTest, TheExitStatusIsNotLookedAt) {

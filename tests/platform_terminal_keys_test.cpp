@@ -34,7 +34,7 @@ TEST(TerminalKeys, KeysGiveThePcKeyWords) {
       {{true, kCodes.del}, false, 0x5300},    {{true, kCodes.left}, false, 0x4B00},
       {{true, kCodes.right}, false, 0x4D00},  {{true, kCodes.up}, false, 0x4800},
       {{true, kCodes.down}, false, 0x5000},   {{true, kCodes.ctrlRight}, false, 0x7400},
-      {{true, kCodes.altDown}, false, 0xA000},
+      {{true, kCodes.altDown}, false, 0xA000}, {{true, kCodes.down, true}, false, 0xA000},
       {{false, '1', true}, false, 0x7800},    {{false, '2', true}, true, 0x7900},
       {{false, '3', true}, false, 0x7A00},    {{false, 'x', true}, true, 0x2D00},
       {{false, 'a'}, false, 0x1E61},          {{false, '*'}, false, 0x092A},

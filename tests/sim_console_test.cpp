@@ -14,6 +14,7 @@
 #include "link/latches.h"
 #include "link/link.h"
 #include "link/memory.h"
+#include "link/memory_image_file.h"
 #include "sim/listing.h"
 #include "sim/simulator.h"
 #include "tests/support/test_platform.h"
@@ -28,16 +29,12 @@ std::string readListing(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t at) {
-  return static_cast<uint32_t>(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]);
-}
-
 // A console started up on the in-memory PC, its link wired to the simulator. Every idle look
 // at the keyboard lets a hundredth of a second pass, so the machine runs on between polls.
 struct SimulatedPc {
   test::TestPlatform pc;
   sim::Simulator machine{pc.clock, true};
-  Console console{Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, pc.files, pc.commands, pc.serial}};
+  Console console{pc.services(machine), upperLayers()};
 
   SimulatedPc() {
     pc.keyboard.onIdlePoll = [this] { pc.clock.advanceHundredths(1); };
@@ -51,8 +48,9 @@ struct SimulatedPc {
   void assemble(const std::string& text) {
     const auto image = sim::assembleListing(text);
     ASSERT_EQ(image.error, "") << text;
-    writeMemoryBlock(machine, image.file.data() + 9, bigEndian(image.file, 1),
-                     static_cast<uint16_t>(bigEndian(image.file, 5)));
+    const DecodedImage words = decodeImage(image.file);
+    ASSERT_EQ(words.fault, ImageFault::kNone);
+    writeMemoryBlock(machine, words.records.data(), words.header.start, static_cast<uint16_t>(words.header.length));
   }
   // A line typed at the keyboard (code page 866) and ended by Enter.
   void enter(const std::string& line) {
@@ -96,16 +94,16 @@ TEST(SimConsole, TestImagesHaltAsTheRunnerAndTheStopReportSeeThem) {
   struct Case {
     const char* listing;
     const char* technician;  // what is done at the machine once it runs, "" nothing
-    uint16_t stopHalt;       // isStopHalt: 0 for a СТОП halt
-    uint16_t testEnd;        // isTestEndHalt
+    bool stopHalt;           // isStopHalt: a СТОП halt
+    bool testEnd;            // isTestEndHalt
     std::string reasons;
   };
   const Case cases[] = {
-      {"test-end.lst", "", 0, 1, "Причина: СТОП"_cp},
-      {"test-stop.lst", "", 0, 0, "Причина: СТОП"_cp},
-      {"test-forever.lst", "halt", 1, 0, "Причина: сбой ТОСТРК"_cp},
+      {"test-end.lst", "", true, true, "Причина: СТОП"_cp},
+      {"test-stop.lst", "", true, false, "Причина: СТОП"_cp},
+      {"test-forever.lst", "halt", false, false, "Причина: сбой ТОСТРК"_cp},
       // The halt bit hidden: the stability sampling alone finds the halt.
-      {"test-forever.lst", "halt|reg 0x49 0 0x20", 1, 0, "Причина:"_cp},
+      {"test-forever.lst", "halt|reg 0x49 0 0x20", false, false, "Причина:"_cp},
   };
   for (const Case& c : cases) {
     SimulatedPc s;
@@ -134,12 +132,12 @@ TEST(SimConsole, StopCheckKnowsBothСтопPatterns) {
   struct Case {
     uint8_t register58;
     uint32_t rk;  // 0x53 most significant
-    uint16_t stopHalt;
+    bool stopHalt;
   };
   const Case cases[] = {
-      {0x00, 0x03F07000, 0}, {0x00, 0xA3F07F0F, 0}, {0x00, 0x03F17000, 1}, {0x00, 0x03F06000, 1},
-      {0x00, 0x0D800000, 1}, {0x10, 0x0D800000, 0}, {0x10, 0x3DFF0000, 0}, {0x10, 0x0D7F0000, 1},
-      {0x10, 0x03F07000, 1}, {0xEF, 0x03F07000, 0},
+      {0x00, 0x03F07000, true},  {0x00, 0xA3F07F0F, true},  {0x00, 0x03F17000, false}, {0x00, 0x03F06000, false},
+      {0x00, 0x0D800000, false}, {0x10, 0x0D800000, true},  {0x10, 0x3DFF0000, true},  {0x10, 0x0D7F0000, false},
+      {0x10, 0x03F07000, false}, {0xEF, 0x03F07000, true},
   };
   for (const Case& c : cases) {
     SimulatedPc s;
@@ -182,8 +180,8 @@ TEST(SimConsole, OperatorAndAddressCompareStopsAreReportedWithTheirReasons) {
     s.enter(c.directive);
     ASSERT_TRUE(s.runUntil([&] { return s.halted() && s.pc.console.bellCount() == 1; })) << c.directive;
     EXPECT_EQ(s.reasons(), c.reasons) << c.directive;
-    EXPECT_EQ(isStopHalt(s.console), 1) << c.directive;
-    EXPECT_EQ(isTestEndHalt(s.console), 0) << c.directive;
+    EXPECT_FALSE(isStopHalt(s.console)) << c.directive;
+    EXPECT_FALSE(isTestEndHalt(s.console)) << c.directive;
   }
 }
 
@@ -291,7 +289,7 @@ TEST(SimConsole, LatchDirectivesReadBackAndSurviveAResync) {
     SimulatedPc s;
     for (const std::string& line : c.lines) s.enter(line);
     EXPECT_EQ(linkSelectAndRead(s.machine, c.reg, 0), c.readBack) << c.lines.back();
-    Console fresh{s.console.pc};
+    Console fresh{s.console.pc, upperLayers()};
     startUp(fresh);
     EXPECT_EQ(fresh.latches.latch, s.console.latches.latch) << c.lines.back();
   }
@@ -313,7 +311,7 @@ TEST(SimConsole, PktLoadsTheInstructionRegisterOfTheStoppedMachine) {
   s.enter("ПКТ 23"_cp);
   EXPECT_EQ(linkReadRegister(s.machine, 0x50), 0x11);
   EXPECT_FALSE(s.machine.machine().running());
-  EXPECT_EQ(isStopHalt(s.console), 0);
+  EXPECT_TRUE(isStopHalt(s.console));
   EXPECT_EQ(s.machine.interface().latch(1) & 0x01, 0x01) << "ОР is on";
 }
 

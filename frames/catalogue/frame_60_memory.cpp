@@ -20,9 +20,10 @@ constexpr auto kListing = describe(
     repeatRows(Column{22, 1, 1}, routine(24), at(9), text(": "), routine(25), at(4), routine(42), shared(28)),
     routine(35));
 
-static_assert(kListing.data[0] == ' ' && kListing.data[1] == ' ', "lead-in: two blanks");
-static_assert(kListing.data[2] == 'R' && kListing.data[3] == 22 && kListing.data[4] == 1, "22 rows from row 2");
-static_assert(kListing.data[15] == '@' && kListing.data[16] == 4, "the word in format Л");
+static_assert(kListing.data[kListingLeadIn] == ' ' && kListing.data[kListingLeadIn + 1] == ' ', "lead-in: two blanks");
+static_assert(kListing.data[kListingRows - 1] == 'R', "the repetition follows the lead-in");
+static_assert(kListing.data[kListingRows] == 22 && kListing.data[kListingFirstRow] == 1, "22 rows from row 2");
+static_assert(kListing.data[kListingWordFormat] == '@' && kListing.data[kListingWordFormat + 1] == 4, "the word in format Л");
 static_assert(kListing.data[17] == '^' && kListing.data[18] == 42 && kListing.data[19] == '%', "routine 42 before the tag");
 static_assert(kListing.size <= kMemoryListingCapacity, "room for the listing");
 

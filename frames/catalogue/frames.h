@@ -21,6 +21,11 @@ struct FramePair {
 // Room for frame 60's dynamic description; the bytes after its end byte are 0.
 inline constexpr std::size_t kMemoryListingCapacity = 96;
 using MemoryListingDescription = std::array<uint8_t, kMemoryListingCapacity>;
+// The bytes of frame 60's dynamic description that ПАМ sets.
+inline constexpr std::size_t kListingLeadIn = 0;       // two bytes: blanks, or the header of format Д
+inline constexpr std::size_t kListingRows = 3;         // the repetition's row count
+inline constexpr std::size_t kListingFirstRow = 4;     // its first row (0 = row 1)
+inline constexpr std::size_t kListingWordFormat = 15;  // two bytes: the picture of the word
 
 // The shared descriptions (command %) and the word formats (command @: one picture per display
 // format, 0 octal, 1 hexadecimal, 2 the third format).

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,6 +25,11 @@ namespace {
 constexpr int kEndCheckMilliseconds = 50;
 // All that an ended command can have left unread in its pipe (Linux's default pipe size).
 constexpr std::size_t kPipeCapacityBytes = 65536;
+// How long a command that is to end at once may take over it before it is killed.
+constexpr int kEndGraceMilliseconds = 300;
+constexpr int kEndPollMilliseconds = 10;
+// What DOS wrote when Ctrl+C interrupted a program.
+constexpr std::string_view kInterruptEcho = "^C\n";
 
 // The line in the host's UTF-8. Control characters stay what they are (a tab separates
 // words); they are no glyphs here.
@@ -62,16 +68,85 @@ bool ended(pid_t child, bool block) {
   }
 }
 
+// Whether the command has ended, left unreaped so that its process group cannot be reused yet.
+bool endedUnreaped(pid_t child) {
+  siginfo_t info{};
+  for (;;) {
+    const int result = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (result < 0 && errno == EINTR) continue;
+    return result < 0 || info.si_pid == child;
+  }
+}
+
+// Signals the command's whole process group, and wakes what of it is stopped so it can act.
+void signalCommand(pid_t child, int signal) {
+  kill(-child, signal);
+  kill(-child, SIGCONT);
+}
+
+// Asks the command to end, kills what is left of it after the grace, and reaps it.
+void endCommand(pid_t child) {
+  signalCommand(child, SIGTERM);
+  for (int waited = 0; waited < kEndGraceMilliseconds && !endedUnreaped(child); waited += kEndPollMilliseconds) {
+    poll(nullptr, 0, kEndPollMilliseconds);
+  }
+  kill(-child, SIGKILL);
+  ended(child, true);
+}
+
+// The signals that interrupt and end a command act on it even when the console was started
+// with them ignored (as a shell starts a job in the background). A command that is watched for
+// interrupts gets a process group of its own, numbered by its process, that they are sent to;
+// otherwise it stays in the console's, which a terminal's Ctrl+C reaches as a whole.
+void setStartAttributes(posix_spawnattr_t& attributes, bool ownGroup) {
+  posix_spawnattr_init(&attributes);
+  sigset_t interruptSignals;
+  sigemptyset(&interruptSignals);
+  sigaddset(&interruptSignals, SIGINT);
+  sigaddset(&interruptSignals, SIGTERM);
+  posix_spawnattr_setsigdefault(&attributes, &interruptSignals);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  const int flags = POSIX_SPAWN_SETSIGDEF | (ownGroup ? POSIX_SPAWN_SETPGROUP : 0);
+  posix_spawnattr_setflags(&attributes, static_cast<short>(flags));
+}
+
+}  // namespace
+
+void ShellCommandProcessor::presentOutput() const {
+  if (present_) present_();
+}
+
+// Acts on what the operator or the host asks of the running command; true when it has been
+// ended at once (and reaped).
+bool ShellCommandProcessor::actOnInterrupt(pid_t child, int& interrupts, ConsoleStream& output) const {
+  const CommandInterrupt asked = askInterrupt_ ? askInterrupt_() : CommandInterrupt::None;
+  if (asked == CommandInterrupt::End) {
+    endCommand(child);
+    return true;
+  }
+  if (asked == CommandInterrupt::Interrupt) {
+    signalCommand(child, interrupts++ == 0 ? SIGINT : SIGKILL);
+    output.write(kInterruptEcho);
+    presentOutput();
+  }
+  return false;
+}
+
 // Copies the command's output to the console as it comes, until the output closes or the
 // command has ended and what it left in the pipe is read: a job it left running may hold the
 // pipe open, and may go on writing.
-void relayOutput(int fd, pid_t child, ConsoleStream& output, const std::function<void()>& present) {
+void ShellCommandProcessor::relayOutput(int fd, pid_t child, ConsoleStream& output) const {
   std::string pending;
   char buffer[4096];
   bool commandEnded = false;
+  int interrupts = 0;
   std::size_t readAfterEnd = 0;
   for (;;) {
     if (!commandEnded) commandEnded = ended(child, false);
+    if (!commandEnded && actOnInterrupt(child, interrupts, output)) {
+      commandEnded = true;
+      break;
+    }
     if (commandEnded && readAfterEnd >= kPipeCapacityBytes) break;
     pollfd readable{fd, POLLIN, 0};
     const int ready = poll(&readable, 1, commandEnded ? 0 : kEndCheckMilliseconds);
@@ -86,13 +161,11 @@ void relayOutput(int fd, pid_t child, ConsoleStream& output, const std::function
     const std::size_t complete = completeUtf8Length(pending);
     output.write(cp866FromHostText(std::string_view(pending).substr(0, complete)));
     pending.erase(0, complete);
-    if (present) present();
+    presentOutput();
   }
   output.write(cp866FromHostText(pending));
   if (!commandEnded) ended(child, true);
 }
-
-}  // namespace
 
 bool ShellCommandProcessor::run(std::string_view cp866Line, ConsoleStream& output, std::string& error) {
   const char* comspec = std::getenv("COMSPEC");
@@ -111,8 +184,11 @@ bool ShellCommandProcessor::run(std::string_view cp866Line, ConsoleStream& outpu
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
   char* arguments[] = {const_cast<char*>(shell.c_str()), const_cast<char*>("-c"), const_cast<char*>(line.c_str()),
                        nullptr};
+  posix_spawnattr_t attributes;
+  setStartAttributes(attributes, static_cast<bool>(askInterrupt_));
   pid_t child = 0;
-  const int spawnError = posix_spawnp(&child, shell.c_str(), &actions, nullptr, arguments, environ);
+  const int spawnError = posix_spawnp(&child, shell.c_str(), &actions, &attributes, arguments, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeEnds[1]);
   if (spawnError != 0) {
@@ -120,7 +196,7 @@ bool ShellCommandProcessor::run(std::string_view cp866Line, ConsoleStream& outpu
     error = std::strerror(spawnError);
     return false;
   }
-  relayOutput(pipeEnds[0], child, output, present_);
+  relayOutput(pipeEnds[0], child, output);
   ::close(pipeEnds[0]);
   return true;
 }

@@ -64,19 +64,37 @@ void restoreAndReraise(int signal) {
   std::raise(signal);
 }
 
+// The signals that end the console cleanly at its next keyboard question (a host command that
+// runs then is ended at once).
+constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT};
+// Every other signal whose default action ends the program, and the real-time signals: the
+// terminal is given back before the signal takes its course.
+constexpr std::array kFatalSignals = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS, SIGFPE,    SIGSEGV,
+                                      SIGUSR1, SIGUSR2, SIGPIPE,   SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                      SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR,  SIGSYS};
+
 void installSignalHandlers() {
-  for (int s : {SIGTERM, SIGHUP, SIGINT}) std::signal(s, noteSignal);
-  for (int s : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(s, restoreAndReraise);
+  for (int s : kEndingSignals) std::signal(s, noteSignal);
+  for (int s : kFatalSignals) std::signal(s, restoreAndReraise);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) std::signal(s, restoreAndReraise);
 }
 
 void throwOnPendingSignal() {
   if (pendingSignal != 0) throw ProgramExit{128 + pendingSignal};
 }
 
-// The code of an extended key the terminal description defines (e.g. kRIT5), or 0.
-int extendedKey(const char* name) {
-  const int code = key_defined(name);
+// The code curses gives an extended key of the terminal description (e.g. kRIT5), or 0 when the
+// description has none: key_defined looks a key up by the sequence the terminal sends.
+int extendedKey(const char* capability) {
+  if (!hasString(capability)) return 0;
+  const int code = key_defined(tigetstr(capability));
   return code > 0 ? code : 0;
+}
+
+// The keypad's Enter in the application mode that the keypad string turns on is ESC O M on every
+// VT100-like terminal, also where the description names no kent (tmux).
+void defineKeypadEnter() {
+  if (!hasString("kent")) define_key("\033OM", KEY_ENTER);
 }
 
 TerminalKeyCodes cursesKeyCodes() {
@@ -116,6 +134,7 @@ TerminalFrontend::TerminalFrontend(const VideoMemory& video) : video_(video) {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
+  defineKeypadEnter();
   colours_ = has_colors();
   if (colours_) {
     start_color();
@@ -147,6 +166,18 @@ bool TerminalFrontend::keyWaiting() {
   return !keys_.empty();
 }
 
+bool TerminalFrontend::keyWaitingAtFullSpeed() {
+  if (!keys_.empty()) return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastLook_ < std::chrono::milliseconds(kIdleWaitMilliseconds)) return false;
+  lastLook_ = now;
+  throwOnPendingSignal();
+  draw();
+  readInput(0);
+  throwOnPendingSignal();
+  return !keys_.empty();
+}
+
 uint16_t TerminalFrontend::takeKey() {
   while (keys_.empty()) {
     throwOnPendingSignal();
@@ -160,8 +191,17 @@ uint16_t TerminalFrontend::takeKey() {
 
 void TerminalFrontend::ringBell() { beep(); }
 
-// Waits up to timeoutMilliseconds for the first key, then takes whatever else has come.
-void TerminalFrontend::readInput(int timeoutMilliseconds) {
+CommandInterrupt TerminalFrontend::commandInterrupt() {
+  draw();  // a silent command leaves the screen as it was, also after the terminal was resized
+  const bool interrupted = pendingSignal == 0 && readInput(0, true) > 0;
+  if (pendingSignal != 0) return CommandInterrupt::End;
+  return interrupted ? CommandInterrupt::Interrupt : CommandInterrupt::None;
+}
+
+// Waits up to timeoutMilliseconds for the first key, then takes whatever else has come. While
+// a command runs, the keys that interrupt it are counted, not queued; returns their number.
+int TerminalFrontend::readInput(int timeoutMilliseconds, bool commandRunning) {
+  int interrupts = 0;
   timeout(timeoutMilliseconds);
   wint_t c = 0;
   for (int status = get_wch(&c); status != ERR; status = get_wch(&c)) {
@@ -173,8 +213,13 @@ void TerminalFrontend::readInput(int timeoutMilliseconds) {
       const int nextStatus = get_wch(&next);
       if (nextStatus != ERR) key = {nextStatus == KEY_CODE_YES, static_cast<int>(next), true};
     }
-    handleKey(key);
+    if (commandRunning && interruptsCommand(key)) {
+      ++interrupts;
+    } else {
+      handleKey(key);
+    }
   }
+  return interrupts;
 }
 
 void TerminalFrontend::handleKey(TerminalKey key) {

@@ -2,14 +2,17 @@
 // The interactive frontend on the host terminal (ncursesw): draws video memory's 80 x 25
 // cells, shows the cursor, and turns terminal keys into BIOS key words. Only cells that changed
 // since the last drawing are sent. When no key waits, the frontend draws and waits up to 10 ms
-// for input, so a console that only polls does not spin a host core.
+// for input, so a console that only polls does not spin a host core; asked at full speed, it
+// looks at the terminal once per that time and does not wait.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 
 #include "platform/keyboard.h"
+#include "platform/linux/shell_command_processor.h"
 #include "platform/linux/terminal_keys.h"
 #include "platform/video_memory.h"
 
@@ -28,14 +31,18 @@ class TerminalFrontend : public Keyboard {
 
   // Both throw ProgramExit{128 + signal} after SIGTERM, SIGHUP or SIGINT.
   bool keyWaiting() override;
+  bool keyWaitingAtFullSpeed() override;
   uint16_t takeKey() override;
   void ringBell();
   // Sends the cells that changed and the cursor to the terminal.
   void draw();
+  // Asked while a host command runs: End after SIGTERM, SIGHUP or SIGINT, Interrupt when
+  // Ctrl+C or Ctrl+Break has been typed. Other keys typed meanwhile wait for the console.
+  CommandInterrupt commandInterrupt();
 
  private:
   explicit TerminalFrontend(const VideoMemory& video);
-  void readInput(int timeoutMilliseconds);
+  int readInput(int timeoutMilliseconds, bool commandRunning = false);
   void handleKey(TerminalKey key);
   void drawCells();
   void drawLayoutIndicator();
@@ -50,6 +57,7 @@ class TerminalFrontend : public Keyboard {
   bool sixteenColours_ = false;
   bool colours_ = false;
   TerminalKeyCodes codes_{};
+  std::chrono::steady_clock::time_point lastLook_{};  // of keyWaitingAtFullSpeed
 };
 
 }  // namespace velzor

@@ -11,6 +11,10 @@ namespace {
 
 constexpr uint16_t kCtrlPrtSc = 0x7200;
 constexpr uint16_t kAltF1 = 0x6800;
+constexpr uint16_t kAltDown = 0xA000;
+// The characters that interrupt a host command: Ctrl+C, and the NUL byte of a break.
+constexpr int kCtrlC = 0x03;
+constexpr int kBreak = 0x00;
 // Alt with the digit row 1 2 3 4 5 6 7 8 9 0 - = gives scan bytes 0x78-0x83 and character 0.
 constexpr std::string_view kAltDigitRow = "1234567890-=";
 constexpr uint8_t kFirstAltDigitScan = 0x78;
@@ -31,7 +35,7 @@ constexpr std::array<FunctionKeyWord, 14> kFunctionKeyWords = {{
     {&TerminalKeyCodes::insert, 0x5200},    {&TerminalKeyCodes::del, 0x5300},
     {&TerminalKeyCodes::left, 0x4B00},      {&TerminalKeyCodes::right, 0x4D00},
     {&TerminalKeyCodes::up, 0x4800},        {&TerminalKeyCodes::down, 0x5000},
-    {&TerminalKeyCodes::ctrlRight, 0x7400}, {&TerminalKeyCodes::altDown, 0xA000},
+    {&TerminalKeyCodes::ctrlRight, 0x7400}, {&TerminalKeyCodes::altDown, kAltDown},
 }};
 
 KeyTranslation functionKey(int code, bool alt, const TerminalKeyCodes& codes) {
@@ -40,6 +44,7 @@ KeyTranslation functionKey(int code, bool alt, const TerminalKeyCodes& codes) {
   if (n == 1 + kAltFunctionKeyOffset) return word(kAltF1);
   if (n == kCtrlPrtScFunctionKey) return word(kCtrlPrtSc);
   if (n == kLayoutToggleFunctionKey) return {KeyTranslation::Kind::ToggleLayout, 0};
+  if (alt && code == codes.down) return word(kAltDown);  // terminals that send Alt as an Esc before the key
   for (const auto& k : kFunctionKeyWords) {
     if (code != 0 && codes.*k.code == code) return word(k.word);
   }
@@ -71,6 +76,10 @@ KeyTranslation translateTerminalKey(const TerminalKey& key, bool cyrillic, const
   if (code < 0) return {};
   if (key.alt) return altChord(code);
   return word(characterKeyWord(static_cast<uint8_t>(code)));
+}
+
+bool interruptsCommand(const TerminalKey& key) {
+  return !key.function && !key.alt && (key.code == kCtrlC || key.code == kBreak);
 }
 
 }  // namespace velzor

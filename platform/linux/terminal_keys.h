@@ -35,4 +35,8 @@ inline constexpr char32_t kCtrlBackslash = 0x1C;
 // cyrillic: Latin letters type the ЙЦУКЕН letters on their keys.
 KeyTranslation translateTerminalKey(const TerminalKey& key, bool cyrillic, const TerminalKeyCodes& codes);
 
+// Ctrl+C, and a break (what Ctrl+Break sends where a terminal has it), which a terminal in raw
+// mode reads as a NUL byte: while a host command runs, these interrupt it instead of being keys.
+bool interruptsCommand(const TerminalKey& key);
+
 }  // namespace velzor

@@ -1,4 +1,4 @@
-#include "platform/clocks.h"
+#include "platform/linux/wall_clock.h"
 
 #include <ctime>
 

@@ -1,56 +1,175 @@
 #pragma once
-// A pseudo-terminal pair for the serial terminal's tests: the console writes to the slave's
-// path as to a serial device; the test reads what arrived on the master side.
+// A pseudo-terminal for tests of the terminal frontend: a child runs on its slave side as on an
+// operator's terminal (its controlling terminal, standard input, output and error), the test
+// types on the master side and reads what the child draws. The test keeps the slave open so it
+// can read the terminal's modes after the child has ended. The serial terminal's tests open the
+// slave as a serial device instead and take what the console sent there.
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velzor::test {
 
+// The processes of a session that still run (zombies waiting to be reaped aside).
+inline std::vector<pid_t> runningInSession(pid_t session) {
+  std::vector<pid_t> running;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return running;
+  for (dirent* entry = readdir(proc); entry != nullptr; entry = readdir(proc)) {
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(") ") == std::string::npos) continue;
+    std::istringstream fields(line.substr(line.rfind(") ") + 2));
+    char state = 0;
+    pid_t parent = 0, group = 0, sessionId = 0;
+    fields >> state >> parent >> group >> sessionId;
+    if (sessionId == session && state != 'Z') running.push_back(static_cast<pid_t>(std::atoi(entry->d_name)));
+  }
+  closedir(proc);
+  return running;
+}
+
 class PseudoTerminal {
  public:
-  PseudoTerminal() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  PseudoTerminal(int columns = 82, int rows = 27) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    const char* name = ptsname(master_);
-    if (name == nullptr) return;
-    slavePath_ = name;
-    // Held open, so the master keeps what was sent after the console lets the slave go.
-    slave_ = open(name, O_RDWR | O_NOCTTY);
+    slaveName_ = ptsname(master_);
+    slave_ = ::open(slaveName_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+    if (slave_ >= 0) ioctl(slave_, TIOCSWINSZ, &size);
   }
+  // Ends the child and whatever it left running in its session.
   ~PseudoTerminal() {
-    if (slave_ >= 0) close(slave_);
-    if (master_ >= 0) close(master_);
+    if (session_ > 0) {
+      for (pid_t process : runningInSession(session_)) kill(process, SIGKILL);
+    }
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
   }
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
-  bool ready() const { return master_ >= 0 && slave_ >= 0; }
-  const std::string& slavePath() const { return slavePath_; }
+  bool ready() const { return slave_ >= 0; }
   int slave() const { return slave_; }
+  // The slave side's path, for a program that opens it as a device (a serial port).
+  const std::string& slavePath() const { return slaveName_; }
+  pid_t child() const { return child_; }
+  pid_t session() const { return session_; }
+  const std::string& output() const { return output_; }
 
-  // Everything that has arrived, until nothing more comes for quietMilliseconds (the kernel
-  // hands a pseudo-terminal's bytes over a little later than they were written).
-  std::string take(int quietMilliseconds = 50) {
-    std::string arrived;
-    pollfd p{master_, POLLIN, 0};
-    while (poll(&p, 1, quietMilliseconds) > 0 && (p.revents & POLLIN)) {
-      char buffer[4096];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      arrived.append(buffer, static_cast<size_t>(n));
+  // Forks; the child runs body on the slave side, in a session of its own, and then ends.
+  void start(const std::function<void()>& body) {
+    child_ = fork();
+    session_ = child_;
+    if (child_ != 0) return;
+    setsid();
+    const int terminal = ::open(slaveName_.c_str(), O_RDWR);  // becomes the controlling terminal
+    for (int fd = 0; fd <= 2; ++fd) dup2(terminal, fd);
+    body();
+    _exit(127);
+  }
+
+  // Runs a program on the slave side with a terminal type; no core files are left behind.
+  void run(const std::string& term, const std::vector<std::string>& arguments) {
+    start([&] {
+      setenv("TERM", term.c_str(), 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      std::vector<char*> argv;
+      for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+    });
+  }
+
+  void type(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+  }
+
+  // Reads what the child has drawn, waiting up to milliseconds for the first bytes.
+  void drain(int milliseconds) {
+    pollfd readable{master_, POLLIN, 0};
+    for (int wait = milliseconds; poll(&readable, 1, wait) > 0; wait = 0) {
+      char buffer[4096];
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) return;
+      output_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+  // What has arrived since the last take, read until nothing more comes for quietMilliseconds
+  // (the kernel hands a pseudo-terminal's bytes over a little after they were written).
+  std::string take(int quietMilliseconds = 50) {
+    pollfd readable{master_, POLLIN, 0};
+    while (poll(&readable, 1, quietMilliseconds) > 0 && (readable.revents & POLLIN)) {
+      char buffer[4096];
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      output_.append(buffer, static_cast<std::size_t>(n));
+    }
+    std::string arrived = output_.substr(taken_);
+    taken_ = output_.size();
     return arrived;
+  }
+
+  // Whether text appears in what the child draws from now on within the deadline.
+  bool awaitOutput(std::string_view text, std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    const std::size_t from = mark_;
+    while (output_.find(text, from) == std::string::npos) {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      drain(20);
+    }
+    mark_ = output_.find(text, from) + text.size();
+    return true;
+  }
+
+  // The child's wait status once it has ended within the deadline, else -1 (it is left running).
+  int awaitExit(std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+      int status = 0;
+      if (waitpid(child_, &status, WNOHANG) == child_) {
+        child_ = 0;
+        drain(0);
+        return status;
+      }
+      if (std::chrono::steady_clock::now() >= end) return -1;
+      drain(20);
+    }
   }
 
  private:
   int master_ = -1;
   int slave_ = -1;
-  std::string slavePath_;
+  std::string slaveName_;
+  pid_t child_ = 0;
+  pid_t session_ = 0;  // the child's, numbered by it
+  std::string output_;
+  std::size_t mark_ = 0;
+  std::size_t taken_ = 0;  // of output_, by take
 };
 
 }  // namespace velzor::test

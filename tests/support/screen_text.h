@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/screen_image.h"
+#include "frames/screen_image.h"
 #include "frames/description.h"
 #include "platform/cp866.h"
 #include "platform/video_memory.h"

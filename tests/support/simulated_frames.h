@@ -43,7 +43,7 @@ class SimulatedFrames : public ::testing::Test {
 
   TestPlatform pc;
   sim::Simulator machine{pc.clock, true};
-  Console console{Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, pc.files, pc.commands, pc.serial}};
+  Console console{pc.services(machine), upperLayers()};
 };
 
 }  // namespace velzor::test

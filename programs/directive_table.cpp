@@ -1,19 +1,24 @@
-#include "core/directive_table.h"
+#include "programs/directive_table.h"
 
 #include "core/dispatcher.h"
+#include "core/machine_run.h"
+#include "directives/adjustment.h"
 #include "directives/display.h"
-#include "frames/description.h"
 #include "directives/machine_control.h"
+#include "directives/memory_listing.h"
 #include "directives/serial_terminal.h"
+#include "frames/description.h"
+#include "programs/image_files.h"
+#include "programs/settings.h"
 
 namespace velzor {
 
 namespace {
 
 // No message from the dispatcher and no after-action: the line is only reported.
-uint16_t notYetDirective(Console& console, int) {
+DirectiveResult notYetDirective(Console& console, int) {
   reportNoDirective(console);
-  return 0xFFFF;
+  return DirectiveResult::Silent;
 }
 
 template <std::size_t N>
@@ -55,9 +60,9 @@ constexpr DirectiveRow kDirectiveTable[] = {
     notYet("ВЫЗОС"),
     latch("ВАЗ"),
     {name("ВАЧ"), compareStopDirective, kWordCompare},
-    notYet("ВВД"),
+    {name("ВВД"), loadDirective, 1},
     latch("ВКЧ"),
-    notYet("ВОС"),
+    {name("ВОС"), showSnapshotDirective, 0},
     latch("ВОШ"),
     latch("ВОП"),
     {name("ВАК"), compareStopDirective, kAddressCompare},
@@ -67,7 +72,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("Г"), generatorDirective, 0},
     {name("ДФ16"), displayFormatDirective, 1},
     {name("ДФ8"), displayFormatDirective, 0},
-    notYet("ЗАГ"),
+    {name("ЗАГ"), loadDirective, 0},
     command("З"),
     latch("ИОШ"),
     {name("ИПЗ"), osPageDirective, 0},
@@ -82,29 +87,29 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("КНЦ"), endDirective, 0},
     {name("КФ8"), displayFormatDirective, 2},
     {name("К"), frameDirective, 0},
-    notYet("НАЛ"),
+    {name("НАЛ"), adjustmentDirective, 0},
     latch("НФАК"),
     latch("ОРК"),
     {name("ОТЛ"), testDisplayDirective, 0},
     latch("ОР"),
     notYet("ОС"),
     {name("ПУЛЬТ"), pultDirective, 0},
-    notYet("ПАМ"),
+    {name("ПАМ"), memoryDirective, 0},
     {name("ПКТ"), pktDirective, 0},
     command("ПК"),
     notYet("ПП"),
     {name("П"), startDirective, 0},
     latch("СОСП"),
     {name("СОС"), sosDirective, 0},
-    notYet("СОЗ"),
+    {name("СОЗ"), saveDirective, 0},
     command("СБ0"),
     command("СБ2"),
-    notYet("ТУМ"),
+    {name("ТУМ"), topOfMemoryDirective, 0},
     notYet("Т"),
     reset("У0Б"),
     reset("У0М"),
-    notYet("УСТ"),
-    notYet("УПР"),
+    {name("УСТ"), settingsDirective, 0},
+    {name("УПР"), saveSnapshotDirective, 0},
     reset("У0"),
     latch("ФАК"),
 };

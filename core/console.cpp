@@ -1,0 +1,17 @@
+#include "core/console.h"
+
+#include "core/machine_monitor.h"
+#include "core/main_loop.h"
+
+namespace velzor {
+
+bool Console::pollHalted() {
+  mainLoop.lastPollResult = pollMachine(*this);
+  return mainLoop.lastPollResult;
+}
+
+void Console::heldSince(DosTime start) { takeOutHeldTime(runClock, start, pc.clock.now()); }
+
+void Console::frameNumberDrawn() { mainLoop.emptyLineCount = 0; }
+
+}  // namespace velzor

@@ -1,0 +1,36 @@
+#pragma once
+// A row of the DirectiveTable: a directive's name and the handler that carries it out. The table
+// itself belongs to the top of the console (programs/directive_table.cpp), which names every
+// handler; the dispatcher is given it through the Console at start-up.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/dispatch_state.h"
+
+namespace velzor {
+
+struct Console;
+
+// A handler reads its arguments through the ArgCursor; argument lets one handler serve several rows.
+using DirectiveHandler = DirectiveResult (*)(Console& console, int argument);
+
+inline constexpr int kDirectiveNameBytes = 8;
+
+struct DirectiveRow {
+  std::array<uint8_t, kDirectiveNameBytes> name;  // code page 866, 0-terminated
+  DirectiveHandler handler;
+  int argument;
+};
+
+// The row of a directive in a family's own table, for the DirectiveTable's argument.
+template <typename Row, std::size_t N>
+consteval int rowOf(const Row (&table)[N], std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (table[i].name == name) return static_cast<int>(i);
+  }
+  throw "no such directive in the table";
+}
+
+}  // namespace velzor

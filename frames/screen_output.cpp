@@ -1,0 +1,31 @@
+#include "frames/screen_output.h"
+
+#include <algorithm>
+
+#include "frames/frame_records.h"
+
+namespace velzor {
+
+// While a terminal is attached the frame goes to it, and the PC's frame area stays as it was.
+void presentFrameArea(FrameRecords& console) {
+  if (console.mirror) {
+    console.mirror->sendFrameArea(console.screen);
+  } else {
+    std::copy_n(console.screen.bytes.begin(), kFrameAreaBytes, console.pc.video.bytes.begin());
+  }
+}
+
+void presentStatusRows(FrameRecords& console) {
+  if (console.mirror) console.mirror->sendStatusRows(console.screen);
+  std::copy_n(console.screen.bytes.begin() + kStatusRowsOffset, kStatusRowsBytes,
+              console.pc.video.bytes.begin() + kStatusRowsOffset);
+}
+
+void takeStatusRowsFromScreen(FrameRecords& console) {
+  std::copy_n(console.pc.video.bytes.begin() + kStatusRowsOffset, kStatusRowsBytes,
+              console.screen.bytes.begin() + kStatusRowsOffset);
+}
+
+void setCursor(FrameRecords& console, int row, int column) { console.pc.video.setCursor(row, column); }
+
+}  // namespace velzor

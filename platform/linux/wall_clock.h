@@ -1,0 +1,17 @@
+#pragma once
+// The host's clock behind Clock in interactive use.
+#include <cstdint>
+
+#include "platform/clocks.h"
+
+namespace velzor {
+
+// Seconds count from an arbitrary fixed moment (the host's monotonic clock, which setting the
+// date does not move); ticks count from local midnight, as the BIOS's do.
+class WallClock : public Clock {
+ public:
+  DosTime now() override;
+  uint32_t biosTicks() override;
+};
+
+}  // namespace velzor
