@@ -7,6 +7,7 @@
 #include "core/command_line.h"
 #include "core/dispatch_state.h"
 #include "core/monitor_state.h"
+#include "core/program_settings.h"
 #include "core/run_clock.h"
 #include "core/screen_image.h"
 #include "frames/catalogue/frames.h"
@@ -48,6 +49,8 @@ struct Console {
   ControlShadow latches;
   StopValueTable stopValues;
   TransferBuffer transfer;
+  ImageFileState imageFiles;
+  PathSettings paths;
 };
 
 }  // namespace velzor

@@ -4,6 +4,7 @@
 #include "directives/display.h"
 #include "frames/description.h"
 #include "directives/machine_control.h"
+#include "programs/image_files.h"
 
 namespace velzor {
 
@@ -54,7 +55,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     notYet("ВЫЗОС"),
     latch("ВАЗ"),
     notYet("ВАЧ"),
-    notYet("ВВД"),
+    {name("ВВД"), loadDirective, 1},
     latch("ВКЧ"),
     notYet("ВОС"),
     latch("ВОШ"),
@@ -66,7 +67,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     notYet("Г"),
     {name("ДФ16"), displayFormatDirective, 1},
     {name("ДФ8"), displayFormatDirective, 0},
-    notYet("ЗАГ"),
+    {name("ЗАГ"), loadDirective, 0},
     command("З"),
     latch("ИОШ"),
     notYet("ИПЗ"),

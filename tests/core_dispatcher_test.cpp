@@ -47,7 +47,7 @@ TEST(CoreDispatcher, LongestNameWinsAndTheCursorStandsBehindIt) {
 }
 
 TEST(CoreDispatcher, UnknownAndNotYetCarriedNamesAreReported) {
-  for (const std::string& line : {"ДОС"_cp, "ИНФ"_cp, "ПАМ 0"_cp, "ЗАГ A"_cp}) {
+  for (const std::string& line : {"ДОС"_cp, "ИНФ"_cp, "ПАМ 0"_cp, "КОНФ"_cp}) {
     TestConsole t;
     setLine(t.console, line);
     dispatchDirective(t.console);

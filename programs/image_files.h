@@ -1,0 +1,37 @@
+#pragma once
+// Mainframe memory to and from files: memory images (ЗАГ, ВВД, СОЗ, and the loads of the test
+// runner and the OS boot) and frame snapshots (УПР, ВОС). Every word goes through the
+// TransferBuffer; the last image loaded stays there for a repeated load of the same name.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velzor {
+
+struct Console;
+
+inline constexpr std::string_view kImageExtension = ".tst";
+inline constexpr std::string_view kSnapshotExtension = ".dmp";
+
+// The rest of the command line from the ArgCursor, as it was typed (Linux names depend on case),
+// without trailing blanks.
+std::string typedArgument(const Console& console);
+// Adds extension to a name without a "." anywhere (a "." of a directory, "..", counts too).
+void applyFileNameRule(std::string& name, std::string_view extension);
+
+// 0 on success, -1 on failure (shown on the status rows). An empty name loads the last image
+// name again; ".tst" may be added to name in place.
+int loadImage(Console& console, std::string& name);
+// Words start to end (start <= end) into the file name as given. 0 on success, -1 on failure.
+int saveImage(Console& console, int32_t start, int32_t end, std::string& name);
+
+void showLoadSummary(Console& console, uint32_t start);
+// Whole seconds since the start of the last load or save.
+void showElapsedSeconds(Console& console);
+// The name at row 24, column 20, then " : " and the reason (code page 866 or the C library's text).
+void reportFileError(Console& console, std::string_view name, std::string_view reason);
+
+// ЗАГ (argument 0: the result is always 0) and ВВД (argument 1: a failure is passed on).
+uint16_t loadDirective(Console& console, int passFailure);
+
+}  // namespace velzor
