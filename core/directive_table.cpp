@@ -5,6 +5,7 @@
 #include "frames/description.h"
 #include "directives/machine_control.h"
 #include "programs/image_files.h"
+#include "programs/settings.h"
 
 namespace velzor {
 
@@ -57,7 +58,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     notYet("ВАЧ"),
     {name("ВВД"), loadDirective, 1},
     latch("ВКЧ"),
-    notYet("ВОС"),
+    {name("ВОС"), showSnapshotDirective, 0},
     latch("ВОШ"),
     latch("ВОП"),
     {name("ВАК"), addressCompareOn, 0},
@@ -96,15 +97,15 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("П"), startDirective, 0},
     latch("СОСП"),
     notYet("СОС"),
-    notYet("СОЗ"),
+    {name("СОЗ"), saveDirective, 0},
     command("СБ0"),
     command("СБ2"),
     notYet("ТУМ"),
     notYet("Т"),
     reset("У0Б"),
     reset("У0М"),
-    notYet("УСТ"),
-    notYet("УПР"),
+    {name("УСТ"), settingsDirective, 0},
+    {name("УПР"), saveSnapshotDirective, 0},
     reset("У0"),
     latch("ФАК"),
 };

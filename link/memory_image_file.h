@@ -4,6 +4,7 @@
 // then the 64 data bits, most significant byte first. No other framing, no checksum.
 // The one codec of the format: the console's loads and saves, the listing assembler and the
 // simulator's images all use it. Header-only, so sim/ and tools/ need no console library.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -63,9 +64,9 @@ constexpr uint64_t wordRecordData(const uint8_t* record) { return getBigEndian(r
 
 // A whole file from records laid end to end.
 inline std::vector<uint8_t> encodeImage(uint32_t start, std::span<const uint8_t> records) {
-  std::vector<uint8_t> file(kImageHeaderBytes);
+  std::vector<uint8_t> file(kImageHeaderBytes + records.size());
   encodeImageHeader(file.data(), {start, static_cast<uint32_t>(records.size() / kImageRecordBytes)});
-  file.insert(file.end(), records.begin(), records.end());
+  std::copy(records.begin(), records.end(), file.begin() + kImageHeaderBytes);
   return file;
 }
 

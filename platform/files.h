@@ -18,6 +18,10 @@ class FileHandle {
   virtual long write(const void* source, long count) = 0;
   virtual long length() = 0;
   virtual std::string lastError() const = 0;
+  // A file from Files::replace takes the place of the old one only here, once every byte is
+  // written and flushed; false (lastError() says why) leaves the old file as it was. Other
+  // files have nothing to put in place.
+  virtual bool commit() { return true; }
 };
 
 class Files {
@@ -26,6 +30,9 @@ class Files {
   // Opens a DOS name (code page 866). On failure returns null and sets error to the library's
   // text, e.g. "No such file or directory".
   virtual std::unique_ptr<FileHandle> open(std::string_view dosName, FileMode mode, std::string& error) = 0;
+  // A new version of dosName, for writing: the old file (if any) stays whole until commit(),
+  // and a handle dropped without a successful commit leaves no trace.
+  virtual std::unique_ptr<FileHandle> replace(std::string_view dosName, std::string& error) = 0;
 };
 
 }  // namespace velzor

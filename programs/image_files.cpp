@@ -1,13 +1,16 @@
 #include "programs/image_files.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
+#include "core/arguments.h"
 #include "core/console.h"
 #include "core/line_editor.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
 #include "core/text.h"
+#include "frames/frame_display.h"
 #include "link/memory.h"
 #include "link/memory_image_file.h"
 
@@ -19,6 +22,8 @@ static_assert(kImageRecordBytes == kMemoryWordRecordBytes);
 
 constexpr const char* kChunkCounter = "\x1b[25;1H   \b\b%d";
 constexpr const char* kFailedName = "\x1b[24;20H%s";
+constexpr const char* kSavedName = "\x1b[24;67H%13.13s";
+constexpr auto kSaved = cp866Text(" Файл сформирован");
 constexpr auto kStartAddress = cp866Text("\x1b[25;7HНач.адpес:");
 constexpr auto kWordCount = cp866Text("; Длина в словах В-Т:");
 constexpr auto kSeconds = cp866Text("  %ld сек");
@@ -28,9 +33,18 @@ constexpr auto kShortHeader = cp866Text("файл короче заголовк�
 constexpr auto kNoWords = cp866Text("в заголовке образа 0 слов");
 constexpr auto kShortWords = cp866Text("в файле меньше слов, чем в заголовке");
 constexpr auto kNoBuffer = cp866Text("нет буфера обмена");
+constexpr auto kSmallBuffer = cp866Text("буфер обмена меньше 3 слов");
+constexpr auto kNothingRecorded = cp866Text("кадр ещё не показан");
+constexpr auto kEmptySnapshot = cp866Text("файл снимка пуст");
+constexpr auto kLongSnapshot = cp866Text("снимок длиннее 1200 байт");
 
 constexpr uint32_t kTicksPerDay = 0x1800B0;  // the BIOS count restarts at midnight
 constexpr uint32_t kMaximumBlockWords = 0xFFFF;  // one block operation moves at most this many
+constexpr uint32_t kMinimumSaveWords = 3;        // the header and a word fit before the first chunk
+constexpr uint16_t kParameterError = 4;
+constexpr uint16_t kOrderError = 3;
+
+using SnapshotBytes = std::array<uint8_t, std::tuple_size_v<decltype(FrameRecording::bytes)>>;
 
 std::string_view faultReason(ImageFault fault) {
   switch (fault) {
@@ -109,16 +123,52 @@ int reloadCachedImage(Console& console) {
   return 0;
 }
 
+int failSave(Console& console, std::string_view name, std::string_view reason) {
+  reportFileError(console, name, reason);
+  return -1;
+}
+
+// The recording as the last frame display left it: its frame number and the values it read.
+bool saveSnapshot(Console& console, const std::string& name, std::string& reason) {
+  const FrameRecording& recording = console.recording;
+  const long size = std::min<long>(recording.position, static_cast<long>(recording.bytes.size()));
+  if (size < 1) {
+    reason = kNothingRecorded.view();
+    return false;
+  }
+  const std::unique_ptr<FileHandle> file = console.pc.files.replace(name, reason);
+  if (!file) return false;
+  if (file->write(recording.bytes.data(), size) == size && file->commit()) return true;
+  reason = file->lastError();
+  return false;
+}
+
+// Reads one byte more than a snapshot may hold, so that a longer file is seen as such.
+long readSnapshot(Console& console, const std::string& name, SnapshotBytes& snapshot, std::string& reason) {
+  const std::unique_ptr<FileHandle> file = console.pc.files.open(name, FileMode::Read, reason);
+  if (!file) return -1;
+  std::array<uint8_t, std::tuple_size_v<SnapshotBytes> + 1> bytes{};
+  const long size = file->read(bytes.data(), static_cast<long>(bytes.size()));
+  if (size < 0) reason = file->lastError();
+  if (size == 0) reason = kEmptySnapshot.view();
+  if (size > static_cast<long>(snapshot.size())) reason = kLongSnapshot.view();
+  if (!reason.empty()) return -1;
+  std::copy_n(bytes.begin(), snapshot.size(), snapshot.begin());
+  return size;
+}
+
 void printAddress(Console& console, uint32_t value) {
   console.pc.console.print(console.selection.displayFormat != kOctal ? "%lx" : "%lo", static_cast<unsigned long>(value));
 }
 
 }  // namespace
 
-std::string typedArgument(const Console& console) {
+std::string typedArgument(const Console& console) { return typedArgument(console, console.dispatch.argCursor); }
+
+std::string typedArgument(const Console& console, int position) {
   const CommandLine& line = console.line;
   std::string argument;
-  for (auto i = static_cast<size_t>(console.dispatch.argCursor); i < line.text.size() && line.text[i] != 0; ++i) {
+  for (auto i = static_cast<size_t>(position); i < line.text.size() && line.text[i] != 0; ++i) {
     // A line not typed key by key (handed over whole) has only its upper-cased form.
     const bool typed = upperCase866(line.typed[i]) == line.text[i];
     argument.push_back(static_cast<char>(typed ? line.typed[i] : line.text[i]));
@@ -142,6 +192,39 @@ int loadImage(Console& console, std::string& name) {
   cache.valid = true;
   applyFileNameRule(name, kImageExtension);
   return loadImageFile(console, name);
+}
+
+int saveImage(Console& console, int32_t start, int32_t end, std::string& name) {
+  ImageFileState& files = console.imageFiles;
+  files.operationTimer = console.pc.clock.biosTicks();
+  files.cache.valid = false;  // the save fills the buffer with other words
+  std::string reason;
+  const std::unique_ptr<FileHandle> file = console.pc.files.replace(name, reason);
+  if (!file) return failSave(console, name, reason);
+  console.pc.console.print(kSavedName, name.c_str());
+  const uint32_t words = bufferWords(console.transfer);
+  if (words < kMinimumSaveWords) return failSave(console, name, kSmallBuffer.view());
+  const uint32_t chunk = words - 2;
+  uint8_t* buffer = console.transfer.bytes.data();
+  const auto count = static_cast<uint32_t>(static_cast<int64_t>(end) - start + 1);
+  encodeImageHeader(buffer, {static_cast<uint32_t>(start), count});
+  uint32_t remaining = count;
+  auto address = static_cast<uint32_t>(start);
+  long offset = kImageHeaderBytes;  // the first chunk goes after the header
+  for (int counter = 1; remaining > 0; ++counter) {
+    console.pc.console.print(kChunkCounter, counter);
+    const uint32_t n = std::min(remaining, chunk);
+    readMemoryBlock(console.pc.port, buffer + offset, address, static_cast<uint16_t>(n));
+    const long bytes = offset + static_cast<long>(n) * kMemoryWordRecordBytes;
+    if (file->write(buffer, bytes) != bytes) return failSave(console, name, file->lastError());
+    address += n;
+    remaining -= n;
+    offset = 0;
+  }
+  if (!file->commit()) return failSave(console, name, file->lastError());
+  console.pc.console.write(kSaved.view());
+  showElapsedSeconds(console);
+  return 0;
 }
 
 void showLoadSummary(Console& console, uint32_t start) {
@@ -171,6 +254,50 @@ uint16_t loadDirective(Console& console, int passFailure) {
   std::string name = typedArgument(console);
   const int result = loadImage(console, name);
   return passFailure != 0 && result != 0 ? static_cast<uint16_t>(result) : 0;
+}
+
+uint16_t saveDirective(Console& console, int) {
+  const auto start = static_cast<int32_t>(readOctalOrHex(console));
+  const auto end = static_cast<int32_t>(readOctalOrHex(console));
+  if (end < start) return kOrderError;
+  skipSpaces(console);
+  std::string name = typedArgument(console);
+  if (name.empty()) return kParameterError;  // no file named ".tst" by accident
+  applyFileNameRule(name, kImageExtension);
+  saveImage(console, start, end, name);
+  return 0;
+}
+
+uint16_t saveSnapshotDirective(Console& console, int) {
+  std::string name = typedArgument(console);
+  if (name.empty()) return kParameterError;
+  applyFileNameRule(name, kSnapshotExtension);
+  std::string reason;
+  if (!saveSnapshot(console, name, reason)) {
+    reportFileError(console, name, reason);
+    return 0;
+  }
+  console.dispatch.afterAction = kConfirm;
+  return 0;
+}
+
+uint16_t showSnapshotDirective(Console& console, int) {
+  std::string name = typedArgument(console);
+  if (name.empty()) return kParameterError;
+  applyFileNameRule(name, kSnapshotExtension);
+  SnapshotBytes snapshot{};  // past the snapshot's end the frame reads 0
+  std::string reason;
+  if (readSnapshot(console, name, snapshot, reason) < 0) {
+    reportFileError(console, name, reason);
+    return 0;
+  }
+  FrameRecording& recording = console.recording;
+  recording.bytes = snapshot;
+  recording.playback = true;
+  showFrame(console, snapshot[0]);
+  recording.playback = false;  // a refused frame number must not leave it for the next display
+  console.dispatch.afterAction = kConfirm;
+  return 0;
 }
 
 }  // namespace velzor

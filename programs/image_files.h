@@ -13,8 +13,9 @@ struct Console;
 inline constexpr std::string_view kImageExtension = ".tst";
 inline constexpr std::string_view kSnapshotExtension = ".dmp";
 
-// The rest of the command line from the ArgCursor, as it was typed (Linux names depend on case),
-// without trailing blanks.
+// The rest of the command line from position (the ArgCursor unless given), as it was typed
+// (Linux names depend on case), without trailing blanks.
+std::string typedArgument(const Console& console, int position);
 std::string typedArgument(const Console& console);
 // Adds extension to a name without a "." anywhere (a "." of a directory, "..", counts too).
 void applyFileNameRule(std::string& name, std::string_view extension);
@@ -33,5 +34,11 @@ void reportFileError(Console& console, std::string_view name, std::string_view r
 
 // ЗАГ (argument 0: the result is always 0) and ВВД (argument 1: a failure is passed on).
 uint16_t loadDirective(Console& console, int passFailure);
+// СОЗ start end name: result 3 when end < start, otherwise 0 whatever the save's outcome.
+uint16_t saveDirective(Console& console, int);
+// УПР name: the last frame display as a snapshot file.
+uint16_t saveSnapshotDirective(Console& console, int);
+// ВОС name: a snapshot shown again from its recorded values.
+uint16_t showSnapshotDirective(Console& console, int);
 
 }  // namespace velzor

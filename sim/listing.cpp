@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "link/memory_image_file.h"
 #include "sim/instruction_set.h"
 #include "sim/machine_memory.h"
 #include "sim/numbers.h"
@@ -44,16 +45,13 @@ class Assembler {
   std::vector<uint8_t> file() const {
     const uint32_t first = words_.begin()->first;
     const uint32_t count = words_.rbegin()->first - first + 1;
-    std::vector<uint8_t> bytes{0};
-    appendBigEndian(bytes, first, 4);
-    appendBigEndian(bytes, count, 4);
+    std::vector<uint8_t> records(static_cast<size_t>(count) * kImageRecordBytes);
     for (uint32_t i = 0; i < count; ++i) {
       const auto word = words_.find(first + i);
       const uint64_t data = word == words_.end() ? 0 : word->second;
-      bytes.push_back(tagWithCheckBits(0, data));
-      appendBigEndian(bytes, data, 8);
+      encodeWordRecord(records.data() + static_cast<size_t>(i) * kImageRecordBytes, tagWithCheckBits(0, data), data);
     }
-    return bytes;
+    return encodeImage(first, records);
   }
 
   bool empty() const { return words_.empty(); }
@@ -92,10 +90,6 @@ class Assembler {
     if (!words_.emplace(address_, word).second) return "a second word for address " + std::to_string(address_);
     address_ = (address_ + 1) & kAddressMask;
     return "";
-  }
-
-  static void appendBigEndian(std::vector<uint8_t>& bytes, uint64_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
   }
 
   uint32_t address_ = 0;

@@ -31,6 +31,12 @@ TEST(Acceptance, UnknownDirectiveIsReportedOnRow25) {
   EXPECT_EQ(rows[24], "Такой директивы нету еще!...");
 }
 
+TEST(Acceptance, UnknownSettingIsAParameterError) {
+  const ProgramRun run = runVelzor("УСТ ПРОЧЕЕ{Enter}{screen}", {"--link=sim"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(screenRows(run.out).at(24), "Ошибка паpаметpа");
+}
+
 TEST(Acceptance, EmptyLinesShowThePromptThenTheHint) {
   const ProgramRun run = runVelzor("ИНФ{Enter}{Enter}{screen}{Enter}{screen}", {"--link=zero"});
   ASSERT_EQ(run.status, 0) << run.err;

@@ -2,10 +2,17 @@
 // path, code page 866 names, binary I/O and the C library's error texts.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "platform/linux/dos_files.h"
@@ -123,6 +130,111 @@ TEST_F(DosFilesTest, UnmappedDrivesAndBareNamesAreTheCurrentDirectory) {
   EXPECT_EQ(readAll("\\SUB\\B.TST", error), "b");
   fs::current_path(before);
   EXPECT_FALSE(files.mapDrive('1', "/tmp"));
+}
+
+// What a directory holds, names and contents, to see that a replacement leaves no trace.
+std::map<std::string, std::string> listing(const fs::path& directory) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    if (entry.is_directory()) {
+      entries[entry.path().filename().string()] = "<directory>";
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    entries[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return entries;
+}
+
+TEST_F(DosFilesTest, ReplacementTakesThePlaceOfTheOldFileOnlyWhenCommitted) {
+  fs::permissions(root / "Tests" / "a.tst", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const auto before = listing(root / "Tests");
+  std::string error;
+  auto file = files.replace("E:\\TESTS\\A.TST", error);
+  ASSERT_TRUE(file) << error;
+  EXPECT_EQ(file->write("new", 3), 3);
+  EXPECT_EQ(listing(root / "Tests").at("a.tst"), before.at("a.tst")) << "the old file is whole until the commit";
+  EXPECT_TRUE(file->commit()) << file->lastError();
+  file.reset();
+  auto after = listing(root / "Tests");
+  EXPECT_EQ(after.at("a.tst"), "new");
+  after["a.tst"] = before.at("a.tst");
+  EXPECT_EQ(after, before) << "no temporary file is left, no other name appears";
+  EXPECT_EQ(fs::status(root / "Tests" / "a.tst").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+      << "the replacement keeps the old file's permissions";
+}
+
+TEST_F(DosFilesTest, ReplacementDroppedUncommittedLeavesNoTrace) {
+  for (const char* dosName : {"E:\\TESTS\\A.TST", "E:\\TESTS\\NEW.TST"}) {
+    const auto before = listing(root / "Tests");
+    std::string error;
+    auto file = files.replace(dosName, error);
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file->write("half", 4), 4);
+    file.reset();
+    EXPECT_EQ(listing(root / "Tests"), before) << dosName;
+  }
+}
+
+// A write the file system refuses half-way (here the file size limit, as a full disk would).
+TEST_F(DosFilesTest, ReplacementThatCannotBeWrittenWholeLeavesTheOldFile) {
+  const auto before = listing(root / "Tests");
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  auto file = files.replace("E:\\TESTS\\A.TST", error);
+  ASSERT_TRUE(file) << error;
+  const std::string bytes(10000, 'x');
+  EXPECT_EQ(file->write(bytes.data(), static_cast<long>(bytes.size())), -1);
+  EXPECT_EQ(file->lastError(), "File too large");
+  file.reset();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(listing(root / "Tests"), before);
+}
+
+TEST_F(DosFilesTest, ReplacementIsRefusedWhereNoFileCanStand) {
+  struct {
+    const char* dosName;
+    const char* error;
+  } cases[] = {
+      {"E:\\TESTS", "Is a directory"},
+      {"E:\\NODIR\\A.TST", "No such file or directory"},
+      {"E:\\TESTS\\A.TST\\X", "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(files.replace(c.dosName, error), nullptr) << c.dosName;
+    EXPECT_EQ(error, c.error) << c.dosName;
+  }
+}
+
+// A directory that cannot be written: read-only by its mount (the superuser ignores permissions).
+TEST_F(DosFilesTest, ReplacementInAReadOnlyDirectoryLeavesTheOldFile) {
+  const fs::path directory = root / "ro";
+  fs::create_directories(directory);
+  const bool mounted = geteuid() == 0 && mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=64k") == 0;
+  if (geteuid() == 0 && !mounted) GTEST_SKIP() << "the superuser without a mount cannot make a directory read-only";
+  // Undone however the test ends, so that the temporary directory can be removed.
+  const std::unique_ptr<const fs::path, void (*)(const fs::path*)> undo(&directory, [](const fs::path* d) {
+    umount(d->c_str());
+    fs::permissions(*d, fs::perms::owner_all);
+  });
+  put(directory / "x.tst", "old");
+  if (mounted) {
+    ASSERT_EQ(mount("tmpfs", directory.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+  } else {
+    fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  std::string error;
+  EXPECT_EQ(files.replace("E:\\RO\\X.TST", error), nullptr);
+  EXPECT_EQ(error, mounted ? "Read-only file system" : "Permission denied");
+  EXPECT_EQ(listing(directory), (std::map<std::string, std::string>{{"x.tst", "old"}}));
 }
 
 }  // namespace

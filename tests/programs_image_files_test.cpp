@@ -119,6 +119,204 @@ TEST_F(ImageLoad, LengthZeroStillNamesTheProgram) {
   EXPECT_EQ(machine.machine().memory.read(0).data, 0x7A65726F2E747374ULL);
 }
 
+class ImageSave : public ::testing::Test, public test::SimulatedConsole {
+ protected:
+  void fill(uint32_t start, uint32_t length) {
+    for (uint32_t i = 0; i < length; ++i) machine.machine().memory.write(start + i, imageWord(start + i));
+  }
+};
+
+TEST_F(ImageSave, RangeIsCheckedThenEveryWordWrittenAfterTheHeader) {
+  struct Case {
+    std::string line;
+    uint16_t format;
+    const char* file;       // "" when nothing may be created
+    uint32_t start, length;  // of the image written
+    std::string row25;
+  };
+  const Case cases[] = {
+      {"СОЗ 100 77 x"_cp, kOctal, "", 0, 0, "Паpаметp 2 < паpаметp 1"_cp},
+      {"СОЗ 100 100"_cp, kOctal, "", 0, 0, "Ошибка паpаметpа"_cp},
+      {"СОЗ 100 100 x"_cp, kOctal, "x.tst", 0100, 1, " 1 Файл сформирован  0 сек"_cp},
+      {"СОЗ 100 300 dir\\Img.B"_cp, kOctal, "dir\\Img.B", 0100, 0201, " 1 Файл сформирован  0 сек"_cp},
+      {"СОЗ 1f0 1FF x"_cp, kHexadecimal, "x.tst", 0x1F0, 16, " 1 Файл сформирован  0 сек"_cp},
+      {"СОЗ 0 4061 x"_cp, kOctal, "x.tst", 0, 2098, " 1 Файл сформирован  0 сек"_cp},
+      {"СОЗ 0 4062 x"_cp, kOctal, "x.tst", 0, 2099, " 2 Файл сформирован  0 сек"_cp},
+  };
+  for (const auto& c : cases) {
+    test::SimulatedConsole t;
+    for (uint32_t i = 0; i < 3000; ++i) t.machine.machine().memory.write(i, imageWord(i));
+    t.console.selection.displayFormat = c.format;
+    t.enter(c.line);
+    EXPECT_EQ(t.row(25, 1, 66), c.row25) << c.line;
+    if (*c.file == 0) {
+      EXPECT_TRUE(t.pc.files.opened.empty()) << c.line;
+      continue;
+    }
+    ASSERT_EQ(t.pc.files.files.count(c.file), 1u) << c.line;
+    const DecodedImage image = decodeImage(t.pc.files.files[c.file]);
+    EXPECT_EQ(t.pc.files.files[c.file].size(), imageFileBytes(c.length)) << c.line;
+    EXPECT_EQ(image.header.start, c.start) << c.line;
+    EXPECT_EQ(image.header.length, c.length) << c.line;
+    EXPECT_EQ(image.fault, ImageFault::kNone) << c.line;
+    EXPECT_EQ(t.pc.files.files[c.file], imageFile(c.start, c.length)) << c.line << ": words as the machine holds them";
+  }
+}
+
+TEST_F(ImageSave, NameBeingSavedStandsRightAlignedAtTheEndOfRow24) {
+  enter("СОЗ 100 100 x"_cp);
+  EXPECT_EQ(test::videoRow(pc.video, 24, 67, 79), "        x.tst");
+  enter("СОЗ 100 100 abcdefghijklmnop"_cp);
+  EXPECT_EQ(test::videoRow(pc.video, 24, 67, 79), "abcdefghijklm") << "at most 13 characters";
+}
+
+// Through a small buffer every way: chunks of two words fewer than the buffer on the way out,
+// of the whole buffer on the way in.
+TEST_F(ImageSave, SavedImageLoadsBackWordForWordThroughAnyBufferSize) {
+  for (uint32_t bufferWords : {3u, 10u, 2100u}) {
+    test::SimulatedConsole t;
+    t.console.transfer.transferBufferWords = bufferWords;
+    ASSERT_TRUE(allocateTransferBuffer(t.console));
+    for (uint32_t i = 0; i < 300; ++i) t.machine.machine().memory.write(0500 + i, imageWord(0500 + i));
+    t.enter("СОЗ 500 1153 round"_cp);
+    EXPECT_EQ(t.pc.files.files["round.tst"], imageFile(0500, 300)) << bufferWords;
+    for (uint32_t i = 0; i < 300; ++i) t.machine.machine().memory.write(0500 + i, {});
+    t.enter("ЗАГ round"_cp);
+    EXPECT_TRUE(t.holdsImage(0500, 300)) << bufferWords;
+  }
+}
+
+TEST_F(ImageSave, SaveDropsTheCachedImage) {
+  pc.files.files["prog.tst"] = imageFile(0100, 3);
+  enter("ЗАГ prog"_cp);
+  ASSERT_TRUE(console.imageFiles.cache.valid);
+  enter("СОЗ 0 7 other"_cp);
+  EXPECT_FALSE(console.imageFiles.cache.valid);
+  enter("ЗАГ prog"_cp);
+  EXPECT_EQ(pc.files.opened, (std::vector<std::string>{"prog.tst", "other.tst", "prog.tst"}));
+  EXPECT_TRUE(holdsImage(0100, 3)) << "the words come from the file, not from the saved ones";
+}
+
+// The old file stays byte for byte when the new one cannot be made or written whole.
+TEST_F(ImageSave, FailedSaveLeavesThePreviousFileAsItWas) {
+  struct Case {
+    const char* what;
+    std::string createError;
+    long room;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"directory not writable", "Read-only file system", -1, "Read-only file system"},
+      {"device full at the first chunk", "", 100, "No space left on device"},
+      {"device full at the second chunk", "", 9 + 2098 * 9 + 10, "No space left on device"},
+  };
+  const std::vector<uint8_t> old = imageFile(07, 2);
+  for (const auto& c : cases) {
+    for (bool existed : {true, false}) {
+      test::SimulatedConsole t;
+      if (existed) t.pc.files.files["x.tst"] = old;
+      t.pc.files.createError = c.createError;
+      t.pc.files.room = c.room;
+      t.enter("СОЗ 0 7777 x"_cp);
+      EXPECT_EQ(t.row(24, 20, 66), "x.tst : " + c.reason) << c.what;
+      EXPECT_EQ(t.row(24, 67), "") << c.what << ": the program-name field is blanked";
+      EXPECT_EQ(t.row(25, 4, 20).find("Файл"_cp), std::string::npos) << c.what;
+      if (existed) {
+        EXPECT_EQ(t.pc.files.files["x.tst"], old) << c.what;
+      } else {
+        EXPECT_EQ(t.pc.files.files.count("x.tst"), 0u) << c.what << ": no partial file";
+      }
+    }
+  }
+}
+
+class Snapshot : public ::testing::Test {
+ protected:
+  // Every machine register reads value, under any selector; the interface's own (0xE0 on),
+  // which the display reads for itself, stay 0.
+  void registersRead(uint8_t value) {
+    for (int reg = 0; reg < 0xE0; ++reg) t.pc.port.script(static_cast<uint8_t>(reg), {value});
+  }
+  void enter(const std::string& line) { test::enterLine(t.console, t.pc.keyboard, line); }
+  std::vector<std::string> frameRows() {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 23; ++r) rows.push_back(test::videoRow(t.pc.video, r));
+    return rows;
+  }
+  std::string row(int r, int first = 1, int last = kScreenColumns) {
+    return test::trimmed(test::videoRow(t.pc.video, r, first, last));
+  }
+
+  test::TestConsole t;
+};
+
+TEST_F(Snapshot, SavedDisplayShowsAgainWithTheRecordedValues) {
+  for (int frame : {0, 1, 7, 13}) {
+    test::TestConsole fresh;
+    std::swap(t.console.recording, fresh.console.recording);
+    registersRead(0x5A);
+    enter("К "_cp + std::to_string(frame));
+    const std::vector<std::string> recorded = frameRows();
+    const int position = t.console.recording.position;
+    enter("УПР snap"_cp);
+    EXPECT_EQ(row(25, 1, 4), "Есть"_cp) << frame;
+    const auto& file = t.pc.files.files["snap.dmp"];
+    ASSERT_EQ(static_cast<int>(file.size()), position) << frame;
+    EXPECT_EQ(file[0], frame);
+    registersRead(0x00);
+    enter("К "_cp + std::to_string(frame));
+    ASSERT_NE(frameRows(), recorded) << frame << ": the live values differ";
+    enter("ВОС snap"_cp);
+    EXPECT_EQ(frameRows(), recorded) << frame;
+    EXPECT_EQ(row(25, 1, 4), "Есть"_cp) << frame;
+    EXPECT_FALSE(t.console.recording.playback);
+  }
+}
+
+TEST_F(Snapshot, SnapshotThatCannotBeShownIsRefused) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> contents;
+    bool present;
+    std::string reason;  // "" when it is shown
+  };
+  const Case cases[] = {
+      {"missing", {}, false, "No such file or directory"},
+      {"empty", {}, true, "файл снимка пуст"_cp},
+      {"longer than the recording", std::vector<uint8_t>(1201, 1), true, "снимок длиннее 1200 байт"_cp},
+      {"exactly the recording", std::vector<uint8_t>(1200, 1), true, ""},
+      {"frame number only", {1}, true, ""},
+  };
+  for (const auto& c : cases) {
+    test::TestConsole fresh;
+    if (c.present) fresh.pc.files.files["s.dmp"] = c.contents;
+    fresh.console.recording.bytes.fill(0x77);
+    test::enterLine(fresh.console, fresh.pc.keyboard, "ВОС s"_cp);
+    if (c.reason.empty()) {
+      EXPECT_EQ(fresh.console.frameDisplay.lastShownFrame, 1) << c.what;
+      EXPECT_EQ(fresh.console.recording.bytes[c.contents.size() % 1200 + 1], c.contents.size() == 1200 ? 1 : 0)
+          << c.what << ": past the snapshot the frame reads 0";
+    } else {
+      EXPECT_EQ(test::trimmed(test::videoRow(fresh.pc.video, 24, 20, 66)), "s.dmp : " + c.reason) << c.what;
+      EXPECT_EQ(fresh.console.frameDisplay.lastShownFrame, 0) << c.what << ": the current frame, live";
+    }
+    EXPECT_FALSE(fresh.console.recording.playback) << c.what;
+  }
+}
+
+TEST_F(Snapshot, NothingToSaveBeforeTheFirstDisplay) {
+  enter("УПР snap"_cp);
+  EXPECT_EQ(row(24, 20, 66), "snap.dmp : кадр ещё не показан"_cp);
+  EXPECT_EQ(t.pc.files.files.count("snap.dmp"), 0u);
+}
+
+TEST_F(Snapshot, FrameNumberOutsideTheTableEndsPlayback) {
+  t.pc.files.files["s.dmp"] = {62, 1, 2, 3};
+  enter("ВОС s"_cp);
+  EXPECT_FALSE(t.console.recording.playback);
+  EXPECT_EQ(t.console.frameDisplay.lastShownFrame, -1);
+}
+
 TEST(FileNameRule, ExtensionOnlyWithoutAnyDot) {
   struct Case {
     const char* typed;

@@ -14,6 +14,7 @@
 #include "link/latches.h"
 #include "link/link.h"
 #include "link/memory.h"
+#include "link/memory_image_file.h"
 #include "sim/listing.h"
 #include "sim/simulator.h"
 #include "tests/support/test_platform.h"
@@ -26,10 +27,6 @@ using test::operator""_cp;
 std::string readListing(const std::string& name) {
   std::ifstream in(std::string(VELZOR_SOURCE_DIR) + "/sim/images/" + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t at) {
-  return static_cast<uint32_t>(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]);
 }
 
 // A console started up on the in-memory PC, its link wired to the simulator. Every idle look
@@ -51,8 +48,9 @@ struct SimulatedPc {
   void assemble(const std::string& text) {
     const auto image = sim::assembleListing(text);
     ASSERT_EQ(image.error, "") << text;
-    writeMemoryBlock(machine, image.file.data() + 9, bigEndian(image.file, 1),
-                     static_cast<uint16_t>(bigEndian(image.file, 5)));
+    const DecodedImage words = decodeImage(image.file);
+    ASSERT_EQ(words.fault, ImageFault::kNone);
+    writeMemoryBlock(machine, words.records.data(), words.header.start, static_cast<uint16_t>(words.header.length));
   }
   // A line typed at the keyboard (code page 866) and ended by Enter.
   void enter(const std::string& line) {

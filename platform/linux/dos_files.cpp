@@ -54,10 +54,15 @@ int driveIndex(char letter) {
   return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
 }
 
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
 class HostFile : public FileHandle {
  public:
   explicit HostFile(int fd) : fd_(fd) {}
-  ~HostFile() override { ::close(fd_); }
+  ~HostFile() override { closeFile(); }
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
 
@@ -74,6 +79,20 @@ class HostFile : public FileHandle {
   }
   std::string lastError() const override { return std::strerror(error_); }
 
+ protected:
+  int descriptor() const { return fd_; }
+  // 0, or -1 with the error kept.
+  int closeFile() {
+    if (fd_ < 0) return 0;
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result < 0 ? static_cast<int>(fail()) : 0;
+  }
+  long fail() {
+    error_ = errno;
+    return -1;
+  }
+
  private:
   // Moves up to count bytes in as many calls as the kernel needs; stops early only at the end
   // of the file.
@@ -89,14 +108,56 @@ class HostFile : public FileHandle {
     }
     return done;
   }
-  long fail() {
-    error_ = errno;
-    return -1;
-  }
 
   int fd_;
   int error_ = 0;
 };
+
+// Written beside its target under a temporary name, renamed over it once flushed to the disk.
+class Replacement : public HostFile {
+ public:
+  Replacement(int fd, std::string temporary, std::string target)
+      : HostFile(fd), temporary_(std::move(temporary)), target_(std::move(target)) {}
+  ~Replacement() override {
+    if (committed_) return;
+    closeFile();
+    ::unlink(temporary_.c_str());
+  }
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  bool commit() override {
+    if (::fsync(descriptor()) < 0 || closeFile() < 0 ||
+        ::rename(temporary_.c_str(), target_.c_str()) < 0) {
+      fail();
+      return false;
+    }
+    committed_ = true;
+    syncDirectory(target_);
+    return true;
+  }
+
+ private:
+  // The rename itself reaches the disk with the directory (best effort).
+  static void syncDirectory(const std::string& path) {
+    const int fd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+  }
+
+  std::string temporary_;
+  std::string target_;
+  bool committed_ = false;
+};
+
+// The mode a file created in place of path gets: the old file's, else what creation would give.
+mode_t replacementMode(const struct stat* old) {
+  if (old != nullptr) return old->st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
 
 }  // namespace
 
@@ -144,6 +205,27 @@ std::unique_ptr<FileHandle> DosFiles::open(std::string_view dosName, FileMode mo
     return nullptr;
   }
   return std::make_unique<HostFile>(fd);
+}
+
+std::unique_ptr<FileHandle> DosFiles::replace(std::string_view dosName, std::string& error) {
+  const std::string target = hostPath(dosName);
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) {
+    error = std::strerror(EISDIR);
+    return nullptr;
+  }
+  // A device or a pipe has no old contents to keep: it is written as it stands.
+  if (exists && !S_ISREG(old.st_mode)) return open(dosName, FileMode::CreateTruncate, error);
+  const size_t slash = target.rfind('/');
+  std::string temporary = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  ::fchmod(fd, replacementMode(exists ? &old : nullptr));
+  return std::make_unique<Replacement>(fd, std::move(temporary), target);
 }
 
 }  // namespace velzor

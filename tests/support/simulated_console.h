@@ -14,17 +14,19 @@
 
 namespace velzor::test {
 
+// A line typed (code page 866) and ended by Enter; the main loop runs until it is done.
+inline void enterLine(Console& console, FakeKeyboard& keyboard, const std::string& line) {
+  keyboard.type(line);
+  keyboard.type({kKeyEnter});
+  while (!keyboard.keys.empty()) mainLoopPass(console);
+}
+
 struct SimulatedConsole {
   SimulatedConsole() { startUp(console); }
   SimulatedConsole(const SimulatedConsole&) = delete;
   SimulatedConsole& operator=(const SimulatedConsole&) = delete;
 
-  // A line typed (code page 866) and ended by Enter; the main loop runs until it is done.
-  void enter(const std::string& line) {
-    pc.keyboard.type(line);
-    pc.keyboard.type({kKeyEnter});
-    while (!pc.keyboard.keys.empty()) mainLoopPass(console);
-  }
+  void enter(const std::string& line) { enterLine(console, pc.keyboard, line); }
   std::string row(int r, int first = 1, int last = kScreenColumns) { return trimmed(videoRow(pc.video, r, first, last)); }
 
   // The word a test image holds at address: a tag with its check bits and data made from it.

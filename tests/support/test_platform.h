@@ -72,7 +72,8 @@ class FakeClock : public Clock {
 
 class MemoryFile : public FileHandle {
  public:
-  MemoryFile(std::vector<uint8_t>& contents) : contents_(contents) {}
+  // room: bytes that may still be written before the device is full; -1 for no limit.
+  MemoryFile(std::vector<uint8_t>& contents, long room = -1) : contents_(contents), room_(room) {}
   long read(void* destination, long count) override {
     const long n = std::min<long>(count, static_cast<long>(contents_.size()) - position_);
     if (n > 0) std::memcpy(destination, contents_.data() + position_, static_cast<size_t>(n));
@@ -80,16 +81,40 @@ class MemoryFile : public FileHandle {
     return std::max<long>(n, 0);
   }
   long write(const void* source, long count) override {
+    if (room_ >= 0 && count > room_) {
+      error_ = "No space left on device";
+      return -1;
+    }
+    if (room_ >= 0) room_ -= count;
     const auto* bytes = static_cast<const uint8_t*>(source);
     contents_.insert(contents_.end(), bytes, bytes + count);
     return count;
   }
   long length() override { return static_cast<long>(contents_.size()); }
-  std::string lastError() const override { return {}; }
+  std::string lastError() const override { return error_; }
 
  private:
   std::vector<uint8_t>& contents_;
   long position_ = 0;
+  long room_;
+  std::string error_;
+};
+
+// A replacement's bytes are kept apart and put in place of the named file only by commit().
+using FileMap = std::map<std::string, std::vector<uint8_t>>;
+class MemoryReplacement : public MemoryFile {
+ public:
+  MemoryReplacement(FileMap& files, std::string name, long room)
+      : MemoryFile(pending_, room), files_(files), name_(std::move(name)) {}
+  bool commit() override {
+    files_[name_] = pending_;
+    return true;
+  }
+
+ private:
+  std::vector<uint8_t> pending_;
+  FileMap& files_;
+  std::string name_;
 };
 
 // Files by exact DOS name; a missing name fails with the library's text.
@@ -101,7 +126,7 @@ class MemoryFiles : public Files {
     if (mode == FileMode::CreateTruncate) {
       auto& contents = files[std::string(dosName)];
       contents.clear();
-      return std::make_unique<MemoryFile>(contents);
+      return std::make_unique<MemoryFile>(contents, room);
     }
     if (found == files.end()) {
       error = "No such file or directory";
@@ -109,8 +134,18 @@ class MemoryFiles : public Files {
     }
     return std::make_unique<MemoryFile>(found->second);
   }
-  std::map<std::string, std::vector<uint8_t>> files;
+  std::unique_ptr<FileHandle> replace(std::string_view dosName, std::string& error) override {
+    opened.emplace_back(dosName);
+    if (!createError.empty()) {
+      error = createError;
+      return nullptr;
+    }
+    return std::make_unique<MemoryReplacement>(files, std::string(dosName), room);
+  }
+  FileMap files;
   std::vector<std::string> opened;
+  long room = -1;           // bytes a written file may take before the device is full; -1 no limit
+  std::string createError;  // non-empty: no file can be created (e.g. "Read-only file system")
 };
 
 class RecordingCommandProcessor : public CommandProcessor {

@@ -1,0 +1,103 @@
+#include "programs/settings.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "core/arguments.h"
+#include "core/console.h"
+#include "core/main_loop.h"
+#include "core/text.h"
+#include "programs/image_files.h"
+
+namespace velzor {
+
+namespace {
+
+constexpr uint16_t kParameterError = 4;
+
+constexpr auto kTestPathKeyword = cp866Text("УСТП");
+constexpr auto kOsPathKeyword = cp866Text("УОС");
+constexpr auto kBufferKeyword = cp866Text("ДСТП");
+constexpr auto kLettersKeyword = cp866Text("АЛФ");
+constexpr auto kCapitals = cp866Text("БОЛ");
+constexpr auto kSmall = cp866Text("МАЛ");
+
+constexpr std::string_view kCapitalLetters = "ABCDEF";
+constexpr std::string_view kSmallLetters = "abcdef";
+constexpr int kFirstLetterDigit = 10;
+
+std::string_view lineFrom(const Console& console, int position) {
+  return std::string_view(reinterpret_cast<const char*>(console.line.text.data())).substr(static_cast<size_t>(position));
+}
+
+// The value begins after the first blank or "=" from the keyword's end on, else right after the keyword.
+int valueStart(const Console& console, int keywordEnd) {
+  const std::string_view rest = lineFrom(console, keywordEnd);
+  const size_t separator = rest.find_first_of(" =");
+  return separator == std::string_view::npos ? keywordEnd : keywordEnd + static_cast<int>(separator) + 1;
+}
+
+uint16_t setPathPrefix(Console& console, int keywordEnd, std::string PathSettings::*prefix) {
+  std::string value = typedArgument(console, valueStart(console, keywordEnd));
+  value.resize(std::min(value.size(), kPathPrefixLength));
+  console.paths.*prefix = value;
+  return 0;
+}
+
+uint16_t setTestPath(Console& console, int keywordEnd) {
+  return setPathPrefix(console, keywordEnd, &PathSettings::testPathPrefix);
+}
+uint16_t setOsPath(Console& console, int keywordEnd) {
+  return setPathPrefix(console, keywordEnd, &PathSettings::osPathPrefix);
+}
+
+// A size the buffer cannot serve is refused; one it can is obtained, the old buffer kept if not.
+uint16_t setBufferSize(Console& console, int keywordEnd) {
+  console.dispatch.argCursor = valueStart(console, keywordEnd);
+  const uint32_t words = readNumber(console, 10);
+  if (words < kMinimumTransferWords || words > kMaximumBlockTransferWords) return kParameterError;
+  TransferBuffer& transfer = console.transfer;
+  transfer.fallbackWords = transfer.transferBufferWords;
+  transfer.transferBufferWords = words;
+  allocateTransferBuffer(console);
+  console.imageFiles.cache.valid = false;  // the new buffer holds no image
+  return 0;
+}
+
+// The separator after АЛФ may be any one character; blanks after the value are not seen on the line.
+uint16_t setHexLetters(Console& console, int keywordEnd) {
+  std::string_view value = lineFrom(console, std::min(keywordEnd + 1, static_cast<int>(lineFrom(console, 0).size())));
+  while (value.ends_with(' ')) value.remove_suffix(1);
+  const std::string_view letters = value == kCapitals.view() ? kCapitalLetters
+                                   : value == kSmall.view()  ? kSmallLetters
+                                                             : std::string_view{};
+  if (letters.empty()) return kParameterError;
+  std::copy(letters.begin(), letters.end(), console.display.hexDigitTable.begin() + kFirstLetterDigit);
+  return 0;
+}
+
+struct SettingRow {
+  std::string_view keyword;  // code page 866; matched over its own length only
+  uint16_t (*set)(Console& console, int keywordEnd);
+};
+
+constexpr SettingRow kSettings[] = {
+    {kTestPathKeyword.view(), setTestPath},
+    {kOsPathKeyword.view(), setOsPath},
+    {kBufferKeyword.view(), setBufferSize},
+    {kLettersKeyword.view(), setHexLetters},
+};
+
+}  // namespace
+
+uint16_t settingsDirective(Console& console, int) {
+  const int start = console.dispatch.argCursor;
+  const std::string_view argument = lineFrom(console, start);
+  for (const SettingRow& row : kSettings) {
+    if (argument.starts_with(row.keyword)) return row.set(console, start + static_cast<int>(row.keyword.size()));
+  }
+  return kParameterError;
+}
+
+}  // namespace velzor

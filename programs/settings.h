@@ -1,0 +1,19 @@
+#pragma once
+// УСТ: one setting of the run per call: where test programs and the OS image are found, the
+// size of the TransferBuffer, and the case of the hexadecimal letters in frames.
+#include <cstddef>
+#include <cstdint>
+
+namespace velzor {
+
+struct Console;
+
+inline constexpr std::size_t kPathPrefixLength = 12;  // longer prefixes are cut
+// A save needs the header and a word before its first chunk; one block holds at most 65535 bytes.
+inline constexpr uint32_t kMinimumTransferWords = 3;
+inline constexpr uint32_t kMaximumBlockTransferWords = 7281;
+
+// Result 0, or 4 ("Ошибка паpаметpа") for a keyword, letter case or buffer size it does not know.
+uint16_t settingsDirective(Console& console, int);
+
+}  // namespace velzor
