@@ -262,7 +262,7 @@ TEST(SimConsole, OsImageBootsThroughItsThreePlannedStopsToTheGreeting) {
 
 TEST(SimConsole, OsImageThatFailsAfterTheFirstStopShowsItsCode) {
   SimulatedPc s;
-  s.bootOs("serwis-nodev.lst");
+  s.bootOs("fail30/serwis.lst");
   ASSERT_TRUE(s.runUntil([&] { return s.console.monitor.bootState == 2; }));
   ASSERT_TRUE(s.runUntil([&] { return s.console.monitor.bootState == 0; }));
   EXPECT_EQ(s.row(24, 40, 66), "Включи или проверь У0"_cp);

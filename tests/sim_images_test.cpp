@@ -199,7 +199,7 @@ TEST_F(SimImageTest, OsImageStopsAtThePlannedAddressesAndRaisesС) {
 }
 
 TEST_F(SimImageTest, FailingOsImageHaltsWithItsCodeAfterTheFirstStop) {
-  load("serwis-nodev.lst");
+  load("fail30/serwis.lst");
   startFromReset();
   setLatchBits(simulator, shadow, 2, 0x01);
   writeLongRegister(simulator, kAkRegister, 01000000);
