@@ -7,6 +7,7 @@
 #include "core/command_line.h"
 #include "core/dispatch_state.h"
 #include "core/monitor_state.h"
+#include "core/program_runs.h"
 #include "core/program_settings.h"
 #include "core/run_clock.h"
 #include "core/screen_image.h"
@@ -51,6 +52,8 @@ struct Console {
   TransferBuffer transfer;
   ImageFileState imageFiles;
   PathSettings paths;
+  TestRunState testRun;
+  BootParameters boot;
 };
 
 }  // namespace velzor

@@ -6,6 +6,7 @@
 #include "directives/machine_control.h"
 #include "programs/image_files.h"
 #include "programs/settings.h"
+#include "programs/test_runner.h"
 
 namespace velzor {
 
@@ -101,7 +102,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     command("СБ0"),
     command("СБ2"),
     notYet("ТУМ"),
-    notYet("Т"),
+    {name("Т"), runTestList, 0},
     reset("У0Б"),
     reset("У0М"),
     {name("УСТ"), settingsDirective, 0},

@@ -36,6 +36,8 @@ void blankScreenImage(Console& console) {
   }
 }
 
+}  // namespace
+
 void handleFinishedLine(Console& console) {
   MainLoopState& loop = console.mainLoop;
   if (console.line.lineTerminator != 0) {
@@ -52,6 +54,8 @@ void handleFinishedLine(Console& console) {
   }
   loop.emptyLineCount = 0;
 }
+
+namespace {
 
 bool isControlCharacter(uint8_t c) { return c < 0x20 || c == 0x7F; }
 

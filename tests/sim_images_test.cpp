@@ -2,29 +2,26 @@
 // MemoryImageFile, does on the simulated machine what the console waits for.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
+#include "frames/character_tables.h"
 #include "link/latches.h"
 #include "link/link.h"
 #include "link/memory.h"
-#include "platform/clocks.h"
-#include "frames/character_tables.h"
 #include "link/memory_image_file.h"
+#include "platform/clocks.h"
 #include "platform/cp866.h"
 #include "sim/character_code.h"
 #include "sim/instruction_set.h"
 #include "sim/listing.h"
 #include "sim/simulator.h"
+#include "tests/support/sim_images.h"
 
 namespace velzor::sim {
 namespace {
 
-std::string readListing(const std::string& name) {
-  std::ifstream in(std::string(VELZOR_SOURCE_DIR) + "/sim/images/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readListing;
 
 uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t at) {
   return static_cast<uint32_t>(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]);
