@@ -5,6 +5,7 @@
 #include "frames/description.h"
 #include "directives/machine_control.h"
 #include "programs/image_files.h"
+#include "programs/os_boot.h"
 #include "programs/settings.h"
 #include "programs/test_runner.h"
 
@@ -54,7 +55,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     notYet("АК"),
     {name("АР"), releaseStopDirective, 0},
     notYet("АЧ"),
-    notYet("ВЫЗОС"),
+    {name("ВЫЗОС"), bootOs, 0},
     latch("ВАЗ"),
     notYet("ВАЧ"),
     {name("ВВД"), loadDirective, 1},
@@ -89,12 +90,12 @@ constexpr DirectiveRow kDirectiveTable[] = {
     latch("ОРК"),
     notYet("ОТЛ"),
     latch("ОР"),
-    notYet("ОС"),
+    {name("ОС"), bootOs, 0},
     notYet("ПУЛЬТ"),
     notYet("ПАМ"),
     notYet("ПКТ"),
     command("ПК"),
-    notYet("ПП"),
+    {name("ПП"), loadBuiltinProgram, 0},
     {name("П"), startDirective, 0},
     latch("СОСП"),
     notYet("СОС"),

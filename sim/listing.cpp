@@ -167,12 +167,21 @@ class Assembler {
     return "";
   }
 
-  std::string characters(std::string_view operand, bool message) {
-    auto codes = quotedText(operand);
+  std::string characters(std::string_view operands, bool message) {
+    const size_t close = operands.rfind('"');
+    const std::string_view widthText = trimmed(close == std::string_view::npos ? operands : operands.substr(close + 1));
+    auto codes = quotedText(operands.substr(0, close == std::string_view::npos ? 0 : close + 1));
     if (!codes) return "a quoted text of characters the machine can hold";
     if (codes->empty() && !message) return "text needs at least one character";
+    if (!widthText.empty() && !message) return "text takes no width";
     if (message) {
-      while (codes->size() % kCharactersPerWord != kCharactersPerWord - 1) codes->push_back(' ');
+      const auto width = widthText.empty() ? std::optional<uint64_t>(0) : parseNumber(widthText);
+      if (!width || *width % kCharactersPerWord != 0 || (*width != 0 && codes->size() >= *width)) {
+        return "a message's width is a multiple of 8 longer than its text";
+      }
+      while (codes->size() % kCharactersPerWord != kCharactersPerWord - 1 || codes->size() + 1 < *width) {
+        codes->push_back(' ');
+      }
       codes->push_back(0);
     }
     while (codes->size() % kCharactersPerWord != 0) codes->push_back(' ');

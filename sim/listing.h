@@ -10,7 +10,8 @@
 //   word V              a data word, V 64 bits
 //   text "..."          characters in the machine's code (sim/character_code.h), 8 a word, the
 //                       first in the high byte; blanks fill the last word
-//   message "..."       the same, and the last word ends in a 0 byte (how an OS message ends)
+//   message "..." [N]   the same, and the last word ends in a 0 byte (how an OS message ends);
+//                       with N (a multiple of 8) blanks fill it to N characters, the 0 included
 //   stop C | jump A | signal | set R S V | load A | store A | loop A | jumpnz A
 //   copy FROM TO N      (two words)                               (sim/instruction_set.h)
 // Operands are numbers (0x.., 0o.. or decimal), labels and "." (the address of the word being

@@ -65,6 +65,9 @@ TEST(SimListingTest, RefusesFaultyLines) {
       {"text ОС\n", "line 1: a quoted text of characters the machine can hold"},
       {"text \"\"\n", "line 1: text needs at least one character"},
       {"copy 1 2\n", "line 1: copy takes two addresses and a count of words"},
+      {"message \"ОШИБКА\" 12\n", "line 1: a message's width is a multiple of 8 longer than its text"},
+      {"message \"12345678\" 8\n", "line 1: a message's width is a multiple of 8 longer than its text"},
+      {"text \"ОС\" 8\n", "line 1: text takes no width"},
       {"org 5 at 1\nword 1\norg 1\nword 2\n", "line 4: a second word for address 1"},
   };
   for (const auto& c : cases) EXPECT_EQ(assembleListing(c.text).error, c.error) << c.text;
@@ -111,6 +114,7 @@ TEST(SimListingTest, TextsInTheMachinesCharacterCode) {
       {"message \"ОШИБКА\"", {0xEFFBE9E2EBE12000}},
       {"message \"12345678\"", {0x3132333435363738, 0x2020202020202000}},
       {"message \"\"", {0x2020202020202000}},
+      {"message \"ОШИБКА\" 24", {0xEFFBE9E2EBE12020, 0x2020202020202020, 0x2020202020202000}},
   };
   for (const auto& c : cases) {
     const auto image = assembleListing(std::string("org 0o10\n") + c.line + "\n");
