@@ -38,6 +38,9 @@ struct BootConsole : test::SimulatedConsole {
 class OsBoot : public ::testing::Test, public BootConsole {};
 
 TEST_F(OsBoot, ВызосBootsToTheGreetingWithTheVersion) {
+  // A test program left in memory from address 1 on does not stand in the boot's way.
+  pc.files.files["pe.tst"] = test::assembledImage("PE.lst");
+  enter("ЗАГ pe"_cp);
   enter("ВЫЗОС"_cp);
   EXPECT_EQ(row(24, 5, 40), "Вызов ОС ТОРВИК: NУ=0; NМ=1; NВ=1;"_cp);
   EXPECT_EQ(row(24, 68), " ЧТ ОС с МД"_cp);
