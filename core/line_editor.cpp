@@ -45,9 +45,10 @@ void erase(Console& console) {
   --line.insertionPoint;
 }
 
-// Lines that begin so are typed to the end: only Enter finishes them.
+// Lines that begin so are typed to the end: only Enter finishes them. ВВД takes a file name as
+// ЗАГ does, so a drive, a directory or an extension does not end its line either.
 constexpr desc::Bytes<7> kPlainLineBeginnings[] = {desc::cp866("СОЗ"), desc::cp866("ВОС"), desc::cp866("ЗАГ"),
-                                                   desc::cp866("УПР"), desc::cp866("УСТ")};
+                                                   desc::cp866("ВВД"), desc::cp866("УПР"), desc::cp866("УСТ")};
 constexpr desc::Bytes<7> kDosBeginning = desc::cp866("ДОС");
 constexpr uint8_t kTestLetter = desc::cp866("Т").data[0];
 

@@ -76,7 +76,37 @@ int failLoad(Console& console, std::string_view name, std::string_view reason) {
   return -1;
 }
 
-// The header is checked against the file's size before a single word goes to memory.
+// The header, checked against the file's size before a single word goes to memory.
+bool readImageHeader(FileHandle& file, uint8_t* buffer, ImageHeader& header, std::string& reason) {
+  const long read = file.read(buffer, kImageHeaderBytes);
+  const long size = read < 0 ? -1 : file.length();
+  if (size < 0) {
+    reason = file.lastError();
+    return false;
+  }
+  header = read == kImageHeaderBytes ? decodeImageHeader(buffer) : ImageHeader{};
+  const ImageFault fault = checkImage(read < kImageHeaderBytes ? 0 : static_cast<uint64_t>(size), header);
+  reason = faultReason(fault);
+  return fault == ImageFault::kNone;
+}
+
+// Each chunk goes to memory as soon as it is read; an image of more than one chunk is not cached.
+bool loadChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t chunk, std::string& reason) {
+  uint8_t* buffer = console.transfer.bytes.data();
+  uint32_t remaining = header.length;
+  uint32_t address = header.start;
+  for (int counter = 1; remaining > 0; ++counter) {
+    console.pc.console.print(kChunkCounter, counter);
+    if (remaining > chunk) console.imageFiles.cache.valid = false;
+    const uint32_t words = std::min(remaining, chunk);
+    if (!readExactly(file, buffer, static_cast<long>(words) * kMemoryWordRecordBytes, reason)) return false;
+    writeMemoryBlock(console.pc.port, buffer, address, static_cast<uint16_t>(words));
+    address += words;
+    remaining -= words;
+  }
+  return true;
+}
+
 int loadImageFile(Console& console, const std::string& name) {
   ImageCache& cache = console.imageFiles.cache;
   std::string reason;
@@ -86,31 +116,11 @@ int loadImageFile(Console& console, const std::string& name) {
   showProgramName(console);
   const uint32_t chunk = bufferWords(console.transfer);
   if (chunk == 0) return failLoad(console, name, kNoBuffer.view());
-  uint8_t* buffer = console.transfer.bytes.data();
-  const long read = file->read(buffer, kImageHeaderBytes);
-  if (read < 0) return failLoad(console, name, file->lastError());
-  const long size = file->length();
-  if (size < 0) return failLoad(console, name, file->lastError());
-  const ImageHeader header = read == kImageHeaderBytes ? decodeImageHeader(buffer) : ImageHeader{};
-  if (const ImageFault fault = checkImage(read < kImageHeaderBytes ? 0 : static_cast<uint64_t>(size), header);
-      fault != ImageFault::kNone) {
-    return failLoad(console, name, faultReason(fault));
-  }
+  ImageHeader header;
+  if (!readImageHeader(*file, console.transfer.bytes.data(), header, reason)) return failLoad(console, name, reason);
   cache.start = header.start;
   cache.length = header.length;
-  uint32_t remaining = header.length;
-  uint32_t address = header.start;
-  for (int counter = 1; remaining > 0; ++counter) {
-    console.pc.console.print(kChunkCounter, counter);
-    if (remaining > chunk) cache.valid = false;  // the image no longer fits the buffer
-    const uint32_t words = std::min(remaining, chunk);
-    if (!readExactly(*file, buffer, static_cast<long>(words) * kMemoryWordRecordBytes, reason)) {
-      return failLoad(console, name, reason);
-    }
-    writeMemoryBlock(console.pc.port, buffer, address, static_cast<uint16_t>(words));
-    address += words;
-    remaining -= words;
-  }
+  if (!loadChunks(console, *file, header, chunk, reason)) return failLoad(console, name, reason);
   showLoadSummary(console, header.start);
   return 0;
 }
@@ -126,6 +136,26 @@ int reloadCachedImage(Console& console) {
 int failSave(Console& console, std::string_view name, std::string_view reason) {
   reportFileError(console, name, reason);
   return -1;
+}
+
+// The header and the first chunk go out in one write, later chunks from the buffer's start.
+bool saveChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t chunk) {
+  uint8_t* buffer = console.transfer.bytes.data();
+  encodeImageHeader(buffer, header);
+  uint32_t remaining = header.length;
+  uint32_t address = header.start;
+  long offset = kImageHeaderBytes;
+  for (int counter = 1; remaining > 0; ++counter) {
+    console.pc.console.print(kChunkCounter, counter);
+    const uint32_t words = std::min(remaining, chunk);
+    readMemoryBlock(console.pc.port, buffer + offset, address, static_cast<uint16_t>(words));
+    const long bytes = offset + static_cast<long>(words) * kMemoryWordRecordBytes;
+    if (file.write(buffer, bytes) != bytes) return false;
+    address += words;
+    remaining -= words;
+    offset = 0;
+  }
+  return true;
 }
 
 // The recording as the last frame display left it: its frame number and the values it read.
@@ -204,24 +234,10 @@ int saveImage(Console& console, int32_t start, int32_t end, std::string& name) {
   console.pc.console.print(kSavedName, name.c_str());
   const uint32_t words = bufferWords(console.transfer);
   if (words < kMinimumSaveWords) return failSave(console, name, kSmallBuffer.view());
-  const uint32_t chunk = words - 2;
-  uint8_t* buffer = console.transfer.bytes.data();
-  const auto count = static_cast<uint32_t>(static_cast<int64_t>(end) - start + 1);
-  encodeImageHeader(buffer, {static_cast<uint32_t>(start), count});
-  uint32_t remaining = count;
-  auto address = static_cast<uint32_t>(start);
-  long offset = kImageHeaderBytes;  // the first chunk goes after the header
-  for (int counter = 1; remaining > 0; ++counter) {
-    console.pc.console.print(kChunkCounter, counter);
-    const uint32_t n = std::min(remaining, chunk);
-    readMemoryBlock(console.pc.port, buffer + offset, address, static_cast<uint16_t>(n));
-    const long bytes = offset + static_cast<long>(n) * kMemoryWordRecordBytes;
-    if (file->write(buffer, bytes) != bytes) return failSave(console, name, file->lastError());
-    address += n;
-    remaining -= n;
-    offset = 0;
+  const ImageHeader header{static_cast<uint32_t>(start), static_cast<uint32_t>(static_cast<int64_t>(end) - start + 1)};
+  if (!saveChunks(console, *file, header, words - 2) || !file->commit()) {
+    return failSave(console, name, file->lastError());
   }
-  if (!file->commit()) return failSave(console, name, file->lastError());
   console.pc.console.write(kSaved.view());
   showElapsedSeconds(console);
   return 0;

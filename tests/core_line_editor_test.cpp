@@ -70,6 +70,7 @@ TEST(CoreLineEditor, TerminatorsEndLinesUnlessThePlainRulesHold) {
       {"7=", true, 1, '=', "7"},
       {"\r", true, 1, 13, ""},
       {"ЗАГ e:\\tests\\a.tst"_cp, false, 0, 0, ""},
+      {"ВВД e:\\tests\\a.tst"_cp, false, 0, 0, ""},
       {"Т1-13,20"_cp, false, 0, 0, ""},
       {"Т1,"_cp, true, 1, ',', "Т1"_cp},  // Т makes a plain line only outside register entry
       {"СОЗ a.b"_cp, false, 0, 0, ""},

@@ -2,10 +2,13 @@
 // the same name comes from the buffer, and a file that does not hold what its header promises
 // is refused before a word reaches memory.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/linux/dos_files.h"
 #include "programs/image_files.h"
 #include "tests/support/simulated_console.h"
 
@@ -315,6 +318,76 @@ TEST_F(Snapshot, FrameNumberOutsideTheTableEndsPlayback) {
   enter("ВОС s"_cp);
   EXPECT_FALSE(t.console.recording.playback);
   EXPECT_EQ(t.console.frameDisplay.lastShownFrame, -1);
+}
+
+// The console on the host's own files, in a directory of its own.
+class HostFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/velzor-images-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    ASSERT_TRUE(files.mapDrive('e', root.string()));
+    startUp(console);
+  }
+  void TearDown() override { std::filesystem::remove_all(root); }
+  void enter(const std::string& line) { test::enterLine(console, pc.keyboard, line); }
+  std::string row(int r, int first, int last) { return test::trimmed(test::videoRow(pc.video, r, first, last)); }
+
+  std::filesystem::path root;
+  DosFiles files;
+  test::TestPlatform pc;
+  sim::Simulator machine{pc.clock, true};
+  Console console{Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, files, pc.commands}};
+};
+
+TEST_F(HostFiles, ImageSavedToAFileLoadsBackWordForWord) {
+  for (uint32_t i = 0; i < 5000; ++i) machine.machine().memory.write(0100 + i, test::SimulatedConsole::imageWord(0100 + i));
+  enter("СОЗ 100 11707 e:round"_cp);
+  EXPECT_EQ(std::filesystem::file_size(root / "round.tst"), imageFileBytes(5000));
+  for (uint32_t i = 0; i < 5000; ++i) machine.machine().memory.write(0100 + i, {});
+  enter("ЗАГ e:round"_cp);
+  EXPECT_EQ(row(25, 1, 3), " 3") << "three chunks of 2100 words";
+  for (uint32_t i = 0; i < 5000; ++i) {
+    ASSERT_EQ(machine.machine().memory.read(0100 + i), test::SimulatedConsole::imageWord(0100 + i)) << i;
+  }
+}
+
+// A directory where a file is expected: refused with the library's text whichever way it is used.
+TEST_F(HostFiles, DirectoryIsNoImageAndNoSnapshot) {
+  std::filesystem::create_directories(root / "d.tst");
+  std::filesystem::create_directories(root / "d.dmp");
+  const std::string lines[] = {"ЗАГ e:d"_cp, "ВВД e:d"_cp, "СОЗ 0 7 e:d"_cp, "ВОС e:d"_cp, "УПР e:d"_cp};
+  for (const auto& line : lines) {
+    enter("К 0"_cp);
+    enter(line);
+    const std::string extension = line.find("ВОС"_cp) == 0 || line.find("УПР"_cp) == 0 ? ".dmp" : ".tst";
+    EXPECT_EQ(row(24, 20, 66), "e:d" + extension + " : Is a directory") << line << "\n" << row(24, 1, 80) << "\n" << row(25, 1, 80);
+    EXPECT_TRUE(std::filesystem::is_directory(root / ("d" + extension))) << line;
+  }
+}
+
+TEST(ElapsedSeconds, WholeSecondsOfBiosTicksAlsoAcrossMidnight) {
+  constexpr uint32_t kTicksPerDay = 0x1800B0;
+  struct Case {
+    uint32_t startTicks;
+    long long nowHundredths;  // the fake clock's 18.2 ticks per second
+    std::string shown;
+  };
+  const Case cases[] = {
+      {0, 0, "  0 сек"_cp},
+      {0, 1000, "  10 сек"_cp},
+      {0, 99, "  0 сек"_cp},
+      {kTicksPerDay - 182, 1000, "  20 сек"_cp},
+  };
+  for (const auto& c : cases) {
+    test::TestConsole t;
+    t.console.imageFiles.operationTimer = c.startTicks;
+    t.pc.clock.hundredths = c.nowHundredths;
+    t.pc.console.write("\x1b[25;1H");
+    showElapsedSeconds(t.console);
+    EXPECT_EQ(test::trimmed(test::videoRow(t.pc.video, 25)), c.shown) << c.startTicks << " " << c.nowHundredths;
+  }
 }
 
 TEST(FileNameRule, ExtensionOnlyWithoutAnyDot) {
