@@ -178,7 +178,9 @@ TEST_F(TestRunner, TheExpandedListIsBoundedAtSeventyNineCharacters) {
       ran = true;
     }
     EXPECT_EQ(ran, c.runs) << c.list;
-    if (ran) EXPECT_EQ(t.console.testRun.expandedList.size(), kExpandedListLength);
+    if (ran) {
+      EXPECT_EQ(t.console.testRun.expandedList.size(), kExpandedListLength);
+    }
   }
 }
 
