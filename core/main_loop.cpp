@@ -31,6 +31,8 @@ constexpr auto kUnknownName = cp866Text("Кто там?");
 constexpr auto kOsNamePrefix = cp866Text("ТОРВИК");
 constexpr auto kOsShownPrefix = cp866Text("ТОРВИК1");
 
+}  // namespace
+
 void handleFinishedLine(Console& console) {
   MainLoopState& loop = console.mainLoop;
   if (console.line.lineTerminator != 0) {
@@ -47,6 +49,8 @@ void handleFinishedLine(Console& console) {
   }
   loop.emptyLineCount = 0;
 }
+
+namespace {
 
 bool isControlCharacter(uint8_t c) { return c < 0x20 || c == 0x7F; }
 

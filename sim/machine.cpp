@@ -95,7 +95,7 @@ void Machine::execute(uint64_t word) {
   const auto n = static_cast<uint32_t>(word);
   switch (static_cast<Operation>((word >> 48) & 0xFF)) {
     case Operation::kStop:
-      registers.writeField(kRk, kStopInstruction | (n & 0xFF));
+      registers.writeField(kRk, kStopInstruction | (n & kStopCodeMask));
       halt();
       break;
     case Operation::kJump:
@@ -117,7 +117,33 @@ void Machine::execute(uint64_t word) {
       access(n & kAddressMask, true);
       break;
     }
+    case Operation::kLoop: {
+      const uint64_t sm = registers.readSm();
+      const uint64_t left = sm == 0 ? 0 : sm - 1;
+      registers.writeSm(left);
+      if (left != 0) instructionAddress_ = n & kAddressMask;
+      break;
+    }
+    case Operation::kJumpNonZero:
+      if (registers.readSm() != 0) instructionAddress_ = n & kAddressMask;
+      break;
+    case Operation::kCopy:
+      copy(n);
+      break;
   }
+}
+
+// The second word of the instruction names the source and the destination; the words move
+// whole, tags included, without the word compare.
+void Machine::copy(uint32_t count) {
+  const uint64_t addresses = memory.read(instructionAddress_).data;
+  instructionAddress_ = (instructionAddress_ + 1) & kAddressMask;
+  const auto source = static_cast<uint32_t>(addresses >> 32);
+  const auto destination = static_cast<uint32_t>(addresses);
+  for (uint32_t i = 0; i < count && i < kMemoryWords; ++i) {
+    memory.write((destination + i) & kAddressMask, memory.read((source + i) & kAddressMask));
+  }
+  if (count != 0) registers.writeField(kRr, (destination + count - 1) & kAddressMask);
 }
 
 // A data access shows in РР like a fetch; a word-compare hit halts after the access.

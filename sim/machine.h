@@ -47,6 +47,7 @@ class Machine {
   void step();
   void execute(uint64_t word);
   void access(uint32_t address, bool write);
+  void copy(uint32_t count);
   void clearStopReasons();
   void setRunning(bool running);
   void groupStop(uint8_t group);

@@ -3,9 +3,7 @@
 // and when the OS image boots or fails to.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "core/console.h"
@@ -17,17 +15,15 @@
 #include "link/memory_image_file.h"
 #include "sim/listing.h"
 #include "sim/simulator.h"
+#include "tests/support/sim_images.h"
 #include "tests/support/test_platform.h"
 
 namespace velzor {
 namespace {
 
-using test::operator""_cp;
+using test::readListing;
 
-std::string readListing(const std::string& name) {
-  std::ifstream in(std::string(VELZOR_SOURCE_DIR) + "/sim/images/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::operator""_cp;
 
 // A console started up on the in-memory PC, its link wired to the simulator. Every idle look
 // at the keyboard lets a hundredth of a second pass, so the machine runs on between polls.
@@ -359,7 +355,7 @@ TEST(SimConsole, OsImageBootsThroughItsThreePlannedStopsToTheGreeting) {
 
 TEST(SimConsole, OsImageThatFailsAfterTheFirstStopShowsItsCode) {
   SimulatedPc s;
-  s.bootOs("serwis-nodev.lst");
+  s.bootOs("fail30/serwis.lst");
   ASSERT_TRUE(s.runUntil([&] { return s.console.monitor.bootState == 2; }));
   ASSERT_TRUE(s.runUntil([&] { return s.console.monitor.bootState == 0; }));
   EXPECT_EQ(s.row(24, 40, 66), "Включи или проверь У0"_cp);
