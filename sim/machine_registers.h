@@ -2,6 +2,7 @@
 // The machine registers as the maintenance interface reads them: 0x00-0xE8, each with a value
 // per selector, except the processor's own registers, which read the same under every selector.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace velzor::sim {
@@ -41,11 +42,19 @@ inline constexpr RegisterField kAkField{reg::kAkLow, 4, 7};
 inline constexpr RegisterField kAchField{reg::kAchLow, 4, 7};
 inline constexpr RegisterField kSchasField{reg::kSchasLow, 4, 7};
 inline constexpr RegisterField kRrField{reg::kRrLow, 4, 7};
+inline constexpr RegisterField kActivityField{reg::kActivity, 1, 8};
+
+// The registers the processor moves at every instruction, and the fields that show them.
+enum class Counter : uint8_t { kSchas, kRr, kRk, kActivity };
+inline constexpr RegisterField kCounterFields[] = {kSchasField, kRrField, kRkField, kActivityField};
 
 // СМ as four fields, least significant first: 0x00-0x07 (6 bits each), 0x1B (5), 0x3D (3), 0x3E (8).
 inline constexpr RegisterField kSmFields[] = {{0x00, 8, 6}, {0x1B, 1, 5}, {0x3D, 1, 3}, {0x3E, 1, 8}};
 static_assert(6 * 8 + 5 + 3 + 8 == 64, "СМ fields cover the 64 data bits");
 
+// Every read and write sees the counters as the processor last set them: a counter is kept as
+// an integer and written into its registers only at the next access to the register file, so an
+// instruction costs no register writes.
 class MachineRegisters {
  public:
   MachineRegisters();
@@ -58,9 +67,30 @@ class MachineRegisters {
   void writeSm(uint64_t value);
   static bool sharedBySelectors(uint8_t number);
 
+  // The counter's registers show value from the next access on.
+  void setCounter(Counter counter, uint32_t value) {
+    const auto index = static_cast<std::size_t>(counter);
+    counters_[index] = value;
+    unpublished_ |= 1u << index;
+  }
+  // All four at once, as every instruction sets them.
+  void setCounters(uint32_t schas, uint32_t rr, uint32_t rk, uint8_t activity) {
+    counters_ = {schas, rr, rk, activity};
+    unpublished_ = kAllCounters;
+  }
+
  private:
-  std::array<uint8_t, 256> shared_{};
+  void publish() const {
+    if (unpublished_ != 0) publishCounters();
+  }
+  void publishCounters() const;
+
+  // Written by reads too, when they publish the counters (all of them shared registers).
+  mutable std::array<uint8_t, 256> shared_{};
   std::array<std::array<uint8_t, 256>, 256> bySelector_{};
+  static constexpr uint32_t kAllCounters = (1u << std::size(kCounterFields)) - 1;
+  std::array<uint32_t, std::size(kCounterFields)> counters_{};
+  mutable uint32_t unpublished_ = 0;  // one bit per Counter
 };
 
 }  // namespace velzor::sim
