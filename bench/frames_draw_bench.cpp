@@ -25,23 +25,34 @@ constexpr auto k275Fields = describe(repeat(25, kElevenFields));
 struct SimulatedConsole {
   velzor::test::TestPlatform pc;
   velzor::sim::Simulator machine{pc.clock, true};
+  velzor::Console console{velzor::Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, pc.files, pc.commands}};
+};
+
+// The port accesses of one display of frame (after the first, which draws the static part too).
+uint64_t accessesPerDisplay(int frame) {
+  velzor::test::TestPlatform pc;
+  velzor::sim::Simulator machine{pc.clock, true};
   velzor::test::CountingPort port{machine};
   velzor::Console console{velzor::Platform{port, pc.video, pc.console, pc.keyboard, pc.clock, pc.files, pc.commands}};
-};
+  console.selection.currentFrame = static_cast<int16_t>(frame);
+  velzor::showFrame(console, frame);
+  port.accesses = 0;
+  velzor::showFrame(console, frame);
+  return port.accesses;
+}
 
 void BM_ShowFrame(benchmark::State& state) {
   SimulatedConsole s;
   const int frame = static_cast<int>(state.range(0));
+  const auto accesses = static_cast<double>(accessesPerDisplay(frame));
   s.console.selection.currentFrame = static_cast<int16_t>(frame);
   velzor::showFrame(s.console, frame);
-  s.port.accesses = 0;
   for (auto _ : state) velzor::showFrame(s.console, frame);
-  const auto accesses = static_cast<double>(s.port.accesses);
   state.counters["register_reads"] = s.console.recording.position - 1;
-  state.counters["accesses"] = benchmark::Counter(accesses, benchmark::Counter::kAvgIterations);
+  state.counters["accesses"] = accesses;
   // Seconds the same accesses take on the wire per second here: how much faster the simulator is.
   state.counters["wire_ratio"] =
-      benchmark::Counter(accesses * velzor::test::kWireSecondsPerAccess, benchmark::Counter::kIsRate);
+      benchmark::Counter(accesses * velzor::test::kWireSecondsPerAccess, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Draw275RegisterFields(benchmark::State& state) {

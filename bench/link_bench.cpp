@@ -3,6 +3,7 @@
 // is what the link adds to the accesses themselves.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
@@ -85,6 +86,14 @@ struct PortUnderTest {
   }
 };
 
+double medianNanos(std::vector<std::chrono::steady_clock::duration> batches, int operations) {
+  if (batches.empty()) return 0;
+  auto middle = batches.begin() + static_cast<std::ptrdiff_t>(batches.size() / 2);
+  std::nth_element(batches.begin(), middle, batches.end());
+  return std::chrono::duration<double, std::nano>(*middle).count() / operations;
+}
+
+// Medians of the batches, so that a batch the host interrupted does not count.
 void BM_LinkOverRawAccesses(benchmark::State& state, const LinkOperation& operation, bool simulator) {
   using Clock = std::chrono::steady_clock;
   constexpr int kBatch = 64;
@@ -93,19 +102,18 @@ void BM_LinkOverRawAccesses(benchmark::State& state, const LinkOperation& operat
   TracingPort tracing(port);
   operation.run(tracing);
   const std::vector<Access> trace = tracing.trace;
-  Clock::duration link{}, raw{};
+  std::vector<Clock::duration> link, raw;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     for (int i = 0; i < kBatch; ++i) operation.run(port);
     const auto t1 = Clock::now();
     for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(replay(port, trace));
     const auto t2 = Clock::now();
-    link += t1 - t0;
-    raw += t2 - t1;
+    link.push_back(t1 - t0);
+    raw.push_back(t2 - t1);
   }
-  const double operations = static_cast<double>(state.iterations()) * kBatch;
-  const double linkNs = std::chrono::duration<double, std::nano>(link).count() / operations;
-  const double rawNs = std::chrono::duration<double, std::nano>(raw).count() / operations;
+  const double linkNs = medianNanos(std::move(link), kBatch);
+  const double rawNs = medianNanos(std::move(raw), kBatch);
   state.counters["accesses"] = static_cast<double>(trace.size());
   state.counters["link_ns"] = linkNs;
   state.counters["raw_ns"] = rawNs;
