@@ -36,8 +36,9 @@ class MachineMemory {
     address &= kAddressMask;
     const uint32_t index = address >> kPageBits;
     if (index != fetchIndex_) {
-      fetchPage_ = pages_[index].get();
-      if (!fetchPage_) return 0;
+      const Page* page = pages_[index].get();
+      if (!page) return 0;  // not kept: a write may allocate it
+      fetchPage_ = page;
       fetchIndex_ = index;
     }
     return fetchPage_->data[address & kOffsetMask];

@@ -68,6 +68,13 @@ const Image kScattered = {
     {037777777, 0x7777777777777777u},
 };
 
+// A name in word 0, as the console writes it, and a jump into untouched memory: round and round
+// through pages never written and back into the first.
+const Image kAround = {
+    {0, 0xA2E0E5E2A0A0A0A0u},
+    {1, op(Operation::kJump, 037777000)},
+};
+
 struct NamedImage {
   const char* name;
   Image words;
@@ -178,6 +185,7 @@ TEST(SimNoOperationRunsTest, PassingRunsWholeLeavesTheMachineThatStepsEveryWord)
       {"test-stop.lst", listing("test-stop.lst")},
       {"test-forever.lst", listing("test-forever.lst")},
       {"scattered", kScattered},
+      {"around", kAround},
   };
   for (const auto& image : images) {
     for (const auto& settings : kSettings) {
@@ -220,6 +228,25 @@ TEST(SimMemoryTest, FindsTheNextDataWordItIsAskedFor) {
       {7, 7, 7},
   };
   for (const auto& c : cases) EXPECT_EQ(memory.findData(c.from, c.end, wanted), c.found) << c.from << " " << c.end;
+}
+
+TEST(SimMemoryTest, FetchesFromPagesWrittenBeforeAndAfterIt) {
+  MachineMemory memory;
+  memory.write(0x10, {0, 0x1111});
+  struct Case {
+    uint32_t address;
+    uint64_t data;
+    uint32_t writeFirst;  // 0: nothing written before the fetch
+  };
+  const Case cases[] = {
+      {0x10, 0x1111, 0}, {0x2000, 0, 0},      {0x10, 0x1111, 0},
+      {0x2001, 0x2222, 0x2001}, {0x11, 0, 0}, {0x2001, 0x2222, 0},
+  };
+  for (const auto& c : cases) {
+    if (c.writeFirst != 0) memory.write(c.writeFirst, {0, c.data});
+    EXPECT_EQ(memory.fetch(c.address), c.data) << std::hex << c.address;
+    EXPECT_EQ(memory.fetch(c.address), memory.read(c.address).data);
+  }
 }
 
 TEST(SimRegistersTest, CountersShowAtTheNextAccessInTheOrderTheyWereSet) {
