@@ -65,4 +65,11 @@ constexpr uint64_t copyAddresses(uint32_t source, uint32_t destination) {
 
 static_assert(instructionWord(Operation::kStop, 0, 0, 0x20) == 0xE501000000000020);
 
+// Whether the processor hands the word to the instruction decoder; every other word runs as a
+// no-operation, and runs of those are passed in one step.
+constexpr bool isInstructionWord(uint64_t word) { return (word >> 56) == kInstructionMark; }
+
+// Zero memory runs as no-operations: the search for the next instruction passes zero pages whole.
+static_assert(!isInstructionWord(0));
+
 }  // namespace velzor::sim

@@ -1,5 +1,7 @@
 #include "sim/machine.h"
 
+#include <algorithm>
+
 #include "link/interface_map.h"
 #include "sim/instruction_set.h"
 
@@ -64,29 +66,50 @@ void Machine::loadInstructionRegister(uint32_t value) { registers.writeField(kRk
 uint64_t Machine::run(uint64_t count) {
   uint64_t done = 0;
   while (running_ && done < count) {
-    step();
+    const bool noOperation = step();
     ++done;
+    if (noOperation && skipsNoOperations && done < count) done += runNoOperations(count - done);
   }
   return done;
 }
 
-void Machine::step() {
+// Returns whether the word ran as a no-operation.
+bool Machine::step() {
   const uint32_t address = instructionAddress_;
-  registers.writeField(kSchas, address);
   if (stops_.addressCompare && !leavingStop_ && address == (stops_.akAddress & kAddressMask)) {
+    registers.setCounter(Counter::kSchas, address);
     registers.setBits(kStopStatus, kStopStatusAddressCompare, true);
     setRunning(false);
-    return;
+    return false;
   }
   leavingStop_ = false;
-  registers.writeField(kRr, address);
-  const uint64_t word = memory.read(address).data;
-  instructionAddress_ = (address + 1) & kAddressMask;
-  registers.writeField(kRk, word >> 32);
-  ++cycles_;
-  registers.write(0, kActivity, static_cast<uint8_t>(cycles_));
-  if ((word >> 56) == kInstructionMark) execute(word);
+  const uint64_t word = memory.fetch(address);
+  retire(address, word, 1);
+  const bool instruction = isInstructionWord(word);
+  if (instruction) execute(word);
   if (singleStep_) halt();
+  return !instruction;
+}
+
+// The no-operations from the instruction address on, at most limit of them, in one step: up to
+// the address-compare stop, the next instruction word or the end of memory. Returns how many.
+uint64_t Machine::runNoOperations(uint64_t limit) {
+  if (!running_ || singleStep_ || leavingStop_) return 0;
+  const uint32_t from = instructionAddress_;
+  auto end = static_cast<uint32_t>(std::min<uint64_t>(kMemoryWords, from + limit));
+  const uint32_t compare = stops_.akAddress & kAddressMask;
+  if (stops_.addressCompare && compare >= from) end = std::min(end, compare);
+  end = memory.findData(from, end, [](uint64_t word) { return isInstructionWord(word); });
+  if (end == from) return 0;
+  retire(end - 1, memory.read(end - 1).data, end - from);
+  return end - from;
+}
+
+// count words up to last have run, the last of them word: the counters show it.
+void Machine::retire(uint32_t last, uint64_t word, uint64_t count) {
+  instructionAddress_ = (last + 1) & kAddressMask;
+  cycles_ += count;
+  registers.setCounters(last, last, static_cast<uint32_t>(word >> 32), static_cast<uint8_t>(cycles_));
 }
 
 void Machine::execute(uint64_t word) {

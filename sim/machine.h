@@ -42,9 +42,13 @@ class Machine {
   void loadInstructionRegister(uint32_t value);
   // Runs at most count instructions; returns how many ran.
   uint64_t run(uint64_t count);
+  // Off, every no-operation is stepped on its own: what passing their runs whole must match.
+  bool skipsNoOperations = true;
 
  private:
-  void step();
+  bool step();
+  uint64_t runNoOperations(uint64_t limit);
+  void retire(uint32_t last, uint64_t word, uint64_t count);
   void execute(uint64_t word);
   void access(uint32_t address, bool write);
   void copy(uint32_t count);
