@@ -1,18 +1,18 @@
 // The Linux program: reads its options, connects the PC's services to the host (the link, the
 // screen and keyboard of the terminal or of a script, the clock, files and the command
 // processor) and runs the console on them until it ends.
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "core/console.h"
 #include "core/main_loop.h"
 #include "platform/clocks.h"
+#include "platform/cp866.h"
 #include "platform/linux/dos_files.h"
 #include "app/options.h"
+#include "platform/linux/host_input.h"
 #include "platform/linux/port_backends.h"
 #include "platform/script_keyboard.h"
 #include "platform/linux/shell_command_processor.h"
@@ -24,8 +24,6 @@ namespace {
 
 using namespace velzor;
 
-constexpr int kBadUsage = 2;
-
 // The services that are the same in both modes.
 struct HostServices {
   VideoMemory video;
@@ -36,9 +34,10 @@ struct HostServices {
   sim::Simulator* simulator = nullptr;  // set when --link=sim made one
 };
 
-int fail(const std::string& message) {
-  std::cerr << "velzor: " << message << "\n";
-  return kBadUsage;
+// Names and texts from the command line or a file are shown so that none of their bytes acts on the terminal.
+int fail(const std::string& message, int status = kExitBadUsage) {
+  std::cerr << "velzor: " << printableText(message) << "\n";
+  return status;
 }
 
 // Opens the link; null after reporting why it could not be opened.
@@ -62,40 +61,36 @@ int runOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock) {
   }
 }
 
-// istream::read turns a failed read (a directory, an I/O error) into badbit instead of throwing.
-bool readAll(std::istream& input, std::string& text) {
-  char buffer[4096];
-  while (input.read(buffer, sizeof buffer) || input.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(input.gcount()));
+// The script whole, or the message why not (a script longer than the bound is refused unread).
+bool readScriptText(const std::string& name, std::string& text, std::string& problem) {
+  BoundedRead read = readBounded(name, kLongestScriptBytes);
+  const std::string what = "--script=" + name + ": " + (name == "-" ? "standard input " : "");
+  if (read.tooLong) {
+    problem = what + "longer than " + std::to_string(kLongestScriptBytes >> 20) + " MB (" +
+              std::to_string(kLongestScriptBytes) + " bytes), the most a script may hold";
+  } else if (!read.error.empty()) {
+    problem = what + "cannot be read (" + read.error + ")";
   }
-  return !input.bad();
-}
-
-bool readScriptText(const std::string& name, std::string& text) {
-  if (name == "-") return readAll(std::cin, text);
-  std::ifstream file(name, std::ios::binary);
-  return file && readAll(file, text);
+  text = std::move(read.text);
+  return problem.empty();
 }
 
 int runScriptMode(const Options& options, HostServices& host) {
   std::string text;
-  errno = 0;
-  if (!readScriptText(options.script, text)) {
-    const std::string reason = errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string();
-    return fail("--script=" + options.script + ": cannot be read" + reason);
-  }
-  ScriptReading reading = readScript(text, options.link == "sim");
-  if (!reading.error.empty()) {
-    std::cerr << reading.error << "\n";
-    return kBadUsage;
+  std::string problem;
+  if (!readScriptText(options.script, text, problem)) return fail(problem);
+  const std::string error = checkScript(text, options.link == "sim");
+  if (!error.empty()) {
+    std::cerr << error << "\n";
+    return kExitBadUsage;
   }
   VirtualClock clock;
   auto port = openLink(options, host, clock, true);
-  if (!port) return kBadUsage;
+  if (!port) return kExitBadUsage;
   const SimulatorCommand simulate = [&host](std::string_view command) {
     return host.simulator != nullptr ? host.simulator->command(command) : std::string("no simulator");
   };
-  ScriptKeyboard keyboard(std::move(reading.steps), {host.video, host.console, clock, std::cout, std::cerr, simulate});
+  ScriptKeyboard keyboard(std::move(text), {host.video, host.console, clock, std::cout, std::cerr, simulate});
   return runOn(host, *port, keyboard, clock);
 }
 
@@ -103,7 +98,7 @@ int runInteractive(const Options& options, HostServices& host) {
   if (!selectUtf8Locale()) return fail("no UTF-8 locale can be selected, and the terminal is written in UTF-8");
   WallClock clock;
   auto port = openLink(options, host, clock, false);
-  if (!port) return kBadUsage;
+  if (!port) return kExitBadUsage;
   std::string error;
   auto terminal = TerminalFrontend::start(host.video, error);
   if (!terminal) return fail(error);
@@ -112,13 +107,11 @@ int runInteractive(const Options& options, HostServices& host) {
   return runOn(host, *port, *terminal, clock);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   const OptionsResult parsed = parseOptions(argc, argv);
   if (!parsed.error.empty()) {
-    std::cerr << parsed.error << "\n";
-    return kBadUsage;
+    std::cerr << printableText(parsed.error) << "\n";
+    return kExitBadUsage;
   }
   const Options& options = parsed.options;
   if (options.help) {
@@ -132,4 +125,16 @@ int main(int argc, char** argv) {
   HostServices host;
   for (const auto& [letter, directory] : options.drives) host.files.mapDrive(letter, directory);
   return options.script.empty() ? runInteractive(options, host) : runScriptMode(options, host);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  reserveStandardStreams();
+  // Memory the host refuses ends the run here, after the terminal has been given back on the way.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory", kExitOutOfMemory);
+  }
 }

@@ -27,4 +27,11 @@ struct ProgramExit {
   int status = 0;
 };
 
+// The program's exit statuses; a terminating signal N ends it with 128 + N.
+inline constexpr int kExitDone = 0;            // КНЦ, or the end of a script
+inline constexpr int kExitOutputFailed = 1;    // script mode's dumps could not be written
+inline constexpr int kExitBadUsage = 2;        // a bad option or script, a link that cannot be opened
+inline constexpr int kExitExpectNotMet = 3;    // an {expect} whose text did not appear in time
+inline constexpr int kExitOutOfMemory = 4;     // the host refused memory
+
 }  // namespace velzor

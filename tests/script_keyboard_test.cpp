@@ -13,9 +13,8 @@ namespace {
 class ScriptKeyboardTest : public ::testing::Test {
  protected:
   ScriptKeyboard keyboardFor(std::string_view script) {
-    const auto reading = readScript(script, true);
-    EXPECT_EQ(reading.error, "");
-    return ScriptKeyboard(reading.steps, {video, console, clock, output, errors, [this](std::string_view command) {
+    EXPECT_EQ(checkScript(script, true), "");
+    return ScriptKeyboard(std::string(script), {video, console, clock, output, errors, [this](std::string_view command) {
                                             simCommands.emplace_back(command);
                                             return command == "fail" ? std::string("no such command") : std::string();
                                           }});
