@@ -117,6 +117,25 @@ TEST(ScriptMode, AScriptThatCannotBeReadStopsWithStatusTwo) {
   }
 }
 
+TEST(ScriptMode, AnExpectWaitsForItsTextOrEndsTheRunWithStatusThree) {
+  const struct {
+    std::string script;
+    int status;
+    int dumps;
+    std::string error;
+  } cases[] = {
+      {"{expect ПМ> 1}{screen}", 0, 1, ""},
+      {"ЖЖ{Enter}{expect Такой директивы нету 1}{screen}", 0, 1, ""},
+      {"{screen}\n{expect НЕТ ТАКОГО 1}{screen}", 3, 2, "script:2: \"НЕТ ТАКОГО\" is not on the screen after 1 s\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runScript(c.script);
+    EXPECT_EQ(run.status, c.status) << c.script;
+    EXPECT_EQ(run.errors, c.error) << c.script;
+    EXPECT_EQ(countOf(run.output, "----\n"), c.dumps) << c.script;  // a text not met shows the screen it was not on
+  }
+}
+
 struct StreamCase {
   std::string setup;
   std::string arguments;

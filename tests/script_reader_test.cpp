@@ -73,6 +73,26 @@ TEST(ScriptReader, DumpsWaitsAndSimulatorCommands) {
   EXPECT_EQ(reading.steps, expected);
 }
 
+TEST(ScriptReader, AnExpectTakesTheTextUpToTheLastBlankThenTheSeconds) {
+  const struct {
+    const char* script;
+    std::string text;  // code page 866
+    uint64_t milliseconds;
+  } cases[] = {
+      {"{expect ПМ> 1}", "\x8F\x8C>", 1000},
+      {"{expect НЕТ ТАКОГО 0.5}", "\x8D\x85\x92 \x92\x80\x8A\x8E\x83\x8E", 500},
+      {"{expect  a b  2}", " a b ", 2000},  // from after the first blank to the last
+      {"{expect ПМ>  .25}", "\x8F\x8C> ", 250},
+      {"{expect {x 0}", "{x", 0},
+  };
+  for (const auto& c : cases) {
+    const auto reading = readScript(c.script, false);
+    ASSERT_EQ(reading.error, "") << c.script;
+    ASSERT_EQ(reading.steps.size(), 1u) << c.script;
+    EXPECT_EQ(reading.steps[0], (ScriptStep{ScriptAction::Expect, 0, c.milliseconds, c.text, 1})) << c.script;
+  }
+}
+
 struct ErrorCase {
   const char* script;
   bool simulator;
@@ -103,6 +123,12 @@ TEST(ScriptReader, MalformedTokensNameTheirLine) {
       {"{screen now}", true, "script:1: {screen} takes no argument"},
       {"{sim halt}", false, "script:1: {sim} needs --link=sim"},
       {"{sim }", true, "script:1: {sim} needs a command"},
+      {"{expect}", true, "script:1: {expect} needs a text and the seconds to wait for it, e.g. {expect ПМ> 1}"},
+      {"{expect ПМ>}", true, "script:1: {expect} needs a text and the seconds to wait for it, e.g. {expect ПМ> 1}"},
+      {"{expect  1}", true, "script:1: {expect} needs a text and the seconds to wait for it, e.g. {expect ПМ> 1}"},
+      {"{expect ПМ> 1s}", true, "script:1: bad number \"1s\" in {expect} (seconds, e.g. 0.5)"},
+      {"{expect ПМ> }", true, "script:1: bad number \"\" in {expect} (seconds, e.g. 0.5)"},
+      {"{expect €uro 1}", true, "script:1: \"€\" is no code page 866 character"},
       {"a€", true, "script:1: \"€\" is no code page 866 character"},
       {"\xD0", true, "script:1: \"\\xD0\" is no UTF-8 character"},
       // Overlong forms would type "/", "{" and NUL past the checks; surrogates and values past
