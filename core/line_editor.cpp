@@ -1,5 +1,7 @@
 #include "core/line_editor.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "core/console.h"
@@ -28,9 +30,20 @@ void echo(Console& console, uint8_t c) {
   console.pc.console.write(std::string_view(&ch, 1));
 }
 
+// A finished line goes behind the others (once, when it repeats the last); the oldest goes.
+void rememberLine(CommandLine& line, int end) {
+  std::string typed(line.typed.begin(), line.typed.begin() + end);
+  if (line.lineMode == 2) typed.insert(typed.begin(), ' ');
+  CommandHistory& history = line.history;
+  if (!typed.empty() && (history.lines.empty() || history.lines.back() != typed)) history.lines.push_back(std::move(typed));
+  if (history.lines.size() > kRecalledLines) history.lines.pop_front();
+  history.shown = history.lines.size();
+}
+
 // The 0 byte replaces the key that ended the line, or goes behind the text when end is the length.
 void finishLine(Console& console, int end) {
   CommandLine& line = console.line;
+  rememberLine(line, end);
   line.text[static_cast<size_t>(end)] = 0;
   line.typed[static_cast<size_t>(end)] = 0;
   line.lastLineEnd = end;
@@ -90,6 +103,38 @@ bool applyFirstCharacterRules(Console& console) {
     line.insertionPoint = 0;
   }
   return true;
+}
+
+// Steps 5-9 for one character: refused with the bell at 80, else echoed, stored upper-cased and
+// the first-character rules applied. False when the character is done with.
+bool storeCharacter(Console& console, uint8_t k) {
+  CommandLine& line = console.line;
+  if (line.insertionPoint >= kCommandLineLength) {
+    echo(console, kBell);
+    return false;
+  }
+  startLine(console);
+  echo(console, k);
+  line.typed[static_cast<size_t>(line.insertionPoint)] = k;
+  line.text[static_cast<size_t>(line.insertionPoint++)] = upperCase866(k);
+  return applyFirstCharacterRules(console);
+}
+
+// Up (step -1) and Down (+1): the line typed so far is erased and an earlier line typed again in
+// its place, as if its keys came once more (no terminator ends it); past the newest, the line
+// stays empty, and Up on the oldest shows it again.
+void recallLine(Console& console, int step) {
+  CommandLine& line = console.line;
+  CommandHistory& history = line.history;
+  const std::size_t shown = step < 0 ? (history.shown == 0 ? 0 : history.shown - 1)
+                                     : std::min(history.shown + 1, history.lines.size());
+  while (line.insertionPoint > 0) erase(console);
+  line.plainLine = false;
+  line.lineMode = 0;
+  setDosKeyboardFlag(console, false);
+  history.shown = shown;
+  if (shown == history.lines.size()) return;
+  for (char c : history.lines[shown]) storeCharacter(console, static_cast<uint8_t>(c));
 }
 
 bool isTerminator(const Console& console, uint8_t k) {
@@ -197,6 +242,12 @@ void functionKey(Console& console, uint8_t scan) {
       refreshStatusRows(console, status::ResetAndRunDescription.bytes());
       placeInputCursor(console);
       break;
+    case 0x48:
+      recallLine(console, -1);
+      break;
+    case 0x50:
+      recallLine(console, +1);
+      break;
     case 0x78:
       changeFormat(console, kThirdFormat);
       break;
@@ -253,15 +304,7 @@ uint16_t lineEditor(Console& console) {
     erase(console);
     return 0;
   }
-  if (line.insertionPoint >= kCommandLineLength) {
-    echo(console, kBell);
-    return 0;
-  }
-  startLine(console);
-  echo(console, k);
-  line.typed[static_cast<size_t>(line.insertionPoint)] = k;
-  line.text[static_cast<size_t>(line.insertionPoint++)] = upperCase866(k);
-  if (!applyFirstCharacterRules(console)) return 0;
+  if (!storeCharacter(console, k)) return 0;
   if (!line.plainLine && isTerminator(console, upperCase866(k))) {
     line.lineTerminator = upperCase866(k);
     finishLine(console, line.insertionPoint - 1);
