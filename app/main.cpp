@@ -1,9 +1,11 @@
 // The Linux program: reads its options, connects the PC's services to the host (the link, the
 // screen and keyboard of the terminal or of a script, the clock, files and the command
 // processor) and runs the console on them until it ends.
+#include <array>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "core/console.h"
@@ -13,8 +15,11 @@
 #include "platform/linux/dos_files.h"
 #include "app/options.h"
 #include "platform/linux/host_input.h"
+#include "platform/linux/line_file.h"
 #include "platform/linux/port_backends.h"
 #include "platform/script_keyboard.h"
+#include "platform/script_recorder.h"
+#include "platform/session_log.h"
 #include "platform/linux/shell_command_processor.h"
 #include "platform/linux/terminal_frontend.h"
 #include "platform/linux/utf8_locale.h"
@@ -51,14 +56,102 @@ std::unique_ptr<PortIo> openLink(const Options& options, HostServices& host, Clo
   return std::move(choice.port);
 }
 
-int runOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock) {
-  const Platform platform{port, host.video, host.console, keyboard, clock, host.files, host.commands};
+// The session log and the recorded session, when the options ask for them.
+struct SessionFiles {
+  std::unique_ptr<LineFile> log;
+  std::unique_ptr<LineFile> record;
+};
+
+struct SessionFile {
+  const std::string& path;
+  std::string_view option;
+  LineFile::Mode mode;
+  std::unique_ptr<LineFile>& file;
+};
+
+std::array<SessionFile, 2> sessionFileTable(const Options& options, SessionFiles& files) {
+  return {{
+      {options.log, "--log", LineFile::Mode::Append, files.log},
+      {options.record, "--record", LineFile::Mode::Replace, files.record},
+  }};
+}
+
+// Opens the files the options name; false after reporting one that cannot be opened.
+bool openSessionFiles(const Options& options, SessionFiles& files) {
+  for (const SessionFile& w : sessionFileTable(options, files)) {
+    if (w.path.empty()) continue;
+    std::string error;
+    w.file = LineFile::open(w.path, w.mode, error);
+    if (!w.file) {
+      fail(std::string(w.option) + "=" + w.path + ": cannot be opened (" + error + ")");
+      return false;
+    }
+  }
+  return true;
+}
+
+// A session whose log or recording lost lines did not do all it was asked: it says so and fails.
+int checkSessionFiles(const Options& options, SessionFiles& files, int status) {
+  for (const SessionFile& w : sessionFileTable(options, files)) {
+    if (!w.file || w.file->error().empty()) continue;
+    fail(std::string(w.option) + "=" + w.path + ": not everything could be written (" + w.file->error() + ")");
+    if (status == kExitDone) status = kExitOutputFailed;
+  }
+  return status;
+}
+
+// The options that shape a session, as the log and a recording name them.
+std::string sessionOptions(const Options& options) {
+  std::string text = "--link=" + options.link;
+  for (const auto& [letter, directory] : options.drives) text += std::string(" --drive=") + letter + "=" + directory;
+  if (!options.script.empty()) text += " --script=" + options.script;
+  return printableText(text);
+}
+
+// A comment line: when and how the session ran, and how to replay it.
+std::string recordingHeader(const Options& options, const std::string& stamp) {
+  Options replay;
+  replay.link = options.link;
+  replay.drives = options.drives;
+  return "# velzor session of " + stamp + " with " + sessionOptions(options) + "; replay: velzor --script=" +
+         printableText(options.record) + " " + sessionOptions(replay) + "\n";
+}
+
+int runConsoleOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock, SessionLog* log) {
+  Platform platform{port, host.video, host.console, keyboard, clock, host.files, host.commands};
+  platform.log = log;
   auto console = std::make_unique<Console>(platform);
   try {
     runConsole(*console);
   } catch (const ProgramExit& exit) {
     return exit.status;
   }
+}
+
+// Runs the console, the recording and the session log wrapped round the keyboard when asked for.
+int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock,
+          const SessionLog::Stamp& stamp) {
+  SessionFiles files;
+  if (!openSessionFiles(options, files)) return kExitBadUsage;
+  Keyboard* used = &keyboard;
+  std::optional<RecordingKeyboard> recording;
+  if (files.record) {
+    files.record->write(recordingHeader(options, stamp()));
+    recording.emplace(*used, clock, [&files](std::string_view text) { files.record->write(text); });
+    used = &*recording;
+  }
+  std::optional<SessionLog> log;
+  std::optional<LoggedKeyboard> logged;
+  if (files.log) {
+    log.emplace(host.video, stamp, [&files](std::string_view line) { files.log->write(line); });
+    log->note("begins", std::string(kVersionText) + " " + sessionOptions(options));
+    logged.emplace(*used, *log);
+    used = &*logged;
+  }
+  const int status = runConsoleOn(host, port, *used, clock, log ? &*log : nullptr);
+  if (log) log->note("ends", "exit status " + std::to_string(status));
+  if (files.record) files.record->write("\n");
+  return checkSessionFiles(options, files, status);
 }
 
 // The script whole, or the message why not (a script longer than the bound is refused unread).
@@ -91,7 +184,7 @@ int runScriptMode(const Options& options, HostServices& host) {
     return host.simulator != nullptr ? host.simulator->command(command) : std::string("no simulator");
   };
   ScriptKeyboard keyboard(std::move(text), {host.video, host.console, clock, std::cout, std::cerr, simulate});
-  return runOn(host, *port, keyboard, clock);
+  return runOn(options, host, *port, keyboard, clock, [&clock] { return clock.stamp(); });
 }
 
 int runInteractive(const Options& options, HostServices& host) {
@@ -104,7 +197,7 @@ int runInteractive(const Options& options, HostServices& host) {
   if (!terminal) return fail(error);
   host.console.onBell([&terminal] { terminal->ringBell(); });
   host.commands.onOutput([&terminal] { terminal->draw(); });
-  return runOn(host, *port, *terminal, clock);
+  return runOn(options, host, *port, *terminal, clock, &WallClock::stamp);
 }
 
 int run(int argc, char** argv) {

@@ -10,6 +10,7 @@
 #include "frames/frame_display.h"
 #include "directives/machine_control.h"
 #include "link/latches.h"
+#include "platform/session_log.h"
 #include "programs/register_entry.h"
 
 namespace velzor {
@@ -30,19 +31,34 @@ void echo(Console& console, uint8_t c) {
   console.pc.console.write(std::string_view(&ch, 1));
 }
 
+// The first length characters as typed; a line for the host's command processor with its blank.
+std::string typedText(const CommandLine& line, int length) {
+  std::string typed(line.typed.begin(), line.typed.begin() + length);
+  if (line.lineMode == 2) typed.insert(typed.begin(), ' ');
+  return typed;
+}
+
 // A finished line goes behind the others (once, when it repeats the last); the oldest goes.
 void rememberLine(CommandLine& line, int end) {
-  std::string typed(line.typed.begin(), line.typed.begin() + end);
-  if (line.lineMode == 2) typed.insert(typed.begin(), ' ');
+  std::string typed = typedText(line, end);
   CommandHistory& history = line.history;
   if (!typed.empty() && (history.lines.empty() || history.lines.back() != typed)) history.lines.push_back(std::move(typed));
   if (history.lines.size() > kRecalledLines) history.lines.pop_front();
   history.shown = history.lines.size();
 }
 
+// The session log has the line as typed, with the terminator that ended it.
+void logLine(Console& console, int end) {
+  const CommandLine& line = console.line;
+  const bool terminated = end < line.insertionPoint && line.typed[static_cast<size_t>(end)] != kEnter;
+  const std::string typed = typedText(line, end + (terminated ? 1 : 0));
+  if (console.pc.log != nullptr && !typed.empty()) console.pc.log->lineTyped(typed);
+}
+
 // The 0 byte replaces the key that ended the line, or goes behind the text when end is the length.
 void finishLine(Console& console, int end) {
   CommandLine& line = console.line;
+  logLine(console, end);
   rememberLine(line, end);
   line.text[static_cast<size_t>(end)] = 0;
   line.typed[static_cast<size_t>(end)] = 0;

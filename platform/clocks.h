@@ -2,6 +2,7 @@
 // The two clocks behind Clock: the host's clock in interactive use, and a virtual clock that
 // moves only when script mode moves it, so a script's run is the same every time.
 #include <cstdint>
+#include <string>
 
 #include "platform/clock.h"
 
@@ -26,6 +27,8 @@ class WallClock : public Clock {
  public:
   DosTime now() override;
   uint32_t biosTicks() override;
+  // The local date and time, as a log shows it: 2025-01-05 14:02:11.52.
+  static std::string stamp();
 };
 
 // Starts at midnight of day 0 and moves only through advance().
@@ -35,6 +38,8 @@ class VirtualClock : public Clock {
   uint32_t biosTicks() override { return biosTicksAt(milliseconds_); }
   void advance(uint64_t milliseconds) { milliseconds_ += milliseconds; }
   uint64_t milliseconds() const { return milliseconds_; }
+  // The time since the start, as a log shows it: 00:00:01.50 (the hours go on past 99).
+  std::string stamp() const;
 
  private:
   uint64_t milliseconds_ = 0;

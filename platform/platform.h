@@ -11,6 +11,8 @@
 
 namespace velzor {
 
+class SessionLog;
+
 struct Platform {
   PortIo& port;
   VideoMemory& video;
@@ -19,6 +21,7 @@ struct Platform {
   Clock& clock;
   Files& files;
   CommandProcessor& commands;
+  SessionLog* log = nullptr;  // --log: the lines typed go there
 };
 
 // The program ends through this: КНЦ, the end of a script, or a malformed script token.

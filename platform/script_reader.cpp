@@ -1,6 +1,9 @@
 #include "platform/script_reader.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdio>
 
 #include "platform/cp866.h"
 #include "platform/key_words.h"
@@ -9,7 +12,6 @@ namespace velzor {
 
 namespace {
 
-constexpr uint64_t kLongestWaitSeconds = 10'000'000;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct Token {
@@ -124,6 +126,7 @@ bool ScriptSteps::readToken(std::string_view token, ScriptStep& step) {
   if (name == "wait") return readWait(trimmed(argument), step);
   if (name == "expect") return readExpect(argument, step);
   if (name == "sim") return readSim(trimmed(argument), step);
+  if (name == "key") return readKeyWord(trimmed(argument), step);
   if (space != std::string_view::npos) return fail(std::string("{").append(name).append("} takes no argument"));
   for (const auto& dump : kDumpTokens) {
     if (name == dump.name) {
@@ -174,6 +177,19 @@ bool ScriptSteps::readSim(std::string_view argument, ScriptStep& step) {
   return true;
 }
 
+// {key 0xHHHH}: a key word written out, for keys that have no name.
+bool ScriptSteps::readKeyWord(std::string_view argument, ScriptStep& step) {
+  const std::string_view digits = argument.substr(std::min<std::size_t>(2, argument.size()));
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  if (!argument.starts_with("0x") || digits.empty() || digits.size() > 4 || error != std::errc() ||
+      end != digits.data() + digits.size()) {
+    return fail(std::string("bad key word \"").append(argument).append("\" in {key} (e.g. 0x4F00)"));
+  }
+  step.keyWord = static_cast<uint16_t>(value);
+  return true;
+}
+
 // The typed character at text[i] to its code page 866 code, advancing i; false (and the error)
 // for bytes that are no UTF-8 or a character that code page 866 lacks.
 bool ScriptSteps::typedCharacter(std::string_view text, std::size_t& i, char& code) {
@@ -203,6 +219,23 @@ bool ScriptSteps::fail(std::string_view what) {
   error_ = "script:" + std::to_string(lineNumber_) + ": " + printableText(what);
   line_ = rest_ = {};
   return false;
+}
+
+std::string scriptTextOfKey(uint16_t word) {
+  for (const auto& key : kNamedKeys) {
+    if (key.word == word) return "{" + std::string(key.name) + "}";
+  }
+  const auto c = static_cast<uint8_t>(word & 0xFF);
+  if (c == '{' && word == characterKeyWord(c)) return "{lbrace}";
+  // 0x00 and 0xFF show as blanks, and a blank is typed as 0x20.
+  if (c != 0 && c != 0xFF && word == characterKeyWord(c)) return cellGlyphUtf8(c);
+  return keyWordToken(word);
+}
+
+std::string keyWordToken(uint16_t word) {
+  char text[16];
+  std::snprintf(text, sizeof text, "{key 0x%04X}", word);
+  return text;
 }
 
 std::string checkScript(std::string_view utf8, bool simulatorPresent) {

@@ -16,6 +16,9 @@ namespace velzor {
 // The longest script read (16 MB): a longer one is refused before it is read whole.
 inline constexpr std::size_t kLongestScriptBytes = std::size_t{16} << 20;
 
+// The longest {wait} (about 115 days).
+inline constexpr uint64_t kLongestWaitSeconds = 10'000'000;
+
 enum class ScriptAction { Key, Wait, Screen, Attrs, Bells, Sim, Expect };
 
 struct ScriptStep {
@@ -47,6 +50,7 @@ class ScriptSteps {
   bool readWait(std::string_view argument, ScriptStep& step);
   bool readExpect(std::string_view argument, ScriptStep& step);
   bool readSim(std::string_view argument, ScriptStep& step);
+  bool readKeyWord(std::string_view argument, ScriptStep& step);
   bool typedCharacter(std::string_view text, std::size_t& i, char& code);
   bool typedText(std::string_view utf8, std::string& cp866);
   bool fail(std::string_view what);
@@ -57,6 +61,12 @@ class ScriptSteps {
   bool simulatorPresent_;
   std::string error_;
 };
+
+// The script text that types the key word: its {NAME}, the character (UTF-8), or {key 0xHHHH}
+// for a word that neither gives. Reading the text gives the word back.
+std::string scriptTextOfKey(uint16_t word);
+// {key 0xHHHH}, which types any word.
+std::string keyWordToken(uint16_t word);
 
 // "" when every token of the script is well formed, else the first error.
 std::string checkScript(std::string_view utf8, bool simulatorPresent);
