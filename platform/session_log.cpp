@@ -21,13 +21,17 @@ void SessionLog::lineTyped(std::string_view cp866) { put("typed", shownText(cp86
 
 void SessionLog::lookAtMessageRow() {
   if (video_.cursorRow == kMessageRow) return;
-  std::string row;
-  for (int column = 0; column < kMessageColumns; ++column) row += cellGlyphUtf8(video_.character(kMessageRow, column));
-  row.erase(row.find_last_not_of(' ') + 1);
-  row.erase(0, row.find_first_not_of(' '));
-  if (row == lastMessage_) return;
-  lastMessage_ = row;
-  if (!row.empty()) put("shown", row);
+  // Compared as the cells hold it, so the many questions with nothing new cost little.
+  std::string row(kMessageColumns, ' ');
+  for (int column = 0; column < kMessageColumns; ++column) row[column] = static_cast<char>(video_.character(kMessageRow, column));
+  if (row == lastMessageRow_) return;
+  lastMessageRow_ = row;
+  std::string shown = shownText(row);
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  shown.erase(0, shown.find_first_not_of(' '));
+  if (shown == lastShown_) return;
+  lastShown_ = shown;
+  if (!shown.empty()) put("shown", shown);
 }
 
 void SessionLog::note(std::string_view kind, std::string_view utf8) { put(kind, printableText(utf8)); }

@@ -37,7 +37,8 @@ class SessionLog {
   const VideoMemory& video_;
   Stamp stamp_;
   Write write_;
-  std::string lastMessage_;
+  std::string lastMessageRow_;  // the message columns of row 25 as last read, code page 866
+  std::string lastShown_;       // the text they showed
 };
 
 // A keyboard that lets the log read row 25 at each question, then asks the keyboard it wraps.

@@ -55,6 +55,8 @@ TEST_F(SessionLogTest, EachMessageOnRow25IsLoggedOnceWhenItAppears) {
   showOnRow25("       \x8D\xA5\xE2");  // Нет, from column 8
   tick = 3;
   log.lookAtMessageRow();
+  video.bytes[(24 * kScreenColumns + 2) * 2] = 0x00;  // row 25: a blank of another kind shows the same
+  log.lookAtMessageRow();
   EXPECT_EQ(lines, (std::vector<std::string>{"t1 shown Такой\n", "t2 shown Такой\n", "t3 shown Нет\n"}));
 }
 
