@@ -32,9 +32,8 @@ struct ScriptRun {
   velzor::test::MemorySerialPorts serial;
 
   explicit ScriptRun(const std::string& script) {
-    auto reading = velzor::readScript(script, true);
     keyboard = std::make_unique<velzor::ScriptKeyboard>(
-        std::move(reading.steps),
+        script,
         velzor::ScriptServices{video, stream, clock, output, errors,
                                [this](std::string_view command) { return simulator.command(command); }});
   }

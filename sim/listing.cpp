@@ -51,8 +51,8 @@ std::optional<std::vector<uint8_t>> quotedText(std::string_view operand) {
   if (operand.size() < 2 || operand.front() != '"' || operand.back() != '"') return std::nullopt;
   const std::string_view inner = operand.substr(1, operand.size() - 2);
   std::vector<uint8_t> codes;
-  for (int i = 0; i < static_cast<int>(inner.size());) {
-    const auto code = machineCharacterCode(decodeUtf8(inner.data(), static_cast<int>(inner.size()), i));
+  for (std::size_t i = 0; i < inner.size();) {
+    const auto code = machineCharacterCode(decodeUtf8(inner, i));
     if (!code) return std::nullopt;
     codes.push_back(*code);
   }
