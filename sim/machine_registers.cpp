@@ -15,7 +15,7 @@ constexpr std::array<bool, 256> kShared = [] {
 }  // namespace
 
 MachineRegisters::MachineRegisters() {
-  shared_[imap::kRunStatus] = imap::kRunStatusHalted | imap::kRunStatusNoChannelCheck;
+  shared_[imap::kRunStatus] = imap::kRunStatusNoChannelCheck;
 }
 
 bool MachineRegisters::sharedBySelectors(uint8_t number) { return kShared[number]; }

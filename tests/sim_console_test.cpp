@@ -149,6 +149,19 @@ TEST(SimConsole, StopCheckKnowsBothСтопPatterns) {
   }
 }
 
+// A console started on a freshly powered machine reports, at its first poll, the reset that
+// power-on is: " У0", once, with one bell; no fault of the stop circuit.
+TEST(SimConsole, FreshlyPoweredMachineIsReportedStandingReset) {
+  SimulatedPc s;
+  s.run(20);
+  EXPECT_TRUE(s.halted());
+  EXPECT_EQ(s.reasons(), "Причина:  У0"_cp);
+  EXPECT_EQ(s.pc.console.bellCount(), 1);
+  s.enter("П"_cp);
+  s.run(20);
+  EXPECT_FALSE(s.halted()) << "it runs from the reset address";
+}
+
 TEST(SimConsole, RunningImageIsSeenRunningAtEveryPoll) {
   SimulatedPc s;
   s.load("test-forever.lst");
