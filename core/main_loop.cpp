@@ -138,6 +138,9 @@ void showProgramName(Console& console) {
   } else {
     shown = name;
   }
+  // The field is blanked first: a saved file's name, right-aligned from column 67, would
+  // otherwise show on behind a shorter name.
+  refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
   setCursor(console, 23, 68);
   console.pc.console.write(shown);
   refreshStatusRows(console, status::EmptyDescription.bytes());

@@ -9,7 +9,8 @@ namespace velzor::sim {
 
 using namespace imap;
 
-Machine::Machine() { registers.writeField(kSchas, instructionAddress_); }
+// Power-on is a general reset: the machine stands as after У0, not with an unexplained halt.
+Machine::Machine() { reset(true); }
 
 void Machine::setRunning(bool running) {
   running_ = running;

@@ -18,7 +18,7 @@ struct StopSettings {
   uint32_t achAddress = 0;
 };
 
-// Where power-on and a general reset (У0) leave the instruction address. Word 0 holds the
+// Where power-on, which is a general reset (У0), leaves the instruction address. Word 0 holds the
 // program name, which is no simulator instruction: from there the machine runs through
 // no-operations until something stops it.
 inline constexpr uint32_t kResetAddress = 0;

@@ -36,7 +36,7 @@ void spreadShared(RegisterField field, uint64_t value, std::array<uint8_t, 256>&
 }  // namespace
 
 MachineRegisters::MachineRegisters() {
-  shared_[imap::kRunStatus] = imap::kRunStatusHalted | imap::kRunStatusNoChannelCheck;
+  shared_[imap::kRunStatus] = imap::kRunStatusNoChannelCheck;
 }
 
 bool MachineRegisters::sharedBySelectors(uint8_t number) { return kShared[number]; }

@@ -61,10 +61,23 @@ class SimMachineTest : public ::testing::Test {
   }
 };
 
-TEST_F(SimMachineTest, PowerOnHaltedAtTheResetAddress) {
-  EXPECT_TRUE(halted());
+// Power-on is a general reset: the machine stands in the reset group at the reset address, as
+// after У0, with no halt bit and no stop indication of a fault.
+TEST_F(SimMachineTest, PowerOnStandsAsAfterAGeneralReset) {
+  EXPECT_FALSE(machine().running());
+  EXPECT_FALSE(halted()) << "no halt bit";
+  EXPECT_TRUE(registersStandStill());
+  EXPECT_EQ(linkReadRegister(simulator, 0x7E), 0x10) << "the reset group alone";
+  EXPECT_EQ(linkReadRegister(simulator, 0x49), 0x20) << "no channel check either";
+  EXPECT_EQ(linkReadRegister(simulator, 0x4B), 0);
   EXPECT_EQ(schas(), kResetAddress);
-  EXPECT_EQ(linkReadRegister(simulator, 0x49) & 0x20, 0x20);
+  EXPECT_EQ(rk(), 0u);
+  resetGeneral();
+  EXPECT_EQ(linkReadRegister(simulator, 0x7E), 0x10);
+  EXPECT_EQ(linkReadRegister(simulator, 0x49), 0x20);
+  start();
+  EXPECT_TRUE(machine().running()) << "a start runs it from there";
+  EXPECT_EQ(linkReadRegister(simulator, 0x7E), 0);
 }
 
 TEST_F(SimMachineTest, StabilitySamplingSeesRunningAsRunningAndHaltedAsHalted) {
