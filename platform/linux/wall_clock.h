@@ -12,6 +12,7 @@ class WallClock : public Clock {
  public:
   DosTime now() override;
   uint32_t biosTicks() override;
+  uint32_t millisecondsToNextTenth() override;
 };
 
 }  // namespace velzor
