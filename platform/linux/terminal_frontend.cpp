@@ -141,11 +141,12 @@ TerminalFrontend::TerminalFrontend(const VideoMemory& video) : video_(video) {
   if (colours_) {
     start_color();
     sixteenColours_ = COLORS >= 16 && COLOR_PAIRS > 128;
+    const CellStyle normal = styleOf(kNormalAttribute, sixteenColours_);
+    assume_default_colors(normal.foreground, normal.background);
     for (int background = 0; background < 8; ++background) {
       for (int foreground = 0; foreground < (sixteenColours_ ? 16 : 8); ++foreground) {
-        const CellStyle style{foreground, background, false, false};
-        init_pair(static_cast<short>(colourPairOf(style, sixteenColours_)), static_cast<short>(foreground),
-                  static_cast<short>(background));
+        const int pair = colourPairOf({foreground, background, false, false}, sixteenColours_);
+        if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(foreground), static_cast<short>(background));
       }
     }
   }
