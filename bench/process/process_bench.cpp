@@ -1,8 +1,9 @@
 // The whole console as an operator's terminal sees it: the Release program on a pseudo-terminal
 // with the built-in simulator, measured from outside. Host CPU while it idles at the prompt
 // with the machine halted and running (from /proc/PID/stat over a fixed window), bytes to the
-// terminal per update of k cells (keys typed at once, the clock's tick), and the time from a
-// key to its echo. Each figure is printed beside its budget.
+// terminal per update of k cells (keys typed at once, frames shown by their keys, the clock's
+// tick), and the time from a key to its echo, beside the same time for cat on this host. Each
+// figure is printed beside its budget.
 //
 //   velzor_bench_process [--binary=PATH] [--window=SECONDS] [--samples=N] [--term=TERM]
 #include <termios.h>
@@ -17,7 +18,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "tests/support/pseudo_terminal.h"
@@ -36,7 +36,7 @@ struct Settings {
 
 constexpr std::string_view kPrompt = "\xD0\x9F\xD0\x9C>";  // ПМ> in UTF-8
 constexpr std::string_view kStart = "\xD0\x9F\r";         // П, Enter: the machine runs
-constexpr std::string_view kEnd = "\xD0\x9A\xD0\x9D\xD1\x86\r";  // КНЦ, Enter
+constexpr std::string_view kEnd = "\xD0\x9A\xD0\x9D\xD0\xA6\r";  // КНЦ, Enter
 constexpr char kEchoKey = 'w';
 constexpr char kBackspace = '\x7F';
 // An update has ended when the terminal has been quiet this long; updates of the running
@@ -74,6 +74,14 @@ std::string loadAverage() {
   std::string one, five, fifteen;
   file >> one >> five >> fifteen;
   return one + " " + five + " " + fifteen;
+}
+
+// The same to the nanosecond, from the scheduler's account (/proc/PID/schedstat), where there is one.
+double scheduledSeconds(pid_t pid) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  unsigned long long nanoseconds = 0;
+  schedstat >> nanoseconds;
+  return static_cast<double>(nanoseconds) / 1e9;
 }
 
 double percentile(std::vector<double> values, double fraction) {
@@ -168,10 +176,15 @@ std::vector<std::size_t> updateSizes(const std::vector<std::pair<Clock::time_poi
 double idleCpuPercent(MeasuredTerminal& console, int seconds, std::vector<std::size_t>& updates) {
   console.readFor(kSettle);
   const double before = cpuSeconds(console.pid());
+  const double scheduledBefore = scheduledSeconds(console.pid());
   const auto start = Clock::now();
   updates = updateSizes(console.readFor(std::chrono::seconds(seconds)));
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-  return 100.0 * (cpuSeconds(console.pid()) - before) / wall;
+  const double percent = 100.0 * (cpuSeconds(console.pid()) - before) / wall;
+  std::printf("host CPU over %.1f s: %.3f %% from stat (in steps of %.3f %%), %.3f %% from schedstat\n", wall, percent,
+              100.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall,
+              100.0 * (scheduledSeconds(console.pid()) - scheduledBefore) / wall);
+  return percent;
 }
 
 // Types k different letters at once: one update of k cells on row 24 and the cursor, then the
@@ -190,6 +203,97 @@ void typedUpdates(MeasuredTerminal& console, std::vector<Figure>& figures) {
     const double budget = 8.0 * k + 32;
     figures.push_back({"bytes for " + std::to_string(k) + " typed cell(s)", static_cast<double>(typed), "B", budget});
     figures.push_back({"bytes for " + std::to_string(k) + " erased cell(s)", static_cast<double>(erased), "B", budget});
+  }
+}
+
+// The cells of the 80 x 25 screen as script mode dumps them: {screen} (UTF-8, trailing blanks
+// dropped) and {attrs} (160 hexadecimal digits a row).
+struct ScreenDump {
+  std::vector<std::u32string> rows;
+  std::vector<std::string> attributes;
+};
+
+std::u32string codePoints(const std::string& utf8) {
+  std::u32string text;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + static_cast<std::size_t>(k) < utf8.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
+    }
+    text += c;
+    i += static_cast<std::size_t>(length);
+  }
+  text.resize(80, U' ');
+  return text;
+}
+
+// The dumps of a script whose steps are each followed by {screen}{attrs}.
+std::vector<ScreenDump> scriptDumps(const Settings& settings, const std::string& script) {
+  char path[] = "/tmp/velzor-bench-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0 || ::write(fd, script.data(), script.size()) != static_cast<ssize_t>(script.size())) return {};
+  ::close(fd);
+  const std::string command = "'" + settings.binary + "' --link=sim --script=" + path;
+  FILE* output = popen(command.c_str(), "r");
+  std::vector<ScreenDump> dumps;
+  std::vector<std::string> lines;
+  char line[512];
+  while (output != nullptr && std::fgets(line, sizeof line, output) != nullptr) {
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (text != "----") {
+      lines.push_back(text);
+      continue;
+    }
+    if (dumps.empty() || !dumps.back().attributes.empty()) {
+      dumps.push_back({});
+      for (const std::string& row : lines) dumps.back().rows.push_back(codePoints(row));
+    } else {
+      dumps.back().attributes = lines;
+    }
+    lines.clear();
+  }
+  if (output != nullptr) pclose(output);
+  ::unlink(path);
+  return dumps;
+}
+
+int cellsBetween(const ScreenDump& before, const ScreenDump& after) {
+  int cells = 0;
+  for (std::size_t row = 0; row < 25 && row < before.rows.size() && row < after.rows.size(); ++row) {
+    for (std::size_t column = 0; column < 80; ++column) {
+      const bool glyph = before.rows[row][column] != after.rows[row][column];
+      const bool attribute = before.attributes[row].compare(column * 2, 2, after.attributes[row], column * 2, 2) != 0;
+      cells += glyph || attribute ? 1 : 0;
+    }
+  }
+  return cells;
+}
+
+// Frames shown by their function keys, one update each: the cells each changes are counted in
+// script mode from the same state (the stop report shown, a key typed and erased).
+void frameUpdates(MeasuredTerminal& console, const Settings& settings, std::vector<Figure>& figures) {
+  struct FrameKey {
+    const char* name;
+    const char* script;
+    const char* terminal;  // what xterm sends
+  };
+  constexpr FrameKey kKeys[] = {{"frame 1", "{F1}", "\033OP"}, {"frame 2", "{F2}", "\033OQ"}, {"frame 0", "{F10}", "\033[21~"}};
+  std::string script = "{wait 0.1}q{Backspace}{screen}{attrs}\n";
+  for (const FrameKey& key : kKeys) script += std::string(key.script) + "{screen}{attrs}\n";
+  const std::vector<ScreenDump> dumps = scriptDumps(settings, script);
+  if (dumps.size() != std::size(kKeys) + 1) {
+    std::printf("script mode gave %zu screens, not %zu: no frame figures\n", dumps.size(), std::size(kKeys) + 1);
+    return;
+  }
+  for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+    const int cells = cellsBetween(dumps[i], dumps[i + 1]);
+    console.type(kKeys[i].terminal);
+    const std::size_t bytes = console.bytesUntilQuiet();
+    figures.push_back({"bytes for " + std::string(kKeys[i].name) + ", " + std::to_string(cells) + " cells",
+                       static_cast<double>(bytes), "B", 8.0 * cells + 32});
   }
 }
 
@@ -298,6 +402,7 @@ int main(int argc, char** argv) {
                      "%", 0.3});
   std::printf("updates while halted: %zu\n", updates.size());
   typedUpdates(console, figures);
+  frameUpdates(console, settings, figures);
   keyLatency(console, settings.samples, "halted", figures);
   console.type(kStart);
   figures.push_back({"host CPU idle at the prompt, machine running", idleCpuPercent(console, settings.windowSeconds, updates),
