@@ -1,7 +1,6 @@
 // Memory images in real files, as an operator makes and loads them on the simulator: the
 // program run with a script in a directory of its own, the files and screens read back.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "tests/support/run_velzor.h"
+#include "tests/support/temporary_directory.h"
 
 namespace velzor::test {
 namespace {
@@ -18,14 +18,10 @@ namespace fs = std::filesystem;
 
 class AcceptanceFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velzor-acceptance-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
-  fs::path dir;
+  TemporaryDirectory scratch{"velzor-acceptance"};
+  const fs::path& dir = scratch.path;
 };
 
 TEST_F(AcceptanceFiles, SavedRangeLoadsBackFromItsFile) {
