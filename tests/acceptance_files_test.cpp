@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/run_velzor.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/temporary_directory.h"
 
 namespace velzor::test {
@@ -42,7 +43,7 @@ TEST_F(AcceptanceFiles, SavedRangeLoadsBackFromItsFile) {
   EXPECT_EQ(saved.substr(10), "\x01\x23\x45\x67\x89\xAB\xCD\xEF");
   const auto loaded = screenRows(run.out, 2);
   EXPECT_EQ(loaded.at(24), " 1    Нач.адpес:100; Длина в словах В-Т:1  0 сек");
-  EXPECT_EQ(fromColumn(loaded.at(23), 67), "  x.tst") << "the saved name's right-aligned \"x.tst\" is gone";
+  EXPECT_EQ(utf8Cells(loaded.at(23), 67), "  x.tst") << "the saved name's right-aligned \"x.tst\" is gone";
   EXPECT_EQ(readWholeFile((dir / "y.tst").string()), saved) << "the word came back from the file";
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no temporary file is left";
 }
@@ -66,7 +67,7 @@ TEST_F(AcceptanceFiles, SaveIntoADirectoryThatCannotBeWrittenLeavesTheEarlierFil
   const ProgramRun run = runVelzor("СОЗ 0 7777 ro/x{Enter}{screen}", {"--link=sim"}, dir.string());
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = screenRows(run.out);
-  EXPECT_EQ(fromColumn(rows.at(23), 20),
+  EXPECT_EQ(utf8Cells(rows.at(23), 20),
             std::string("ro/x.tst : ") + (mounted ? "Read-only file system" : "Permission denied"));
   EXPECT_EQ(readWholeFile((ro / "x.tst").string()), "earlier");
 }

@@ -49,19 +49,7 @@ inline ProgramRun runVelzor(const std::string& script, const std::vector<std::st
   return runInShell(command, scratch.path);
 }
 
-// Column c (from 1) of a UTF-8 screen row: the row from that cell on.
-inline std::string fromColumn(const std::string& row, int column) {
-  std::size_t i = 0;
-  for (int cell = 1; cell < column && i < row.size(); ++cell) {
-    ++i;
-    while (i < row.size() && (static_cast<unsigned char>(row[i]) & 0xC0) == 0x80) ++i;
-  }
-  return i < row.size() ? row.substr(i) : std::string();
-}
-
-inline bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
-// The rows of the first {screen} dump in a script's output (row 1 first).
+// The rows of a {screen} dump in a script's output (dump 0 the first, row 1 first).
 inline std::vector<std::string> screenRows(const std::string& out, int dump = 0) {
   std::vector<std::string> rows;
   std::istringstream lines(out);
