@@ -187,8 +187,7 @@ DirectiveResult bootOs(Console& console, int) {
   drawStatusRows(console, status::PromptDescription.bytes());
   console.pc.console.print(kBootLine.format(), console.boot.u, console.boot.m, console.boot.v);
   resetMachine(console, kGeneralReset);
-  clearLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-  startMachine(console);
+  releaseStop(console);
   if (!flags.skipBootStages) armBootStages(console);
   sendStartCommand(console.pc.port);
   console.dispatch.afterAction = kNothing;
@@ -215,8 +214,7 @@ DirectiveResult loadBuiltinProgram(Console& console, int) {
   console.selection.listingAddress = kBuiltinStartAddress;
   if (program.startsItself) {
     resetMachine(console, kGeneralReset);
-    clearLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-    startMachine(console);
+    releaseStop(console);
   }
   console.pc.console.print(kProgramBounds.format(), static_cast<unsigned>(kBuiltinStartAddress), static_cast<unsigned long>(last));
   console.monitor.osRunning = false;
