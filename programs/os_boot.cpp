@@ -125,10 +125,6 @@ static_assert(std::size(kBuiltinProgramTable) == 15);
 constexpr auto kNeedsStart = cp866Text("Дай У0, АР\n");
 constexpr auto kProgramBounds = cp866Text("нач.пп = %o; кон.пп = %lo; (8)");
 
-std::string_view lineText(const Console& console) {
-  return std::string_view(reinterpret_cast<const char*>(console.line.text.data()));
-}
-
 // ---- The boot -------------------------------------------------------------------------------
 
 struct BootFlags {
@@ -198,7 +194,7 @@ DirectiveResult loadBuiltinProgram(Console& console, int) {
   const uint32_t n = readNumber(console, 10);
   if (n == 0 || n > std::size(kBuiltinProgramTable) || kBuiltinProgramTable[n - 1].wordCount == 0) return DirectiveResult::FirstOutOfRange;
   const BuiltinProgram& program = kBuiltinProgramTable[n - 1];
-  const std::string line(lineText(console));
+  const std::string line(lineText(console.line.text));
   refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
   console.pc.console.print("\x1b[24;69H%s", line.c_str());
   refreshStatusRows(console, status::EmptyDescription.bytes());
