@@ -10,13 +10,13 @@ namespace {
 
 enum class OptionKind { Link, Drive, Serial, Script, Log, Record, Help, Version };
 
-struct OptionSpec {
+struct OptionRow {
   std::string_view name;
   OptionKind kind;
   bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 8> kOptionTable = {{
+constexpr std::array<OptionRow, 8> kOptionTable = {{
     {"--link", OptionKind::Link, true},
     {"--drive", OptionKind::Drive, true},
     {"--serial", OptionKind::Serial, true},
@@ -27,9 +27,9 @@ constexpr std::array<OptionSpec, 8> kOptionTable = {{
     {"--version", OptionKind::Version, false},
 }};
 
-const OptionSpec* findOption(std::string_view name) {
-  for (const auto& spec : kOptionTable) {
-    if (spec.name == name) return &spec;
+const OptionRow* findOption(std::string_view name) {
+  for (const auto& row : kOptionTable) {
+    if (row.name == name) return &row;
   }
   return nullptr;
 }
@@ -63,8 +63,8 @@ std::string applySerial(std::string_view value, Options& options) {
   return {};
 }
 
-std::string applyOption(const OptionSpec& spec, std::string_view value, Options& options) {
-  switch (spec.kind) {
+std::string applyOption(const OptionRow& row, std::string_view value, Options& options) {
+  switch (row.kind) {
     case OptionKind::Link: options.link = std::string(value); return {};
     case OptionKind::Drive: return applyDrive(value, options);
     case OptionKind::Serial: return applySerial(value, options);
@@ -80,12 +80,12 @@ std::string applyOption(const OptionSpec& spec, std::string_view value, Options&
 std::string parseOne(std::string_view argument, Options& options) {
   const std::size_t equals = argument.find('=');
   const std::string_view name = argument.substr(0, equals);
-  const OptionSpec* spec = findOption(name);
-  if (spec == nullptr) return "unknown option";
+  const OptionRow* row = findOption(name);
+  if (row == nullptr) return "unknown option";
   const bool hasValue = equals != std::string_view::npos;
-  if (spec->takesValue && (!hasValue || equals + 1 == argument.size())) return "needs a value";
-  if (!spec->takesValue && hasValue) return "takes no value";
-  return applyOption(*spec, hasValue ? argument.substr(equals + 1) : std::string_view(), options);
+  if (row->takesValue && (!hasValue || equals + 1 == argument.size())) return "needs a value";
+  if (!row->takesValue && hasValue) return "takes no value";
+  return applyOption(*row, hasValue ? argument.substr(equals + 1) : std::string_view(), options);
 }
 
 }  // namespace

@@ -13,28 +13,12 @@
 #include "platform/cp866_text.h"
 #include "programs/upper_layers.h"
 #include "sim/simulator.h"
+#include "tests/support/counting_port.h"
 #include "tests/support/test_platform.h"
 
 namespace {
 
 using velzor::AdjustmentValues;
-
-class CountingPort : public velzor::PortIo {
- public:
-  explicit CountingPort(velzor::PortIo& inner) : inner_(inner) {}
-  void out(uint16_t port, uint8_t value) override {
-    ++accesses;
-    inner_.out(port, value);
-  }
-  uint8_t in(uint16_t port) override {
-    ++accesses;
-    return inner_.in(port);
-  }
-  int64_t accesses = 0;
-
- private:
-  velzor::PortIo& inner_;
-};
 
 constexpr auto kReset = velzor::cp866Text("СБРОС");
 constexpr auto kRead = velzor::cp866Text("ЧТ");
@@ -50,10 +34,10 @@ const velzor::AdjustmentProcedure& procedureNamed(std::string_view name) {
 }
 
 // The port accesses of one repetition, counted apart so that the timing runs on the bare simulator.
-int64_t accessesOfOneRepetition(const velzor::AdjustmentProcedure& procedure, void (*answers)(AdjustmentValues&)) {
+uint64_t accessesOfOneRepetition(const velzor::AdjustmentProcedure& procedure, void (*answers)(AdjustmentValues&)) {
   velzor::test::TestPlatform pc;
   velzor::sim::Simulator machine{pc.clock, true};
-  CountingPort port{machine};
+  velzor::test::CountingPort port{machine};
   velzor::Console console{pc.services(port), velzor::upperLayers()};
   answers(console.adjustment);
   velzor::repeatOnce(console, procedure);

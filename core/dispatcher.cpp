@@ -52,11 +52,6 @@ void performAfterAction(Console& console) {
   console.dispatch.afterAction = kShowFrame;
 }
 
-// A finished line, as the directives read it or as it was typed.
-std::string_view lineText(const std::array<uint8_t, kCommandLineLength + 1>& text) {
-  return std::string_view(reinterpret_cast<const char*>(text.data()));
-}
-
 }  // namespace
 
 void reportNoDirective(Console& console) { console.pc.console.write(kUnknown.view()); }

@@ -26,7 +26,6 @@ constexpr uint8_t kStableBlocks[] = {kRr.lowRegister, kMachineStatus};
 constexpr int kStableBlockBytes = 4;
 static_assert(kRr.registers == kStableBlockBytes && kMachineStatusRegisters == kStableBlockBytes);
 constexpr int kBlockReadings = 5;
-constexpr uint8_t kOperatorStopShown = readBackBit(kOperatorStop, kStartRegister);
 constexpr uint8_t kAddressCompareShown = readBackBit(kAddressCompareStop, kPanelRegister);
 constexpr uint32_t kOsVersionAddress = 06000004;
 

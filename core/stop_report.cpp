@@ -27,7 +27,6 @@ using namespace imap;
 constexpr uint8_t kIoShown = readBackBit(kIoBit, kPanelRegister);
 constexpr uint8_t kWordCompareShown = readBackBit(kWordCompareStop, kPanelRegister);
 constexpr uint8_t kCompareOnWritesShown = readBackBit(kCompareOnWrites, kPanelRegister);
-constexpr uint8_t kOperatorStopShown = readBackBit(kOperatorStop, kStartRegister);
 
 constexpr auto kBlankMessages = describe(status::keep, Y(24, 1), L(66, " "));
 constexpr auto kBlankSignalMark = describe(status::keep, Y(24, 68), text(" "));

@@ -153,8 +153,6 @@ const AdjustmentProcedure* findProcedure(std::string_view word) {
   return nullptr;
 }
 
-int64_t hundredthsOf(DosTime time) { return int64_t{time.seconds} * 100 + time.hundredths; }
-
 // Idles for the given pause units, or until a key waits; the keyboard may wait out the rest.
 void pause(Console& console, int units) {
   Platform& pc = console.pc;

@@ -5,7 +5,6 @@
 #include "core/machine_run.h"
 #include "core/main_loop.h"
 #include "link/latches.h"
-#include "link/link.h"
 
 namespace velzor {
 

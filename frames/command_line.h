@@ -1,9 +1,11 @@
 #pragma once
 // The command line on row 24 and the display selection that the keys and directives share.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 
 namespace velzor {
 
@@ -38,6 +40,13 @@ struct CommandLine {
   bool lineStarted = false;
   CommandHistory history;
 };
+
+// A finished line as text, up to its terminating 0: as the directives read it (text) or as it
+// was typed (typed).
+inline std::string_view lineText(const std::array<uint8_t, kCommandLineLength + 1>& line) {
+  const auto end = std::find(line.begin(), line.end(), 0);
+  return {reinterpret_cast<const char*>(line.data()), static_cast<std::size_t>(end - line.begin())};
+}
 
 enum DisplayFormat : uint16_t { kOctal = 0, kHexadecimal = 1, kThirdFormat = 2 };
 

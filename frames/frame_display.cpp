@@ -23,7 +23,7 @@ constexpr int kGeneratorModeShift = 4;
 static_assert(imap::readBackBit(imap::kGeneratorMode, imap::kGeneratorReadBack) == imap::kGeneratorMode.mask << kGeneratorModeShift &&
               imap::readBackBit(imap::kGeneratorPeriod, imap::kGeneratorReadBack) == imap::kGeneratorPeriod.mask);
 constexpr int kReadingLatch = imap::kOperatorStop.latch;  // ОР, AIND and WRI share latch 1
-constexpr uint8_t kOperatorStopShown = imap::readBackBit(imap::kOperatorStop, imap::kStartRegister);
+using imap::kOperatorStopShown;
 static_assert(kOperatorStopShown == imap::kOperatorStop.mask, "ОР is put back as it reads back");
 
 // The compare stops a machine may reach of its own while the display holds it: the latch bit

@@ -229,6 +229,9 @@ consteval bool readBackComplete() {
   return rows == 25;
 }
 static_assert(readBackComplete());
+
+// ОР as the start register reads it back: the monitor, the stop report and the frame display test it.
+inline constexpr uint8_t kOperatorStopShown = readBackBit(kOperatorStop, kStartRegister);
 static_assert(readBackBit(kOperatorStop, kStartRegister) == 0x01 && readBackBit(kIoBit, kPanelRegister) == 0x08 &&
               readBackBit(kGeneratorMode, kGeneratorReadBack) == 0x70);
 

@@ -10,6 +10,9 @@ struct DosTime {
   int hundredths = 0;   // 0-99
 };
 
+// The time as one count of hundredths, for differences across a second.
+constexpr int64_t hundredthsOf(const DosTime& time) { return int64_t{time.seconds} * 100 + time.hundredths; }
+
 class Clock {
  public:
   virtual ~Clock() = default;

@@ -44,6 +44,12 @@ std::string cellGlyphUtf8(uint8_t code) {
   return glyph;
 }
 
+std::string cellGlyphsUtf8(std::string_view cp866) {
+  std::string text;
+  for (char c : cp866) appendUtf8(text, kCp866ToUnicode[static_cast<uint8_t>(c)]);
+  return text;
+}
+
 int typedCharacterCp866(std::string_view utf8) {
   std::size_t i = 0;
   const long c = utf8.empty() ? -1 : nextCharacter(utf8, i);

@@ -89,6 +89,8 @@ constexpr void convertSourceText(const char* utf8, int length, Put put) {
 void appendUtf8(std::string& text, char32_t c);
 // The glyph the PC's text mode shows for a cell's character byte, as UTF-8.
 std::string cellGlyphUtf8(uint8_t code);
+// The glyphs of a row of character bytes, as UTF-8: a control code shows as its glyph, never acts.
+std::string cellGlyphsUtf8(std::string_view cp866);
 // The code page 866 code of one typed UTF-8 character (the whole of utf8), or -1 if it is
 // not a single character or code page 866 has no such letter.
 int typedCharacterCp866(std::string_view utf8);

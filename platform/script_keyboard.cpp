@@ -154,10 +154,8 @@ void ScriptKeyboard::write(const std::string& text) {
 
 void ScriptKeyboard::expectNotMet() {
   write(screenDump(services_.video));
-  std::string text;
-  for (char c : expecting_.argument) text += cellGlyphUtf8(static_cast<uint8_t>(c));
-  services_.errors << "script:" << expecting_.line << ": \"" << text << "\" is not on the screen after "
-                   << secondsText(expecting_.waitMilliseconds) << " s\n";
+  services_.errors << "script:" << expecting_.line << ": \"" << cellGlyphsUtf8(expecting_.argument)
+                   << "\" is not on the screen after " << secondsText(expecting_.waitMilliseconds) << " s\n";
   throw ProgramExit{kExitExpectNotMet};
 }
 

@@ -5,12 +5,6 @@
 
 namespace velzor {
 
-namespace {
-
-int64_t hundredthsOf(const DosTime& time) { return int64_t{time.seconds} * 100 + time.hundredths; }
-
-}  // namespace
-
 std::string waitToken(int64_t hundredths) {
   // A pause longer than one {wait} may be is written as several.
   constexpr auto kLongest = static_cast<int64_t>(kLongestWaitSeconds) * 100;

@@ -8,16 +8,9 @@ namespace {
 
 constexpr int kMessageRow = kScreenRows - 1;
 
-// Code page 866 as the screen shows it, in UTF-8: a control code is its glyph, never a control.
-std::string shownText(std::string_view cp866) {
-  std::string text;
-  for (char c : cp866) text += cellGlyphUtf8(static_cast<uint8_t>(c));
-  return text;
-}
-
 }  // namespace
 
-void SessionLog::lineTyped(std::string_view cp866) { put("typed", shownText(cp866)); }
+void SessionLog::lineTyped(std::string_view cp866) { put("typed", cellGlyphsUtf8(cp866)); }
 
 void SessionLog::lookAtMessageRow() {
   if (video_.cursorRow == kMessageRow) return;
@@ -26,7 +19,7 @@ void SessionLog::lookAtMessageRow() {
   for (int column = 0; column < kMessageColumns; ++column) row[column] = static_cast<char>(video_.character(kMessageRow, column));
   if (row == lastMessageRow_) return;
   lastMessageRow_ = row;
-  std::string shown = shownText(row);
+  std::string shown = cellGlyphsUtf8(row);
   shown.erase(shown.find_last_not_of(' ') + 1);
   shown.erase(0, shown.find_first_not_of(' '));
   if (shown == lastShown_) return;

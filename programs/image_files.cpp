@@ -185,6 +185,13 @@ long readSnapshot(Console& console, const std::string& name, SnapshotBytes& snap
   return size;
 }
 
+// The file name typed as the argument with the extension rule applied; "" when none was typed.
+std::string fileNameArgument(const Console& console, std::string_view extension) {
+  std::string name = typedArgument(console);
+  if (!name.empty()) applyFileNameRule(name, extension);
+  return name;
+}
+
 void printAddress(Console& console, uint32_t value) {
   console.pc.console.print(console.selection.displayFormat != kOctal ? "%lx" : "%lo", static_cast<unsigned long>(value));
 }
@@ -276,17 +283,15 @@ DirectiveResult saveDirective(Console& console, int) {
   const auto end = static_cast<int32_t>(readOctalOrHex(console));
   if (end < start) return DirectiveResult::SecondBelowFirst;
   skipSpaces(console);
-  std::string name = typedArgument(console);
+  std::string name = fileNameArgument(console, kImageExtension);
   if (name.empty()) return DirectiveResult::ParameterError;  // no file named ".tst" by accident
-  applyFileNameRule(name, kImageExtension);
   saveImage(console, start, end, name);
   return DirectiveResult::Done;
 }
 
 DirectiveResult saveSnapshotDirective(Console& console, int) {
-  std::string name = typedArgument(console);
+  const std::string name = fileNameArgument(console, kSnapshotExtension);
   if (name.empty()) return DirectiveResult::ParameterError;
-  applyFileNameRule(name, kSnapshotExtension);
   std::string reason;
   if (!saveSnapshot(console, name, reason)) {
     reportFileError(console, name, reason);
@@ -297,9 +302,8 @@ DirectiveResult saveSnapshotDirective(Console& console, int) {
 }
 
 DirectiveResult showSnapshotDirective(Console& console, int) {
-  std::string name = typedArgument(console);
+  const std::string name = fileNameArgument(console, kSnapshotExtension);
   if (name.empty()) return DirectiveResult::ParameterError;
-  applyFileNameRule(name, kSnapshotExtension);
   SnapshotBytes snapshot{};  // past the snapshot's end the frame reads 0
   std::string reason;
   if (readSnapshot(console, name, snapshot, reason) < 0) {

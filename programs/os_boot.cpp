@@ -126,10 +126,6 @@ static_assert(std::size(kBuiltinProgramTable) == 15);
 constexpr auto kNeedsStart = cp866Text("Дай У0, АР\n");
 constexpr auto kProgramBounds = cp866Text("нач.пп = %o; кон.пп = %lo; (8)");
 
-std::string_view lineText(const Console& console) {
-  return std::string_view(reinterpret_cast<const char*>(console.line.text.data()));
-}
-
 // ---- The boot -------------------------------------------------------------------------------
 
 struct BootFlags {
@@ -188,8 +184,7 @@ DirectiveResult bootOs(Console& console, int) {
   drawStatusRows(console, status::PromptDescription.bytes());
   console.pc.console.print(kBootLine.format(), console.boot.u, console.boot.m, console.boot.v);
   resetMachine(console, kGeneralReset);
-  clearLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-  startMachine(console);
+  releaseStop(console);
   if (!flags.skipBootStages) armBootStages(console);
   sendStartCommand(console.pc.port);
   console.dispatch.afterAction = kNothing;
@@ -200,7 +195,7 @@ DirectiveResult loadBuiltinProgram(Console& console, int) {
   const uint32_t n = readNumber(console, 10);
   if (n == 0 || n > std::size(kBuiltinProgramTable) || kBuiltinProgramTable[n - 1].wordCount == 0) return DirectiveResult::FirstOutOfRange;
   const BuiltinProgram& program = kBuiltinProgramTable[n - 1];
-  const std::string line(lineText(console));
+  const std::string line(lineText(console.line.text));
   refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
   console.pc.console.print("\x1b[24;69H%s", line.c_str());
   refreshStatusRows(console, status::EmptyDescription.bytes());
@@ -216,8 +211,7 @@ DirectiveResult loadBuiltinProgram(Console& console, int) {
   console.selection.listingAddress = kBuiltinStartAddress;
   if (program.startsItself) {
     resetMachine(console, kGeneralReset);
-    clearLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-    startMachine(console);
+    releaseStop(console);
   }
   console.pc.console.print(kProgramBounds.format(), static_cast<unsigned>(kBuiltinStartAddress), static_cast<unsigned long>(last));
   console.monitor.osRunning = false;

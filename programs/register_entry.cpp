@@ -172,7 +172,7 @@ void storeAddressOrStopValue(Console& console, void (*load)(Console&, uint32_t),
 void loadAk(Console& console, uint32_t value) { writeLongRegister(console.pc.port, kAkRegister, value); }
 void loadAch(Console& console, uint32_t value) { writeLongRegister(console.pc.port, kAchRegister, value); }
 void loadPkt(Console& console, uint32_t value) {
-  setLatchBits(console.pc.port, console.latches, kOrLatch, kOrBit);
+  setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   loadPktValue(console.pc.port, value);
 }
 

@@ -31,8 +31,5 @@ inline constexpr int kRegisterEntryRows = 5;
 inline constexpr int kEntryFormats = 5;
 // Every memory address there is: octal 37777777.
 inline constexpr uint32_t kHighestAddress = 037777777;
-// Latch 1 bit 0x01, ОР: set before a value is loaded into the ПКТ register.
-inline constexpr int kOrLatch = 1;
-inline constexpr uint8_t kOrBit = 0x01;
 
 }  // namespace velzor

@@ -14,7 +14,6 @@ namespace velzor {
 
 namespace {
 
-
 constexpr auto kTestPathKeyword = cp866Text("УСТП");
 constexpr auto kOsPathKeyword = cp866Text("УОС");
 constexpr auto kBufferKeyword = cp866Text("ДСТП");
@@ -27,7 +26,7 @@ constexpr std::string_view kSmallLetters = "abcdef";
 constexpr int kFirstLetterDigit = 10;
 
 std::string_view lineFrom(const Console& console, int position) {
-  return std::string_view(reinterpret_cast<const char*>(console.line.text.data())).substr(static_cast<size_t>(position));
+  return lineText(console.line.text).substr(static_cast<size_t>(position));
 }
 
 // The value begins after the first blank or "=" from the keyword's end on, else right after the keyword.

@@ -59,10 +59,6 @@ int leadingNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::string_view lineText(const Console& console) {
-  return std::string_view(reinterpret_cast<const char*>(console.line.text.data()));
-}
-
 void showMessage(Console& console, std::string_view text) {
   console.pc.console.print(kNumberedMessage.format(), kPrefix.format(), std::string(text).c_str(), kTrailer.format());
 }
@@ -149,7 +145,7 @@ enum class WaitEnd : uint8_t { kEnded, kSkipped, kRestart, kNewList };
 
 // A Т line typed during a test acts on the run; any other line is none of the runner's.
 std::optional<WaitEnd> testRunLine(Console& console) {
-  const std::string_view line = lineText(console);
+  const std::string_view line = lineText(console.line.text);
   if (line.empty() || line[0] != kTestLetter) return std::nullopt;
   if (line.size() == 1) return WaitEnd::kSkipped;
   if (line == kRestartLine.view()) return WaitEnd::kRestart;
@@ -310,7 +306,7 @@ bool runPass(Console& console) {
       case kTestError:
         return false;
       case kTestNewList:
-        run.savedList = std::string(lineText(console).substr(1));
+        run.savedList = std::string(lineText(console.line.text).substr(1));
         run.resetTime = true;
         return true;
       case kTestRestart:
@@ -335,7 +331,7 @@ bool runPass(Console& console) {
 DirectiveResult runTestList(Console& console, int) {
   TestRunState& run = console.testRun;
   run.resetTime = true;
-  const std::string_view argument = lineText(console).substr(static_cast<size_t>(console.dispatch.argCursor));
+  const std::string_view argument = lineText(console.line.text).substr(static_cast<size_t>(console.dispatch.argCursor));
   if (!argument.empty() && argument[0] != '0') {
     run.savedList = std::string(argument);
   } else if (run.defaultListAvailable) {

@@ -25,8 +25,6 @@ std::optional<std::vector<uint64_t>> numbers(const std::vector<std::string_view>
   return values;
 }
 
-int64_t hundredthsOf(DosTime time) { return static_cast<int64_t>(time.seconds) * 100 + time.hundredths; }
-
 }  // namespace
 
 Simulator::Simulator(Clock& clock, bool deterministic)

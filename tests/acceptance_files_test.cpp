@@ -1,7 +1,6 @@
 // Memory images in real files, as an operator makes and loads them on the simulator: the
 // program run with a script in a directory of its own, the files and screens read back.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <string>
 
 #include "tests/support/run_velzor.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/temporary_directory.h"
 
 namespace velzor::test {
 namespace {
@@ -18,14 +19,10 @@ namespace fs = std::filesystem;
 
 class AcceptanceFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velzor-acceptance-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
-  fs::path dir;
+  TemporaryDirectory scratch{"velzor-acceptance"};
+  const fs::path& dir = scratch.path;
 };
 
 TEST_F(AcceptanceFiles, SavedRangeLoadsBackFromItsFile) {
@@ -46,7 +43,7 @@ TEST_F(AcceptanceFiles, SavedRangeLoadsBackFromItsFile) {
   EXPECT_EQ(saved.substr(10), "\x01\x23\x45\x67\x89\xAB\xCD\xEF");
   const auto loaded = screenRows(run.out, 2);
   EXPECT_EQ(loaded.at(24), " 1    Нач.адpес:100; Длина в словах В-Т:1  0 сек");
-  EXPECT_EQ(fromColumn(loaded.at(23), 67), "  x.tst") << "the saved name's right-aligned \"x.tst\" is gone";
+  EXPECT_EQ(utf8Cells(loaded.at(23), 67), "  x.tst") << "the saved name's right-aligned \"x.tst\" is gone";
   EXPECT_EQ(readWholeFile((dir / "y.tst").string()), saved) << "the word came back from the file";
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no temporary file is left";
 }
@@ -70,7 +67,7 @@ TEST_F(AcceptanceFiles, SaveIntoADirectoryThatCannotBeWrittenLeavesTheEarlierFil
   const ProgramRun run = runVelzor("СОЗ 0 7777 ro/x{Enter}{screen}", {"--link=sim"}, dir.string());
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = screenRows(run.out);
-  EXPECT_EQ(fromColumn(rows.at(23), 20),
+  EXPECT_EQ(utf8Cells(rows.at(23), 20),
             std::string("ro/x.tst : ") + (mounted ? "Read-only file system" : "Permission denied"));
   EXPECT_EQ(readWholeFile((ro / "x.tst").string()), "earlier");
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/run_velzor.h"
+#include "tests/support/screen_text.h"
 
 namespace velzor::test {
 namespace {
@@ -16,7 +17,7 @@ std::vector<std::string> withImages(const std::string& folder = "") {
 
 // The part of a row from the column on, without the clocks at the end.
 std::string message(const std::string& row, int column) {
-  const std::string text = fromColumn(row, column);
+  const std::string text = utf8Cells(row, column);
   return text.substr(0, text.find("   "));
 }
 
@@ -24,8 +25,8 @@ TEST(AcceptancePrograms, ТRunsTheDefaultListAndEndsOnFrame39) {
   const ProgramRun run = runVelzor("Т{Enter}{wait 1}{screen}", withImages());
   ASSERT_EQ(run.status, 0) << run.err;
   const auto rows = screenRows(run.out);
-  EXPECT_EQ(fromColumn(rows.at(1), 15), "ПРОПУСКНАЯ СПОСОБНОСТЬ БАЙТОВЫХ КАНАЛОВ (МБАЙТ/С)");
-  EXPECT_EQ(fromColumn(rows.at(22), 78), "К39");
+  EXPECT_EQ(utf8Cells(rows.at(1), 15), "ПРОПУСКНАЯ СПОСОБНОСТЬ БАЙТОВЫХ КАНАЛОВ (МБАЙТ/С)");
+  EXPECT_EQ(utf8Cells(rows.at(22), 78), "К39");
   EXPECT_EQ(message(rows.at(23), 10), "ЗСТ-000: Выполняется пpогpамма 20=ПСК") << "the last test run";
 }
 
@@ -45,15 +46,15 @@ TEST(AcceptancePrograms, ВызосBootsAndTheFramesShowTheOsTables) {
   ASSERT_EQ(run.status, 0) << run.err;
   const auto greeting = screenRows(run.out, 0);
   EXPECT_EQ(message(greeting.at(24), 13), "Здравствуйте! ОС ТОРВИК  версия 153");
-  EXPECT_TRUE(startsWith(fromColumn(greeting.at(23), 69), "ТОРВИК153")) << greeting.at(23);
+  EXPECT_TRUE(utf8Cells(greeting.at(23), 69).starts_with("ТОРВИК153")) << greeting.at(23);
   EXPECT_EQ(screenRows(run.out, 1).at(1), "ВЕРСИЯ  :0 006 000 004:0 000 000 000 000 000 002 403");
-  EXPECT_TRUE(startsWith(screenRows(run.out, 2).at(1), "ПРЕРЫВ  :"));
+  EXPECT_TRUE(screenRows(run.out, 2).at(1).starts_with("ПРЕРЫВ  :"));
   const auto stop = screenRows(run.out, 3);
   EXPECT_EQ(stop.at(2), "                 ║ ОСТАНОВ  0   В МОДУЛЕ \" ЯДРО     \" ОС ТОРВИК ║");
-  EXPECT_TRUE(startsWith(stop.at(7), "│ СИСТЕМА РАБОТАЕТ, ОСТАНОВА НЕТ")) << stop.at(7);
+  EXPECT_TRUE(stop.at(7).starts_with("│ СИСТЕМА РАБОТАЕТ, ОСТАНОВА НЕТ")) << stop.at(7);
   const auto requested = screenRows(run.out, 4);
-  EXPECT_TRUE(startsWith(requested.at(7), "│ ОСТАНОВ ПО ЗАПРОСУ ОПЕРАТОРА")) << requested.at(7);
-  EXPECT_TRUE(startsWith(requested.at(24), "Причина: СТОП")) << requested.at(24);
+  EXPECT_TRUE(requested.at(7).starts_with("│ ОСТАНОВ ПО ЗАПРОСУ ОПЕРАТОРА")) << requested.at(7);
+  EXPECT_TRUE(requested.at(24).starts_with("Причина: СТОП")) << requested.at(24);
 }
 
 TEST(AcceptancePrograms, ABootThatFailsShowsItsReason) {
@@ -72,7 +73,7 @@ TEST(AcceptancePrograms, ППWritesItsWordsAndStartsAndRefusesFourteen) {
   const ProgramRun run = runVelzor("ПП 1{Enter}{screen}ПП 14{Enter}{screen}", withImages());
   ASSERT_EQ(run.status, 0) << run.err;
   const auto written = screenRows(run.out, 0);
-  EXPECT_TRUE(startsWith(fromColumn(written.at(23), 5), "Зп. 0 по физ.адpесу")) << written.at(23);
+  EXPECT_TRUE(utf8Cells(written.at(23), 5).starts_with("Зп. 0 по физ.адpесу")) << written.at(23);
   EXPECT_EQ(message(written.at(24), 1), "нач.пп = 1; кон.пп = 3; (8)");
   EXPECT_EQ(message(screenRows(run.out, 1).at(24), 1), "Невеpный диапазон в 1-ом паp-pе");
 }

@@ -2,99 +2,36 @@
 // the console as a script that replays it. The console is driven through a pseudo-terminal, as
 // an operator's terminal drives it.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/script_reader.h"
+#include "tests/support/pseudo_terminal.h"
 #include "tests/support/run_velzor.h"
+#include "tests/support/temporary_directory.h"
 
 namespace velzor::test {
 namespace {
 
-// A fresh directory, removed afterwards.
-struct TemporaryDirectory {
-  TemporaryDirectory() {
-    char name[] = "/tmp/velzor-session-XXXXXX";
-    path = mkdtemp(name) != nullptr ? name : "";
-  }
-  ~TemporaryDirectory() { std::system(("rm -rf '" + path + "'").c_str()); }
-  std::string path;
-};
+// Types on the terminal, then lets the program answer for a while.
+void type(PseudoTerminal& terminal, std::string_view keys, int milliseconds = 300) {
+  terminal.type(keys);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < deadline) terminal.drain(20);
+}
 
-// The interactive program on a pseudo-terminal of 82 x 27 cells.
-class TerminalSession {
- public:
-  explicit TerminalSession(const std::vector<std::string>& options) {
-    winsize size{};
-    size.ws_row = 27;
-    size.ws_col = 82;
-    pid_ = forkpty(&terminal_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      setenv("TERM", "xterm", 1);
-      std::vector<char*> argv{const_cast<char*>(VELZOR_BINARY)};
-      for (const auto& option : options) argv.push_back(const_cast<char*>(option.c_str()));
-      argv.push_back(nullptr);
-      execv(VELZOR_BINARY, argv.data());
-      _exit(127);
-    }
-  }
-  ~TerminalSession() {
-    if (pid_ > 0) end(SIGKILL);
-    if (terminal_ >= 0) close(terminal_);
-  }
-
-  // Reads what the program writes until text has come or the time is up.
-  bool waitFor(const std::string& text, int milliseconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (screen_.find(text) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !readFor(static_cast<int>(left.count()))) return false;
-    }
-    return true;
-  }
-  // Types, then lets the program answer for a while.
-  void type(const std::string& keys, int milliseconds = 300) {
-    [[maybe_unused]] const ssize_t written = write(terminal_, keys.data(), keys.size());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < deadline) readFor(20);
-  }
-  // Sends the signal and returns the exit status (128 + N for a signal that ended it).
-  int end(int signal) {
-    kill(pid_, signal);
-    while (readFor(100)) {
-    }
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
- private:
-  // False when the program has closed the terminal.
-  bool readFor(int milliseconds) {
-    pollfd ready{terminal_, POLLIN, 0};
-    if (poll(&ready, 1, milliseconds) <= 0) return true;
-    char buffer[4096];
-    const ssize_t got = read(terminal_, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    screen_.append(buffer, static_cast<std::size_t>(got));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int terminal_ = -1;
-  std::string screen_;  // everything the program wrote
-};
+// Sends the signal and returns the exit status (128 + N for a signal that ended it).
+int end(PseudoTerminal& terminal, int signal) {
+  kill(terminal.child(), signal);
+  const int status = terminal.awaitExit();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 std::vector<uint16_t> keysOf(const std::string& script) {
   std::vector<uint16_t> keys;
@@ -105,8 +42,8 @@ std::vector<uint16_t> keysOf(const std::string& script) {
 }
 
 TEST(AcceptanceSession, TheLogHasEachTypedLineAndEachMessageWithItsTime) {
-  TemporaryDirectory directory;
-  const std::string log = directory.path + "/session.log";
+  TemporaryDirectory directory("velzor-session");
+  const std::string log = (directory.path / "session.log").string();
   const std::string script = "{wait 1.5}ИНФ{Enter}{wait 0.25}";
   for (int run = 0; run < 2; ++run) {
     const ProgramRun done = runVelzor(script, {"--link=zero", "--log=" + log});
@@ -138,17 +75,19 @@ TEST(AcceptanceSession, ALogThatCannotBeKeptIsReported) {
 }
 
 TEST(AcceptanceSession, ASessionRecordedAtTheConsoleReplaysToTheSameScreen) {
-  TemporaryDirectory directory;
-  const std::string record = directory.path + "/session.txt";
-  const std::string log = directory.path + "/session.log";
-  TerminalSession console({"--link=zero", "--record=" + record, "--log=" + log});
-  ASSERT_TRUE(console.waitFor("1.31", 5000)) << "the console did not start";
-  console.type("к 7\r");
-  console.type("к 5\r");
-  console.type("\x1bOA\x1bOA\r", 500);  // Up, Up (as xterm sends them in keypad mode): к 7 again
-  console.type("#\r");
-  console.type("ИНФ\r");
-  EXPECT_EQ(console.end(SIGTERM), 128 + SIGTERM);
+  TemporaryDirectory directory("velzor-session");
+  const std::string record = (directory.path / "session.txt").string();
+  const std::string log = (directory.path / "session.log").string();
+  PseudoTerminal console;
+  ASSERT_TRUE(console.ready());
+  console.run("xterm", {VELZOR_BINARY, "--link=zero", "--record=" + record, "--log=" + log});
+  ASSERT_TRUE(console.awaitOutput("1.31", std::chrono::milliseconds(5000))) << "the console did not start";
+  type(console, "к 7\r");
+  type(console, "к 5\r");
+  type(console, "\x1bOA\x1bOA\r", 500);  // Up, Up (as xterm sends them in keypad mode): к 7 again
+  type(console, "#\r");
+  type(console, "ИНФ\r");
+  EXPECT_EQ(end(console, SIGTERM), 128 + SIGTERM);
 
   const std::string recorded = readWholeFile(record);
   EXPECT_TRUE(recorded.starts_with("# velzor session of ")) << recorded;

@@ -1,7 +1,6 @@
 // DOS files on the host: drive letters, backslashes, case-blind names in each part of the
 // path, code page 866 names, binary I/O and the C library's error texts.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "platform/linux/dos_files.h"
+#include "tests/support/temporary_directory.h"
 
 namespace velzor {
 namespace {
@@ -25,9 +25,7 @@ namespace fs = std::filesystem;
 class DosFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velzor-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    ASSERT_FALSE(root.empty());
     fs::create_directories(root / "Tests" / "sub");
     fs::create_directories(root / "тесты");
     put(root / "Tests" / "a.tst", std::string("binary\0\xFF data", 13));
@@ -36,7 +34,6 @@ class DosFilesTest : public ::testing::Test {
     put(root / "serwis", "os");
     ASSERT_TRUE(files.mapDrive('e', root.string()));
   }
-  void TearDown() override { fs::remove_all(root); }
 
   static void put(const fs::path& path, std::string_view contents) {
     std::ofstream(path, std::ios::binary).write(contents.data(), static_cast<std::streamsize>(contents.size()));
@@ -49,7 +46,8 @@ class DosFilesTest : public ::testing::Test {
     return contents;
   }
 
-  fs::path root;
+  test::TemporaryDirectory scratch{"velzor-files"};
+  const fs::path& root = scratch.path;
   DosFiles files;
 };
 

@@ -95,10 +95,10 @@ TEST(PortBackends, StatusBitsPassAsTheKernelReadsThem) {
 }
 
 TEST(PortBackends, PpdevDefaultsToTheFirstParallelPort) {
-  for (const char* spec : {"ppdev", "ppdev:"}) {
+  for (const char* link : {"ppdev", "ppdev:"}) {
     FakePortSystem system;
-    ASSERT_TRUE(makePortIo(spec, system, noSimulator).port);
-    EXPECT_EQ(system.calls.front().name, "open /dev/parport0") << spec;
+    ASSERT_TRUE(makePortIo(link, system, noSimulator).port);
+    EXPECT_EQ(system.calls.front().name, "open /dev/parport0") << link;
   }
 }
 

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <fstream>
 
 #include <string>
@@ -18,6 +17,7 @@
 #include "platform/console_stream.h"
 #include "platform/linux/shell_command_processor.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/temporary_directory.h"
 
 namespace velzor {
 namespace {
@@ -145,12 +145,15 @@ struct InterruptCase {
 // ending ends the command at once, killing what ignores SIGTERM. Either way every process of
 // the command ends by a signal, and the next line runs as usual.
 TEST_F(ShellTest, ARunningCommandIsInterruptedOrEndedWithAllItsProcesses) {
-  char shown[] = "/tmp/velzor-shown-XXXXXX";  // R42: tail itself shows it, so tail runs once it is seen
-  const int fd = mkstemp(shown);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, "R42\n", 4), 4);
-  close(fd);
-  const std::string waitLong = std::string("sh -c 'tail -f ") + shown + "'";
+  const test::TemporaryDirectory directory("velzor-shown");
+  ASSERT_FALSE(directory.path.empty());
+  // R42: tail itself shows it, so tail runs once it is seen.
+  const std::string shown = (directory.path / "shown").string();
+  std::ofstream file(shown);
+  file << "R42\n";
+  file.close();
+  ASSERT_TRUE(file);
+  const std::string waitLong = "sh -c 'tail -f " + shown + "'";
   const InterruptCase cases[] = {
       {waitLong + "; echo never", CommandInterrupt::Interrupt, 1, {"R42", "^C", ""}},
       {"trap '' INT; " + waitLong, CommandInterrupt::Interrupt, 2, {"R42", "^C", "^C", ""}},
@@ -180,7 +183,6 @@ TEST_F(ShellTest, ARunningCommandIsInterruptedOrEndedWithAllItsProcesses) {
     ASSERT_TRUE(shell.run("echo next", output, error)) << error;
     EXPECT_EQ(test::shownRow(screen, static_cast<int>(c.rows.size())), "next") << c.line;
   }
-  std::remove(shown);
 }
 
 // A command the frontend watches for interrupts gets a process group of its own; one nobody

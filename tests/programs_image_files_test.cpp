@@ -2,7 +2,6 @@
 // the same name comes from the buffer, and a file that does not hold what its header promises
 // is refused before a word reaches memory.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -12,6 +11,7 @@
 #include "programs/image_files.h"
 #include "programs/upper_layers.h"
 #include "tests/support/simulated_console.h"
+#include "tests/support/temporary_directory.h"
 
 namespace velzor {
 namespace {
@@ -325,17 +325,15 @@ TEST_F(Snapshot, FrameNumberOutsideTheTableEndsPlayback) {
 class HostFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velzor-images-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    ASSERT_FALSE(root.empty());
     ASSERT_TRUE(files.mapDrive('e', root.string()));
     startUp(console);
   }
-  void TearDown() override { std::filesystem::remove_all(root); }
   void enter(const std::string& line) { test::enterLine(console, pc.keyboard, line); }
   std::string row(int r, int first, int last) { return test::trimmed(test::videoRow(pc.video, r, first, last)); }
 
-  std::filesystem::path root;
+  test::TemporaryDirectory scratch{"velzor-images"};
+  const std::filesystem::path& root = scratch.path;
   DosFiles files;
   test::TestPlatform pc;
   sim::Simulator machine{pc.clock, true};

@@ -2,11 +2,9 @@
 // the errors that stop it before it starts, and the same output on every run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/options.h"
@@ -16,25 +14,16 @@
 namespace velzor {
 namespace {
 
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-  std::string errors;
-};
+using test::ProgramRun;
 
 // Runs `SETUP velzor ARGUMENTS 2>err` by the shell in a fresh directory that holds the script as
 // the file "script"; the arguments say where standard input and output go ("out" is read back).
 ProgramRun runWith(const std::string& script, const std::string& arguments, const std::string& setup = "") {
-  char directory[] = "/tmp/velzor-script-XXXXXX";
-  EXPECT_NE(mkdtemp(directory), nullptr);
-  const std::string base = directory;
+  const test::TemporaryDirectory directory("velzor-script");
+  EXPECT_FALSE(directory.path.empty());
+  const std::string base = directory.path.string();
   std::ofstream(base + "/script") << script;
-  const std::string command = "cd " + base + " && " + setup + VELZOR_BINARY + " " + arguments + " 2>err";
-  const int status = std::system(command.c_str());
-  ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::readWholeFile(base + "/out"),
-                 test::readWholeFile(base + "/err")};
-  std::system(("rm -rf " + base).c_str());
-  return run;
+  return test::runInShell("cd " + base + " && " + setup + VELZOR_BINARY + " " + arguments + " 2>err", directory.path);
 }
 
 // Runs the program with the script on standard input.
@@ -50,22 +39,22 @@ int countOf(const std::string& text, const std::string& what) {
 
 TEST(ScriptMode, DumpsThePcScreenAndEndsWithZero) {
   const ProgramRun run = runScript("{screen}{attrs}{bells}");
-  EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.errors, "");
-  EXPECT_EQ(countOf(run.output, "----\n"), 2);
-  const auto rows = test::screenRows(run.output);
-  ASSERT_EQ(rows.size(), 25u) << run.output;
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(countOf(run.out, "----\n"), 2);
+  const auto rows = test::screenRows(run.out);
+  ASSERT_EQ(rows.size(), 25u) << run.out;
   for (int row = 0; row < 23; ++row) EXPECT_EQ(rows[row], "") << "frame area row " << row + 1;
   EXPECT_EQ(rows[23], "ПМ>    Пультовая машина Велзор-Т :1.31" + std::string(30, ' ') + "Кто там?");
   EXPECT_EQ(rows[24], "");
-  EXPECT_TRUE(run.output.ends_with("----\nbells 0\n"));
+  EXPECT_TRUE(run.out.ends_with("----\nbells 0\n"));
 }
 
 TEST(ScriptMode, TypedKeysReachTheConsole) {
   const ProgramRun run = runScript("abc{Backspace}{screen}");
-  EXPECT_EQ(run.status, 0) << run.errors;
-  const auto rows = test::screenRows(run.output);
-  ASSERT_EQ(rows.size(), 25u) << run.output;
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto rows = test::screenRows(run.out);
+  ASSERT_EQ(rows.size(), 25u) << run.out;
   EXPECT_EQ(rows[23], "ПМ> ab" + std::string(62, ' ') + "Кто там?");  // the echo is as typed, c erased
 }
 
@@ -73,9 +62,9 @@ TEST(ScriptMode, TheSameScriptGivesTheSameOutput) {
   const std::string script = "{sim run}{wait 1.5}{screen}{sim halt}{wait 0.2}{screen}{bells}";
   const ProgramRun first = runScript(script);
   const ProgramRun second = runScript(script);
-  EXPECT_EQ(first.status, 0) << first.errors;
-  EXPECT_EQ(first.output, second.output);
-  EXPECT_EQ(countOf(first.output, "----\n"), 2);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, second.out);
+  EXPECT_EQ(countOf(first.out, "----\n"), 2);
 }
 
 struct FailureCase {
@@ -103,8 +92,8 @@ TEST(ScriptMode, MalformedScriptsAndBadOptionsStopBeforeAnythingRuns) {
   for (const auto& c : cases) {
     const ProgramRun run = runScript(c.script, c.options);
     EXPECT_EQ(run.status, 2) << c.script;
-    EXPECT_EQ(run.errors, c.error) << c.script;
-    EXPECT_EQ(run.output, "") << c.script;
+    EXPECT_EQ(run.err, c.error) << c.script;
+    EXPECT_EQ(run.out, "") << c.script;
   }
 }
 
@@ -131,8 +120,8 @@ TEST(ScriptMode, AnExpectWaitsForItsTextOrEndsTheRunWithStatusThree) {
   for (const auto& c : cases) {
     const ProgramRun run = runScript(c.script);
     EXPECT_EQ(run.status, c.status) << c.script;
-    EXPECT_EQ(run.errors, c.error) << c.script;
-    EXPECT_EQ(countOf(run.output, "----\n"), c.dumps) << c.script;  // a text not met shows the screen it was not on
+    EXPECT_EQ(run.err, c.error) << c.script;
+    EXPECT_EQ(countOf(run.out, "----\n"), c.dumps) << c.script;  // a text not met shows the screen it was not on
   }
 }
 
@@ -156,8 +145,8 @@ TEST(ScriptMode, LongScriptsAndBrokenStreamsEndWithAMessage) {
   for (const auto& c : cases) {
     const ProgramRun run = runWith("{screen}", c.arguments, c.setup);
     EXPECT_EQ(run.status, c.status) << c.setup << c.arguments;
-    EXPECT_EQ(run.errors, c.error) << c.setup << c.arguments;
-    EXPECT_EQ(run.output, "") << c.setup << c.arguments;
+    EXPECT_EQ(run.err, c.error) << c.setup << c.arguments;
+    EXPECT_EQ(run.out, "") << c.setup << c.arguments;
   }
 }
 
@@ -166,8 +155,8 @@ TEST(ScriptMode, AScriptOfTheLongestSizeRuns) {
   script += std::string(kLongestScriptBytes - script.size() - 1, '#') + "\n";
   ASSERT_EQ(script.size(), kLongestScriptBytes);
   const ProgramRun run = runScript(script, "--link=zero");
-  EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(countOf(run.output, "----\n"), 1);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(countOf(run.out, "----\n"), 1);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -190,27 +179,27 @@ TEST(ScriptMode, MemoryTheHostRefusesEndsTheRunWithStatusFour) {
   script += std::string(15 << 20, '#') + "\n";
   const ProgramRun run = runWith(script, "--script=script --link=zero >out", "ulimit -v " + std::to_string(limitKb) + " && ");
   EXPECT_EQ(run.status, 4) << limitKb;
-  EXPECT_EQ(run.errors, "velzor: out of memory\n");
+  EXPECT_EQ(run.err, "velzor: out of memory\n");
 }
 
 TEST(ScriptMode, AFailedSimulatorCommandStopsTheRun) {
   const ProgramRun run = runScript("{screen}\n{sim no-such-command}{screen}");
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(countOf(run.output, "----\n"), 1);
-  EXPECT_EQ(run.errors, "script:2: sim no-such-command: sim: unknown command: no-such-command\n");
+  EXPECT_EQ(countOf(run.out, "----\n"), 1);
+  EXPECT_EQ(run.err, "script:2: sim no-such-command: sim: unknown command: no-such-command\n");
 }
 
 TEST(ScriptMode, TheFixedLinksRunTheConsoleToo) {
   for (const char* link : {"--link=zero", "--link=ones"}) {
     const ProgramRun run = runScript("{screen}", link);
-    EXPECT_EQ(run.status, 0) << link << run.errors;
-    EXPECT_EQ(countOf(run.output, "----\n"), 1) << link;
+    EXPECT_EQ(run.status, 0) << link << run.err;
+    EXPECT_EQ(countOf(run.out, "----\n"), 1) << link;
   }
 }
 
 TEST(ScriptMode, VersionAndHelp) {
-  EXPECT_EQ(runScript("", "--version").output, "velzor 1.31\n");
-  EXPECT_EQ(runScript("", "--help").output, usageText());
+  EXPECT_EQ(runScript("", "--version").out, "velzor 1.31\n");
+  EXPECT_EQ(runScript("", "--help").out, usageText());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace velzor {
@@ -193,18 +194,18 @@ void HostPortSystem::outb(uint8_t, uint16_t) {}
 uint8_t HostPortSystem::inb(uint16_t) { return 0xFF; }
 #endif
 
-PortIoChoice makePortIo(std::string_view spec, PortSystem& system,
+PortIoChoice makePortIo(std::string_view link, PortSystem& system,
                         const std::function<std::unique_ptr<PortIo>()>& makeSimulator) {
-  const std::size_t colon = spec.find(':');
-  const std::string_view name = spec.substr(0, colon);
-  const std::string_view argument = colon == std::string_view::npos ? std::string_view() : spec.substr(colon + 1);
+  const std::size_t colon = link.find(':');
+  const std::string_view name = link.substr(0, colon);
+  const std::string_view argument = colon == std::string_view::npos ? std::string_view() : link.substr(colon + 1);
   const bool hasArgument = colon != std::string_view::npos;
   if (name == "ppdev") return openPpdev(argument, system);
   if (name == "ioport") return openIoport(argument, system);
   if (!hasArgument && name == "sim") return {makeSimulator(), {}};
   if (!hasArgument && name == "zero") return {std::make_unique<FixedStatusPort>(0x20), {}};
   if (!hasArgument && name == "ones") return {std::make_unique<FixedStatusPort>(0x00), {}};
-  return failure("unknown link \"" + std::string(spec) + "\" (sim, zero, ones, ppdev[:DEVICE], ioport[:ADDRESS])");
+  return failure("unknown link \"" + std::string(link) + "\" (sim, zero, ones, ppdev[:DEVICE], ioport[:ADDRESS])");
 }
 
 }  // namespace velzor

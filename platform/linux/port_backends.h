@@ -44,9 +44,10 @@ struct PortIoChoice {
   std::string error;             // one line naming the backend or device
 };
 
-// Makes the backend that spec names. "sim" calls makeSimulator, which the program's entry
-// supplies, because the simulator lives above the platform.
-PortIoChoice makePortIo(std::string_view spec, PortSystem& system,
+// Makes the backend that a --link value names ("sim", "zero", "ones", "ppdev:/dev/parport1",
+// "ioport:0x278"). "sim" calls makeSimulator, which the program's entry supplies, because the
+// simulator lives above the platform.
+PortIoChoice makePortIo(std::string_view link, PortSystem& system,
                         const std::function<std::unique_ptr<PortIo>()>& makeSimulator);
 
 }  // namespace velzor

@@ -2,13 +2,15 @@
 // Runs the velzor program as an operator would: options and a script in, standard output,
 // standard error and the exit status out.
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/temporary_directory.h"
 
 namespace velzor::test {
 
@@ -25,42 +27,29 @@ inline std::string readWholeFile(const std::string& path) {
   return text.str();
 }
 
+// Runs a shell command line that sends standard output and standard error to the files out and
+// err of dir: what they hold and the exit status.
+inline ProgramRun runInShell(const std::string& command, const std::filesystem::path& dir) {
+  const int raw = std::system(command.c_str());
+  return {readWholeFile((dir / "out").string()), readWholeFile((dir / "err").string()),
+          WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
+}
+
 // Writes the script to a temporary file and runs `velzor --script=FILE options...` in dir.
 inline ProgramRun runVelzor(const std::string& script, const std::vector<std::string>& options,
                             const std::string& dir = "") {
-  char scriptPath[] = "/tmp/velzor-script-XXXXXX";
-  const int fd = mkstemp(scriptPath);
-  if (fd < 0) return {};
-  if (write(fd, script.data(), script.size()) != static_cast<ssize_t>(script.size())) return {};
-  close(fd);
-  const std::string outPath = std::string(scriptPath) + ".out";
-  const std::string errPath = std::string(scriptPath) + ".err";
+  const TemporaryDirectory scratch("velzor-script");
+  const std::string files = scratch.path.string();
+  std::ofstream(files + "/script", std::ios::binary) << script;
   std::string command;
   if (!dir.empty()) command += "cd '" + dir + "' && ";
-  command += std::string("'") + VELZOR_BINARY + "' --script='" + scriptPath + "'";
+  command += std::string("'") + VELZOR_BINARY + "' --script='" + files + "/script'";
   for (const auto& option : options) command += " '" + option + "'";
-  command += " </dev/null >'" + outPath + "' 2>'" + errPath + "'";
-  const int raw = std::system(command.c_str());
-  ProgramRun run{readWholeFile(outPath), readWholeFile(errPath), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
-  std::remove(scriptPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
-  return run;
+  command += " </dev/null >'" + files + "/out' 2>'" + files + "/err'";
+  return runInShell(command, scratch.path);
 }
 
-// Column c (from 1) of a UTF-8 screen row: the row from that cell on.
-inline std::string fromColumn(const std::string& row, int column) {
-  std::size_t i = 0;
-  for (int cell = 1; cell < column && i < row.size(); ++cell) {
-    ++i;
-    while (i < row.size() && (static_cast<unsigned char>(row[i]) & 0xC0) == 0x80) ++i;
-  }
-  return i < row.size() ? row.substr(i) : std::string();
-}
-
-inline bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
-// The rows of the first {screen} dump in a script's output (row 1 first).
+// The rows of a {screen} dump in a script's output (dump 0 the first, row 1 first).
 inline std::vector<std::string> screenRows(const std::string& out, int dump = 0) {
   std::vector<std::string> rows;
   std::istringstream lines(out);

@@ -35,11 +35,7 @@ inline std::string trimmed(std::string text) {
 }
 
 // Code page 866 bytes as the UTF-8 text the PC shows for them (0x00 and 0xFF show blank).
-inline std::string utf8Text(std::string_view cp866) {
-  std::string text;
-  for (char c : cp866) text += cellGlyphUtf8(static_cast<uint8_t>(c));
-  return text;
-}
+inline std::string utf8Text(std::string_view cp866) { return cellGlyphsUtf8(cp866); }
 
 // A video memory row (counted from 1) as the PC shows it, in UTF-8, without trailing blanks:
 // what script mode's {screen} prints and what a golden screen holds.
