@@ -12,6 +12,12 @@ namespace velzor::fuzz {
 using FuzzInput = int (*)(const uint8_t* data, std::size_t size);
 
 int simWire(const uint8_t* data, std::size_t size);
+int scriptReader(const uint8_t* data, std::size_t size);
+int consoleStream(const uint8_t* data, std::size_t size);
+int simCommand(const uint8_t* data, std::size_t size);
+int options(const uint8_t* data, std::size_t size);
+int terminalKeys(const uint8_t* data, std::size_t size);
+int listing(const uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
   std::string_view name;  // the file tests/fuzz/NAME_fuzz.cpp, the folder tests/fuzz/corpus/NAME/
@@ -20,6 +26,12 @@ struct FuzzTarget {
 
 inline constexpr FuzzTarget kFuzzTargets[] = {
     {"sim_wire", simWire},
+    {"script_reader", scriptReader},
+    {"console_stream", consoleStream},
+    {"sim_command", simCommand},
+    {"options", options},
+    {"terminal_keys", terminalKeys},
+    {"listing", listing},
 };
 
 constexpr FuzzInput targetNamed(std::string_view name) {
