@@ -7,10 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/fuzz/fuzz_targets.h"
+
+namespace velzor::fuzz {
+// A target is named by its name in the tests' output.
+void PrintTo(const FuzzTarget& target, std::ostream* out) { *out << target.name; }
+}  // namespace velzor::fuzz
 
 namespace velzor {
 namespace {

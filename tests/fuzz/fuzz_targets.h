@@ -12,6 +12,10 @@ namespace velzor::fuzz {
 using FuzzInput = int (*)(const uint8_t* data, std::size_t size);
 
 int simWire(const uint8_t* data, std::size_t size);
+int consoleKeys(const uint8_t* data, std::size_t size);
+int argumentReaders(const uint8_t* data, std::size_t size);
+int frameDescriptions(const uint8_t* data, std::size_t size);
+int imageFiles(const uint8_t* data, std::size_t size);
 int scriptReader(const uint8_t* data, std::size_t size);
 int consoleStream(const uint8_t* data, std::size_t size);
 int simCommand(const uint8_t* data, std::size_t size);
@@ -26,6 +30,10 @@ struct FuzzTarget {
 
 inline constexpr FuzzTarget kFuzzTargets[] = {
     {"sim_wire", simWire},
+    {"console_keys", consoleKeys},
+    {"argument_readers", argumentReaders},
+    {"frame_descriptions", frameDescriptions},
+    {"image_files", imageFiles},
     {"script_reader", scriptReader},
     {"console_stream", consoleStream},
     {"sim_command", simCommand},
