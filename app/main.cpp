@@ -1,18 +1,21 @@
 // The Linux program: reads its options, connects the PC's services to the host (the link, the
 // screen and keyboard of the terminal or of a script, the clock, files and the command
 // processor) and runs the console on them until it ends.
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <array>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "app/options.h"
 #include "core/console.h"
 #include "core/main_loop.h"
 #include "platform/clocks.h"
+#include "platform/cp866.h"
 #include "platform/linux/dos_files.h"
+#include "platform/linux/host_input.h"
+#include "platform/linux/line_file.h"
 #include "platform/linux/port_backends.h"
 #include "platform/linux/shell_command_processor.h"
 #include "platform/linux/termios_serial_ports.h"
@@ -20,14 +23,14 @@
 #include "platform/linux/utf8_locale.h"
 #include "platform/linux/wall_clock.h"
 #include "platform/script_keyboard.h"
+#include "platform/script_recorder.h"
+#include "platform/session_log.h"
 #include "programs/upper_layers.h"
 #include "sim/simulator.h"
 
 namespace {
 
 using namespace velzor;
-
-constexpr int kBadUsage = 2;
 
 // The services that are the same in both modes.
 struct HostServices {
@@ -42,9 +45,10 @@ struct HostServices {
   sim::Simulator* simulator = nullptr;  // set when --link=sim made one
 };
 
-int fail(const std::string& message) {
-  std::cerr << "velzor: " << message << "\n";
-  return kBadUsage;
+// Names and texts from the command line or a file are shown so that none of their bytes acts on the terminal.
+int fail(const std::string& message, int status = kExitBadUsage) {
+  std::cerr << "velzor: " << printableText(message) << "\n";
+  return status;
 }
 
 // Opens the link; null after reporting why it could not be opened.
@@ -58,9 +62,71 @@ std::unique_ptr<PortIo> openLink(const Options& options, HostServices& host, Clo
   return std::move(choice.port);
 }
 
-int runOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock) {
+// The session log and the recorded session, when the options ask for them.
+struct SessionFiles {
+  std::unique_ptr<LineFile> log;
+  std::unique_ptr<LineFile> record;
+};
+
+struct SessionFile {
+  const std::string& path;
+  std::string_view option;
+  LineFile::Mode mode;
+  std::unique_ptr<LineFile>& file;
+};
+
+std::array<SessionFile, 2> sessionFileTable(const Options& options, SessionFiles& files) {
+  return {{
+      {options.log, "--log", LineFile::Mode::Append, files.log},
+      {options.record, "--record", LineFile::Mode::Replace, files.record},
+  }};
+}
+
+// Opens the files the options name; false after reporting one that cannot be opened.
+bool openSessionFiles(const Options& options, SessionFiles& files) {
+  for (const SessionFile& w : sessionFileTable(options, files)) {
+    if (w.path.empty()) continue;
+    std::string error;
+    w.file = LineFile::open(w.path, w.mode, error);
+    if (!w.file) {
+      fail(std::string(w.option) + "=" + w.path + ": cannot be opened (" + error + ")");
+      return false;
+    }
+  }
+  return true;
+}
+
+// A session whose log or recording lost lines did not do all it was asked: it says so and fails.
+int checkSessionFiles(const Options& options, SessionFiles& files, int status) {
+  for (const SessionFile& w : sessionFileTable(options, files)) {
+    if (!w.file || w.file->error().empty()) continue;
+    fail(std::string(w.option) + "=" + w.path + ": not everything could be written (" + w.file->error() + ")");
+    if (status == kExitDone) status = kExitOutputFailed;
+  }
+  return status;
+}
+
+// The options that shape a session, as the log and a recording name them.
+std::string sessionOptions(const Options& options) {
+  std::string text = "--link=" + options.link;
+  for (const auto& [letter, directory] : options.drives) text += std::string(" --drive=") + letter + "=" + directory;
+  if (!options.script.empty()) text += " --script=" + options.script;
+  return printableText(text);
+}
+
+// A comment line: when and how the session ran, and how to replay it.
+std::string recordingHeader(const Options& options, const std::string& stamp) {
+  Options replay;
+  replay.link = options.link;
+  replay.drives = options.drives;
+  return "# velzor session of " + stamp + " with " + sessionOptions(options) + "; replay: velzor --script=" +
+         printableText(options.record) + " " + sessionOptions(replay) + "\n";
+}
+
+int runConsoleOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock, SessionLog* log) {
   FormattedInput input(keyboard, host.console);
-  const Platform platform{port, host.video, host.console, keyboard, clock, host.files, host.commands, input, host.serial};
+  Platform platform{port, host.video, host.console, keyboard, clock, host.files, host.commands, input, host.serial};
+  platform.log = log;
   auto console = std::make_unique<Console>(platform, upperLayers());
   try {
     runConsole(*console);
@@ -69,64 +135,84 @@ int runOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock) {
   }
 }
 
-// istream::read turns a failed read (a directory, an I/O error) into badbit instead of throwing.
-bool readAll(std::istream& input, std::string& text) {
-  char buffer[4096];
-  while (input.read(buffer, sizeof buffer) || input.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(input.gcount()));
+// Runs the console, the recording and the session log wrapped round the keyboard when asked for.
+int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock,
+          const SessionLog::Stamp& stamp) {
+  SessionFiles files;
+  if (!openSessionFiles(options, files)) return kExitBadUsage;
+  Keyboard* used = &keyboard;
+  std::optional<RecordingKeyboard> recording;
+  if (files.record) {
+    files.record->write(recordingHeader(options, stamp()));
+    recording.emplace(*used, clock, [&files](std::string_view text) { files.record->write(text); });
+    used = &*recording;
   }
-  return !input.bad();
+  std::optional<SessionLog> log;
+  std::optional<LoggedKeyboard> logged;
+  if (files.log) {
+    log.emplace(host.video, stamp, [&files](std::string_view line) { files.log->write(line); });
+    log->note("begins", std::string(kVersionText) + " " + sessionOptions(options));
+    logged.emplace(*used, *log);
+    used = &*logged;
+  }
+  const int status = runConsoleOn(host, port, *used, clock, log ? &*log : nullptr);
+  if (log) log->note("ends", "exit status " + std::to_string(status));
+  if (files.record) files.record->write("\n");
+  return checkSessionFiles(options, files, status);
 }
 
-bool readScriptText(const std::string& name, std::string& text) {
-  if (name == "-") return readAll(std::cin, text);
-  std::ifstream file(name, std::ios::binary);
-  return file && readAll(file, text);
+// The script whole, or the message why not (a script longer than the bound is refused unread).
+bool readScriptText(const std::string& name, std::string& text, std::string& problem) {
+  BoundedRead read = readBounded(name, kLongestScriptBytes);
+  const std::string what = "--script=" + name + ": " + (name == "-" ? "standard input " : "");
+  if (read.tooLong) {
+    problem = what + "longer than " + std::to_string(kLongestScriptBytes >> 20) + " MB (" +
+              std::to_string(kLongestScriptBytes) + " bytes), the most a script may hold";
+  } else if (!read.error.empty()) {
+    problem = what + "cannot be read (" + read.error + ")";
+  }
+  text = std::move(read.text);
+  return problem.empty();
 }
 
 int runScriptMode(const Options& options, HostServices& host) {
   std::string text;
-  errno = 0;
-  if (!readScriptText(options.script, text)) {
-    const std::string reason = errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string();
-    return fail("--script=" + options.script + ": cannot be read" + reason);
-  }
-  ScriptReading reading = readScript(text, options.link == "sim");
-  if (!reading.error.empty()) {
-    std::cerr << reading.error << "\n";
-    return kBadUsage;
+  std::string problem;
+  if (!readScriptText(options.script, text, problem)) return fail(problem);
+  const std::string error = checkScript(text, options.link == "sim");
+  if (!error.empty()) {
+    std::cerr << error << "\n";
+    return kExitBadUsage;
   }
   VirtualClock clock;
   auto port = openLink(options, host, clock, true);
-  if (!port) return kBadUsage;
+  if (!port) return kExitBadUsage;
   const SimulatorCommand simulate = [&host](std::string_view command) {
     return host.simulator != nullptr ? host.simulator->command(command) : std::string("no simulator");
   };
-  ScriptKeyboard keyboard(std::move(reading.steps), {host.video, host.console, clock, std::cout, std::cerr, simulate});
-  return runOn(host, *port, keyboard, clock);
+  ScriptKeyboard keyboard(std::move(text), {host.video, host.console, clock, std::cout, std::cerr, simulate});
+  return runOn(options, host, *port, keyboard, clock, [&clock] { return clock.stamp(); });
 }
 
 int runInteractive(const Options& options, HostServices& host) {
   if (!selectUtf8Locale()) return fail("no UTF-8 locale can be selected, and the terminal is written in UTF-8");
   WallClock clock;
   auto port = openLink(options, host, clock, false);
-  if (!port) return kBadUsage;
+  if (!port) return kExitBadUsage;
   std::string error;
   auto terminal = TerminalFrontend::start(host.video, error);
   if (!terminal) return fail(error);
   host.console.onBell([&terminal] { terminal->ringBell(); });
   host.commands.onOutput([&terminal] { terminal->draw(); });
   host.commands.onInterrupt([&terminal] { return terminal->commandInterrupt(); });
-  return runOn(host, *port, *terminal, clock);
+  return runOn(options, host, *port, *terminal, clock, &WallClock::stamp);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   const OptionsResult parsed = parseOptions(argc, argv);
   if (!parsed.error.empty()) {
-    std::cerr << parsed.error << "\n";
-    return kBadUsage;
+    std::cerr << printableText(parsed.error) << "\n";
+    return kExitBadUsage;
   }
   const Options& options = parsed.options;
   if (options.help) {
@@ -140,4 +226,16 @@ int main(int argc, char** argv) {
   HostServices host(options);
   for (const auto& [letter, directory] : options.drives) host.files.mapDrive(letter, directory);
   return options.script.empty() ? runInteractive(options, host) : runScriptMode(options, host);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  reserveStandardStreams();
+  // Memory the host refuses ends the run here, after the terminal has been given back on the way.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory", kExitOutOfMemory);
+  }
 }

@@ -8,7 +8,7 @@ namespace velzor {
 
 namespace {
 
-enum class OptionKind { Link, Drive, Serial, Script, Help, Version };
+enum class OptionKind { Link, Drive, Serial, Script, Log, Record, Help, Version };
 
 struct OptionSpec {
   std::string_view name;
@@ -16,11 +16,13 @@ struct OptionSpec {
   bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 6> kOptionTable = {{
+constexpr std::array<OptionSpec, 8> kOptionTable = {{
     {"--link", OptionKind::Link, true},
     {"--drive", OptionKind::Drive, true},
     {"--serial", OptionKind::Serial, true},
     {"--script", OptionKind::Script, true},
+    {"--log", OptionKind::Log, true},
+    {"--record", OptionKind::Record, true},
     {"--help", OptionKind::Help, false},
     {"--version", OptionKind::Version, false},
 }};
@@ -67,6 +69,8 @@ std::string applyOption(const OptionSpec& spec, std::string_view value, Options&
     case OptionKind::Drive: return applyDrive(value, options);
     case OptionKind::Serial: return applySerial(value, options);
     case OptionKind::Script: options.script = std::string(value); return {};
+    case OptionKind::Log: options.log = std::string(value); return {};
+    case OptionKind::Record: options.record = std::string(value); return {};
     case OptionKind::Help: options.help = true; return {};
     case OptionKind::Version: options.version = true; return {};
   }
@@ -105,14 +109,18 @@ std::string usageText() {
          "  --drive=X=DIR       DOS drive X is directory DIR (repeatable; default: current directory)\n"
          "  --serial=N=DEVICE   the serial port of terminal N (1-3; default /dev/ttyS0-2)\n"
          "  --script=FILE       run headless from a script ('-' = standard input)\n"
+         "  --log=FILE          append a time-stamped log of the session: lines typed, messages\n"
+         "  --record=FILE       write the session as a script that --script replays\n"
          "  --help              this text\n"
          "  --version           the version\n"
          "Without --script the console runs on this terminal, which needs at least 80 x 25\n"
          "cells showing UTF-8. F1-F10 select frames, F11 or Ctrl+\\ is Ctrl+PrtSc,\n"
          "F12 switches between the Latin and the Cyrillic (ЙЦУКЕН) layout; the directive\n"
          "КНЦ ends the console (docs/keys.md, docs/script.md).\n"
-         "Exit status: 0 after КНЦ or at the end of a script; 2 for a bad option, a link\n"
-         "that cannot be opened or a malformed script; 128+N after signal N.\n";
+         "Exit status: 0 after КНЦ or at the end of a script; 1 when the script's output,\n"
+         "the log or the recording could not be written; 2 for a bad option, a link that\n"
+         "cannot be opened or a bad script; 3 for an {expect} not met; 4 when memory ran\n"
+         "out; 128+N after signal N.\n";
 }
 
 }  // namespace velzor

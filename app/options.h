@@ -19,6 +19,8 @@ struct Options {
   std::vector<std::pair<char, std::string>> drives;  // letter (upper case), directory
   std::array<std::string, kSerialPorts> serialDevices = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2"};
   std::string script;  // empty: interactive; "-": standard input
+  std::string log;     // --log: the session log, appended to; empty: none
+  std::string record;  // --record: the session written as a script; empty: none
   bool help = false;
   bool version = false;
 };

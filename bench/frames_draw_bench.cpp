@@ -1,5 +1,6 @@
 // Cost of frame displays on the simulator: whole displays of catalogue frames (refreshes, the
-// static part drawn once), and a fixture of 275 register fields, as many as frames 7 and 8 read.
+// static part drawn once), each against the time its port accesses take on the real wire, and
+// a fixture of 275 register fields, as many as frames 7 and 8 read.
 #include <benchmark/benchmark.h>
 
 #include "core/console.h"
@@ -7,6 +8,7 @@
 #include "frames/frame_display.h"
 #include "frames/interpreter.h"
 #include "sim/simulator.h"
+#include "tests/support/counting_port.h"
 #include "tests/support/test_platform.h"
 
 namespace {
@@ -26,13 +28,31 @@ struct SimulatedConsole {
   velzor::Console console{pc.services(machine), velzor::upperLayers()};
 };
 
+// The port accesses of one display of frame (after the first, which draws the static part too).
+uint64_t accessesPerDisplay(int frame) {
+  velzor::test::TestPlatform pc;
+  velzor::sim::Simulator machine{pc.clock, true};
+  velzor::test::CountingPort port{machine};
+  velzor::Console console{pc.services(port), velzor::upperLayers()};
+  console.selection.currentFrame = static_cast<int16_t>(frame);
+  velzor::showFrame(console, frame);
+  port.accesses = 0;
+  velzor::showFrame(console, frame);
+  return port.accesses;
+}
+
 void BM_ShowFrame(benchmark::State& state) {
   SimulatedConsole s;
   const int frame = static_cast<int>(state.range(0));
+  const auto accesses = static_cast<double>(accessesPerDisplay(frame));
   s.console.selection.currentFrame = static_cast<int16_t>(frame);
   velzor::showFrame(s.console, frame);
   for (auto _ : state) velzor::showFrame(s.console, frame);
   state.counters["register_reads"] = s.console.recording.position - 1;
+  state.counters["accesses"] = accesses;
+  // Seconds the same accesses take on the wire per second here: how much faster the simulator is.
+  state.counters["wire_ratio"] =
+      benchmark::Counter(accesses * velzor::test::kWireSecondsPerAccess, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Draw275RegisterFields(benchmark::State& state) {
@@ -43,7 +63,7 @@ void BM_Draw275RegisterFields(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations() * 275), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_ShowFrame)->Arg(0)->Arg(7)->Arg(8)->Arg(9)->Arg(20)->Arg(61)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowFrame)->Arg(0)->Arg(7)->Arg(8)->Arg(9)->Arg(20)->Arg(42)->Arg(60)->Arg(61)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Draw275RegisterFields)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

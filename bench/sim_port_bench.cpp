@@ -39,24 +39,8 @@ void BM_SimMemoryWordRead(benchmark::State& state) {
       static_cast<double>(state.iterations() * kAccessesPerWord), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The processor model through no-operation words: what each millisecond of machine time
-// costs the host (interactively the machine catches up at most 20 ms per look at the clock).
-void BM_SimInstructions(benchmark::State& state) {
-  velzor::VirtualClock clock;
-  velzor::sim::Simulator simulator(clock, true);
-  velzor::sim::Machine& machine = simulator.machine();
-  constexpr uint64_t kInstructions = 1000;
-  for (auto _ : state) {
-    if (!machine.running()) machine.start();
-    benchmark::DoNotOptimize(machine.run(kInstructions));
-  }
-  state.counters["ns_per_instruction"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * kInstructions), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 BENCHMARK(BM_SimRegisterReadHalted);
 BENCHMARK(BM_SimRegisterReadRunning);
 BENCHMARK(BM_SimMemoryWordRead);
-BENCHMARK(BM_SimInstructions);
 
 }  // namespace

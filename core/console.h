@@ -9,6 +9,7 @@
 #include "core/directive_row.h"
 #include "core/dispatch_state.h"
 #include "core/monitor_state.h"
+#include "core/program_runs.h"
 #include "core/program_settings.h"
 #include "core/run_clock.h"
 #include "core/transfer_buffer.h"
@@ -42,6 +43,8 @@ struct Console final : FrameRecords {
   ImageFileState imageFiles; // programs/image_files
   PathSettings paths;        // programs/settings
   AdjustmentValues adjustment;  // directives/adjustment: what one НАЛ leaves for the next
+  TestRunState testRun;      // programs/test_runner
+  BootParameters boot;       // programs/os_boot
 
   bool pollHalted() override;
   void heldSince(DosTime start) override;

@@ -1,5 +1,7 @@
 #include "core/line_editor.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "core/console.h"
@@ -11,6 +13,7 @@
 #include "link/interface_map.h"
 #include "link/latches.h"
 #include "platform/key_words.h"
+#include "platform/session_log.h"
 
 namespace velzor {
 
@@ -25,9 +28,35 @@ void echo(Console& console, uint8_t c) {
   console.pc.console.write(std::string_view(&ch, 1));
 }
 
+// The first length characters as typed; a line for the host's command processor with its blank.
+std::string typedText(const CommandLine& line, int length) {
+  std::string typed(line.typed.begin(), line.typed.begin() + length);
+  if (line.lineMode == 2) typed.insert(typed.begin(), ' ');
+  return typed;
+}
+
+// A finished line goes behind the others (once, when it repeats the last); the oldest goes.
+void rememberLine(CommandLine& line, int end) {
+  std::string typed = typedText(line, end);
+  CommandHistory& history = line.history;
+  if (!typed.empty() && (history.lines.empty() || history.lines.back() != typed)) history.lines.push_back(std::move(typed));
+  if (history.lines.size() > kRecalledLines) history.lines.pop_front();
+  history.shown = history.lines.size();
+}
+
+// The session log has the line as typed, with the terminator that ended it.
+void logLine(Console& console, int end) {
+  const CommandLine& line = console.line;
+  const bool terminated = end < line.insertionPoint && line.typed[static_cast<size_t>(end)] != kEnter;
+  const std::string typed = typedText(line, end + (terminated ? 1 : 0));
+  if (console.pc.log != nullptr && !typed.empty()) console.pc.log->lineTyped(typed);
+}
+
 // The 0 byte replaces the key that ended the line, or goes behind the text when end is the length.
 void finishLine(Console& console, int end) {
   CommandLine& line = console.line;
+  logLine(console, end);
+  rememberLine(line, end);
   line.text[static_cast<size_t>(end)] = 0;
   line.typed[static_cast<size_t>(end)] = 0;
   line.lastLineEnd = end;
@@ -87,6 +116,39 @@ bool applyFirstCharacterRules(Console& console) {
     line.insertionPoint = 0;
   }
   return true;
+}
+
+// Steps 5-9 for one character: refused with the bell at 80, else echoed, stored upper-cased and
+// the first-character rules applied. False when the character is done with.
+bool storeCharacter(Console& console, uint8_t k) {
+  CommandLine& line = console.line;
+  if (line.insertionPoint >= kCommandLineLength) {
+    echo(console, kBell);
+    return false;
+  }
+  startLine(console);
+  echo(console, k);
+  if (console.mirror) refreshStatusRows(console, status::EmptyDescription.bytes());
+  line.typed[static_cast<size_t>(line.insertionPoint)] = k;
+  line.text[static_cast<size_t>(line.insertionPoint++)] = upperCase866(k);
+  return applyFirstCharacterRules(console);
+}
+
+// Up (step -1) and Down (+1): the line typed so far is erased and an earlier line typed again in
+// its place, as if its keys came once more (no terminator ends it); past the newest, the line
+// stays empty, and Up on the oldest shows it again.
+void recallLine(Console& console, int step) {
+  CommandLine& line = console.line;
+  CommandHistory& history = line.history;
+  const std::size_t shown = step < 0 ? (history.shown == 0 ? 0 : history.shown - 1)
+                                     : std::min(history.shown + 1, history.lines.size());
+  while (line.insertionPoint > 0) erase(console);
+  line.plainLine = false;
+  line.lineMode = 0;
+  setDosKeyboardFlag(console, false);
+  history.shown = shown;
+  if (shown == history.lines.size()) return;
+  for (char c : history.lines[shown]) storeCharacter(console, static_cast<uint8_t>(c));
 }
 
 bool isTerminator(const Console& console, uint8_t k) {
@@ -194,6 +256,12 @@ void functionKey(Console& console, uint8_t scan) {
       refreshStatusRows(console, status::ResetAndRunDescription.bytes());
       placeInputCursor(console);
       break;
+    case scanOf("Up"):
+      recallLine(console, -1);
+      break;
+    case scanOf("Down"):
+      recallLine(console, +1);
+      break;
     case scanOf("Alt1"):
       changeFormat(console, kThirdFormat);
       break;
@@ -254,16 +322,7 @@ bool lineEditor(Console& console) {
     erase(console);
     return false;
   }
-  if (line.insertionPoint >= kCommandLineLength) {
-    echo(console, kBell);
-    return false;
-  }
-  startLine(console);
-  echo(console, k);
-  if (console.mirror) refreshStatusRows(console, status::EmptyDescription.bytes());
-  line.typed[static_cast<size_t>(line.insertionPoint)] = k;
-  line.text[static_cast<size_t>(line.insertionPoint++)] = upperCase866(k);
-  if (!applyFirstCharacterRules(console)) return false;
+  if (!storeCharacter(console, k)) return false;
   if (!line.plainLine && isTerminator(console, upperCase866(k))) {
     line.lineTerminator = upperCase866(k);
     finishLine(console, line.insertionPoint - 1);

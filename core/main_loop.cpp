@@ -31,6 +31,8 @@ constexpr auto kUnknownName = cp866Text("Кто там?");
 constexpr auto kOsNamePrefix = cp866Text("ТОРВИК");
 constexpr auto kOsShownPrefix = cp866Text("ТОРВИК1");
 
+}  // namespace
+
 void handleFinishedLine(Console& console) {
   MainLoopState& loop = console.mainLoop;
   if (console.line.lineTerminator != 0) {
@@ -47,6 +49,8 @@ void handleFinishedLine(Console& console) {
   }
   loop.emptyLineCount = 0;
 }
+
+namespace {
 
 bool isControlCharacter(uint8_t c) { return c < 0x20 || c == 0x7F; }
 
@@ -134,6 +138,9 @@ void showProgramName(Console& console) {
   } else {
     shown = name;
   }
+  // The field is blanked first: a saved file's name, right-aligned from column 67, would
+  // otherwise show on behind a shorter name.
+  refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
   setCursor(console, 23, 68);
   console.pc.console.write(shown);
   refreshStatusRows(console, status::EmptyDescription.bytes());

@@ -17,6 +17,9 @@ struct DosTime;
 void startUp(Console& console);
 // One pass of the main loop: one key for the line editor, or one poll of the machine.
 void mainLoopPass(Console& console);
+// A finished line goes to the register-entry mode (ended by a terminator), to the empty-line
+// display, or to the dispatcher; the test runner's wait loop hands its lines on the same way.
+void handleFinishedLine(Console& console);
 
 void idleTick(Console& console);
 // The machine was held from start to now (a frame display read it): that is not running time.

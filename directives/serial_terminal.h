@@ -22,7 +22,7 @@ struct LineKeys {
   uint16_t hotKey;
   uint16_t eraseKey;
 };
-inline constexpr LineKeys kPcKeys{CommandLine{}.hotKey, CommandLine{}.eraseKey};  // "*" starts, Backspace erases
+inline constexpr LineKeys kPcKeys{kPcHotKey, kPcEraseKey};  // "*" starts, Backspace erases
 inline constexpr LineKeys kTerminalKeys{8, 0xFF};  // Backspace starts; only Del and Left arrow erase
 
 // Code page 866 А-Я (0x80-0x9F) in the Cyrillic set of KOI-7; Ъ has no code there and goes as Ь.

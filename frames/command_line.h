@@ -2,10 +2,25 @@
 // The command line on row 24 and the display selection that the keys and directives share.
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <string>
 
 namespace velzor {
 
 inline constexpr int kCommandLineLength = 80;
+// The lines that Up and Down bring back.
+inline constexpr std::size_t kRecalledLines = 32;
+
+// The lines finished earlier, oldest first, as typed (code page 866; a line for the host's
+// command processor with its leading blank, a line ended by a terminator without it).
+struct CommandHistory {
+  std::deque<std::string> lines;
+  std::size_t shown = 0;  // the line on the command line: lines.size() for the line being typed
+};
+
+// The keys a PC keyboard starts the machine and erases with; the serial terminal changes them.
+inline constexpr uint16_t kPcHotKey = 0x2A;    // "*"
+inline constexpr uint16_t kPcEraseKey = 8;     // Backspace
 
 struct CommandLine {
   std::array<uint8_t, kCommandLineLength + 1> text{};  // code page 866, upper-cased; 0-terminated when finished
@@ -18,9 +33,10 @@ struct CommandLine {
   uint16_t lineMode = 0;                               // 0 ordinary, 1 began with ДОС, 2 began with a blank
   bool escPrefix = false;                              // ESC from the serial terminal: next key is a function key
   uint16_t lineTerminator = 0;                         // character that ended the last line, 0 after Enter
-  uint16_t hotKey = 0x2A;                              // "*"
-  uint16_t eraseKey = 8;                               // Backspace
+  uint16_t hotKey = kPcHotKey;
+  uint16_t eraseKey = kPcEraseKey;
   bool lineStarted = false;
+  CommandHistory history;
 };
 
 enum DisplayFormat : uint16_t { kOctal = 0, kHexadecimal = 1, kThirdFormat = 2 };

@@ -26,6 +26,18 @@ constexpr int kReadingLatch = imap::kOperatorStop.latch;  // ОР, AIND and WRI 
 constexpr uint8_t kOperatorStopShown = imap::readBackBit(imap::kOperatorStop, imap::kStartRegister);
 static_assert(kOperatorStopShown == imap::kOperatorStop.mask, "ОР is put back as it reads back");
 
+// The compare stops a machine may reach of its own while the display holds it: the latch bit
+// that switches each on, and the register bit that shows the machine stopped on it.
+struct CompareStop {
+  imap::LatchBit on;
+  uint8_t reg;
+  uint8_t shown;
+};
+constexpr CompareStop kCompareStops[] = {
+    {imap::kAddressCompareStop, imap::kStopStatus, imap::kStopStatusAddressCompare},
+    {imap::kWordCompareStop, imap::kStopGroups, imap::kStopGroupWordCompare},
+};
+
 constexpr auto kRefusedFrame = cp866Text("\x1b[12;31HКадpы pешают все! %d\x1b[24;5H");
 constexpr auto kRefusedAccess = cp866Text("\x1b[25;1HAIND+WRI???");
 constexpr uint8_t kFrameLetter = 0x8A;  // К
@@ -113,12 +125,26 @@ bool stopForReading(FrameRecords& console) {
   return !halted;
 }
 
-// ОР as it was before, AIND and WRI off; a machine this display stopped runs again.
+// A compare stop the machine reached between the poll and ОР is its own halt, which a start
+// would run past. Only the compare stops the console has switched on are asked after.
+bool stoppedOnCompare(FrameRecords& console) {
+  for (const CompareStop& stop : kCompareStops) {
+    if ((controlShadowByte(console.latches, stop.on.latch) & stop.on.mask) &&
+        (linkReadRegister(console.pc.port, stop.reg) & stop.shown)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// ОР as it was before, AIND and WRI off; a machine this display stopped runs again, unless
+// it had stopped on a compare of its own before ОР held it.
 void restartAfterReading(FrameRecords& console, bool stoppedRunning) {
   FrameDisplayState& s = console.frameDisplay;
+  const bool restart = stoppedRunning && !stoppedOnCompare(console);
   s.consoleValue[0] &= kOperatorStopShown;
   loadLatch(console.pc.port, console.latches, kReadingLatch, static_cast<uint8_t>(s.consoleValue[0]));
-  if (stoppedRunning) {
+  if (restart) {
     sendStartCommand(console.pc.port);
     console.heldSince(s.stopStart);
   }

@@ -38,6 +38,11 @@ inline constexpr int kFaultGroupCount            = 4;
 inline constexpr int kGroupChannelShift          = 4;     // sel i: the channel of group i in bits 4-6
 inline constexpr uint8_t kGroupChannelMask       = 0x07;
 
+inline constexpr uint8_t kStopModes              = 0x41;  // sel 0: the processor's compare stops, frame 0's flags
+inline constexpr uint8_t kStopModesAddressCompare = 0x80; // ВАК
+inline constexpr uint8_t kStopModesWordCompare   = 0x04;  // ВАЧ
+inline constexpr uint8_t kStopModesOnWrites      = 0x02;  // ЗП: the word compare watches writes
+
 inline constexpr uint8_t kRunStatus              = 0x49;
 inline constexpr uint8_t kRunStatusHalted        = 0x40;  // СТОП, АК and ОР halts
 inline constexpr uint8_t kRunStatusNoChannelCheck = 0x20; // clear: the ГС БРС check is made
@@ -186,6 +191,17 @@ inline constexpr ReadBackBit kReadBack[] = {
     {kGeneratorReadBack, 0x04, 5, 0x04}, {kGeneratorReadBack, 0x08, 5, 0x08},
     {kGeneratorReadBack, 0x10, 6, 0x01}, {kGeneratorReadBack, 0x20, 6, 0x02},
     {kGeneratorReadBack, 0x40, 6, 0x04}, {kGeneratorReadBack, 0x80, 6, 0x08},
+};
+
+// The stop latch bits that the processor shows again in kStopModes, as they are switched on.
+struct ModeBit {
+  LatchBit latchBit;
+  uint8_t shown;
+};
+inline constexpr ModeBit kStopModeBits[] = {
+    {kAddressCompareStop, kStopModesAddressCompare},
+    {kWordCompareStop, kStopModesWordCompare},
+    {kCompareOnWrites, kStopModesOnWrites},
 };
 
 // The order in which the console reads them to rebuild its latch copies.

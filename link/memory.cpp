@@ -98,4 +98,11 @@ uint16_t writeDataWords(PortIo& port, const uint8_t* dataRecords, uint16_t start
   return address;
 }
 
+void writeDataWord(PortIo& port, uint32_t address, uint64_t data) {
+  uint8_t record[kMemoryWordRecordBytes]{};
+  for (int b = 0; b < kDataBytes; ++b) record[1 + b] = static_cast<uint8_t>(data >> (8 * (kDataBytes - 1 - b)));
+  setCheckBits(record);
+  writeMemoryWord(port, record, address);
+}
+
 }  // namespace velzor

@@ -19,5 +19,7 @@ void readMemoryBlock(PortIo& port, uint8_t* records, uint32_t startAddress, uint
 void writeMemoryBlock(PortIo& port, const uint8_t* records, uint32_t startAddress, uint16_t count);
 // Records of 8 data bytes, most significant first; count 0 stands for 256. Returns the last address.
 uint16_t writeDataWords(PortIo& port, const uint8_t* dataRecords, uint16_t startAddress, uint8_t count);
+// One data word with tag 0 and its check bits.
+void writeDataWord(PortIo& port, uint32_t address, uint64_t data);
 
 }  // namespace velzor

@@ -2,6 +2,7 @@
 // The clocks' common arithmetic and the virtual clock that moves only when script mode moves it,
 // so a script's run is the same every time; the host's clock is platform/linux/wall_clock.h.
 #include <cstdint>
+#include <string>
 
 #include "platform/clock.h"
 
@@ -27,6 +28,8 @@ class VirtualClock : public Clock {
   uint32_t biosTicks() override { return biosTicksAt(milliseconds_); }
   void advance(uint64_t milliseconds) { milliseconds_ += milliseconds; }
   uint64_t milliseconds() const { return milliseconds_; }
+  // The time since the start, as a log shows it: 00:00:01.50 (the hours go on past 99).
+  std::string stamp() const;
 
  private:
   uint64_t milliseconds_ = 0;

@@ -43,27 +43,29 @@ constexpr int unicodeToCp866(char32_t c) {
   return -1;
 }
 
-// Decodes one UTF-8 sequence at text[i] (length bytes in all); advances i past it. A malformed
-// or truncated sequence gives 0xFFFD and advances by one byte.
-constexpr char32_t decodeUtf8(const char* text, int length, int& i) {
-  const auto byte = [&](int k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-  if (extra < 0 || i + extra >= length) {
-    ++i;
-    return extra == 0 ? lead : 0xFFFD;
-  }
+// Decodes one UTF-8 sequence at text[i]; advances i past it. A malformed sequence (a stray or
+// truncated one, an overlong form such as C0 AF for "/", a surrogate, a value past U+10FFFF)
+// gives 0xFFFD and advances by one byte.
+constexpr char32_t decodeUtf8(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  const unsigned char lead = byte(0);
+  const std::size_t extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 4;
   char32_t c = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
-  for (int k = 1; k <= extra; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    c = (c << 6) | (byte(i + k) & 0x3F);
+  bool valid = extra < 4 && text.size() - i > extra;
+  for (std::size_t k = 1; valid && k <= extra; ++k) {
+    valid = (byte(k) & 0xC0) == 0x80;
+    c = (c << 6) | (byte(k) & 0x3F);
   }
-  i += extra + 1;
-  return c;
+  // The shortest form only (each length has a least value), no surrogate, nothing past U+10FFFF.
+  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000, 0};
+  valid = valid && c >= kLeast[extra] && (c < 0xD800 || c > 0xDFFF) && c <= 0x10FFFF;
+  i += valid ? extra + 1 : 1;
+  return valid ? c : 0xFFFD;
 }
+static_assert([] {
+  std::size_t i = 0;
+  return decodeUtf8("\xC0\xAF", i) == 0xFFFD && i == 1;
+}());
 
 // The code page 866 code of one character of a console source text, or -1: ASCII, control
 // characters (the ESC of the cursor sequences) included, stays as it is.
@@ -73,9 +75,10 @@ constexpr int sourceTextCode(char32_t c) { return c < 0x80 ? static_cast<int>(c)
 // a character without a code does not compile.
 template <typename Put>
 constexpr void convertSourceText(const char* utf8, int length, Put put) {
-  int i = 0;
-  while (i < length) {
-    const int code = sourceTextCode(decodeUtf8(utf8, length, i));
+  const std::string_view text(utf8, static_cast<std::size_t>(length));
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const int code = sourceTextCode(decodeUtf8(text, i));
     if (code < 0) throw "character has no code page 866 code";
     put(static_cast<uint8_t>(code));
   }
@@ -93,5 +96,8 @@ int typedCharacterCp866(std::string_view utf8);
 // any other character "?", and bytes that are no UTF-8 pass unchanged (they may be code page
 // 866 already).
 std::string cp866FromHostText(std::string_view utf8);
+// Text from outside (a script, an option, a file name) made safe to show on a terminal in a
+// message: control characters (C0, DEL, C1) and bytes that are no UTF-8 become \xHH.
+std::string printableText(std::string_view utf8);
 
 }  // namespace velzor

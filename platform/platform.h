@@ -13,6 +13,8 @@
 
 namespace velzor {
 
+class SessionLog;
+
 struct Platform {
   PortIo& port;
   VideoMemory& video;
@@ -23,6 +25,7 @@ struct Platform {
   CommandProcessor& commands;
   FormattedInput& input;  // over keyboard and console, as DOS standard input reads them
   SerialPorts& serial;
+  SessionLog* log = nullptr;  // --log: the lines typed go there
 };
 
 // The program ends through this: КНЦ, the end of a script, or a malformed script token.
@@ -30,5 +33,12 @@ struct Platform {
 struct ProgramExit {
   int status = 0;
 };
+
+// The program's exit statuses; a terminating signal N ends it with 128 + N.
+inline constexpr int kExitDone = 0;            // КНЦ, or the end of a script
+inline constexpr int kExitOutputFailed = 1;    // script mode's dumps could not be written
+inline constexpr int kExitBadUsage = 2;        // a bad option or script, a link that cannot be opened
+inline constexpr int kExitExpectNotMet = 3;    // an {expect} whose text did not appear in time
+inline constexpr int kExitOutOfMemory = 4;     // the host refused memory
 
 }  // namespace velzor

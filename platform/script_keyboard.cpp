@@ -1,7 +1,9 @@
 #include "platform/script_keyboard.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/cp866.h"
 #include "platform/platform.h"
@@ -9,6 +11,15 @@
 namespace velzor {
 
 namespace {
+
+// Milliseconds as decimal seconds: 1500 as "1.5".
+std::string secondsText(uint64_t milliseconds) {
+  std::string text = std::to_string(milliseconds / 1000);
+  if (milliseconds % 1000 == 0) return text;
+  std::string fraction = std::to_string(milliseconds % 1000 + 1000).substr(1);
+  fraction.erase(fraction.find_last_not_of('0') + 1);
+  return text + "." + fraction;
+}
 
 std::string withoutTrailingBlanks(std::string line) {
   line.erase(line.find_last_not_of(' ') + 1);
@@ -43,24 +54,57 @@ std::string attributeDump(const VideoMemory& video) {
   return text + "----\n";
 }
 
+bool screenShows(const VideoMemory& video, std::string_view text) {
+  for (int row = 0; row < kScreenRows; ++row) {
+    std::string line;
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const uint8_t c = video.character(row, column);
+      line += static_cast<char>(c == 0x00 || c == 0xFF ? ' ' : c);
+    }
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+ScriptKeyboard::ScriptKeyboard(std::string script, ScriptServices services)
+    : script_(std::move(script)), steps_(script_, true), services_(std::move(services)) {}
+
 bool ScriptKeyboard::keyWaiting() {
   for (;;) {
+    if (expectingText_ && screenShows(services_.video, expecting_.argument)) {
+      expectingText_ = false;
+      waitLeftMilliseconds_ = 0;
+    }
     if (waitLeftMilliseconds_ > 0) {
       const uint64_t step = std::min(waitLeftMilliseconds_, kWaitStepMilliseconds);
       services_.clock.advance(step);
       waitLeftMilliseconds_ -= step;
       return false;
     }
-    if (next_ == steps_.size()) throw ProgramExit{0};
-    if (steps_[next_].action == ScriptAction::Key) return true;
-    carryOut(steps_[next_++]);
+    if (expectingText_) expectNotMet();
+    if (!nextStepRead()) throw ProgramExit{kExitDone};
+    if (next_.action == ScriptAction::Key) return true;
+    nextRead_ = false;
+    carryOut(next_);
   }
 }
 
 uint16_t ScriptKeyboard::takeKey() {
   while (!keyWaiting()) {
   }
-  return steps_[next_++].keyWord;
+  nextRead_ = false;
+  return next_.keyWord;
+}
+
+// Reads the next step into next_ unless it is there already; false past the last step.
+bool ScriptKeyboard::nextStepRead() {
+  if (nextRead_) return true;
+  nextRead_ = steps_.next(next_);
+  if (!steps_.error().empty()) {
+    services_.errors << steps_.error() << "\n";
+    throw ProgramExit{kExitBadUsage};
+  }
+  return nextRead_;
 }
 
 void ScriptKeyboard::carryOut(const ScriptStep& step) {
@@ -68,26 +112,53 @@ void ScriptKeyboard::carryOut(const ScriptStep& step) {
     case ScriptAction::Wait:
       waitLeftMilliseconds_ = step.waitMilliseconds;
       break;
+    case ScriptAction::Expect:
+      expecting_ = step;
+      expectingText_ = true;
+      waitLeftMilliseconds_ = step.waitMilliseconds;
+      break;
     case ScriptAction::Screen:
-      services_.output << screenDump(services_.video) << std::flush;
+      write(screenDump(services_.video));
       break;
     case ScriptAction::Attrs:
-      services_.output << attributeDump(services_.video) << std::flush;
+      write(attributeDump(services_.video));
       break;
     case ScriptAction::Bells:
-      services_.output << "bells " << services_.console.bellCount() << "\n" << std::flush;
+      write("bells " + std::to_string(services_.console.bellCount()) + "\n");
       break;
     case ScriptAction::Sim: {
-      const std::string error = services_.simulator ? services_.simulator(step.simCommand) : "no simulator";
+      const std::string error = services_.simulator ? services_.simulator(step.argument) : "no simulator";
       if (!error.empty()) {
-        services_.errors << "script:" << step.line << ": sim " << step.simCommand << ": " << error << "\n";
-        throw ProgramExit{2};
+        services_.errors << "script:" << step.line << ": sim " << printableText(step.argument) << ": "
+                         << printableText(error) << "\n";
+        throw ProgramExit{kExitBadUsage};
       }
       break;
     }
     case ScriptAction::Key:
       break;
   }
+}
+
+// A dump that cannot be written (a full disk, a closed output) ends the run: the output is
+// the run's result, and a run that lost part of it must not look like one that succeeded.
+void ScriptKeyboard::write(const std::string& text) {
+  errno = 0;
+  services_.output << text << std::flush;
+  if (services_.output) return;
+  const int error = errno;
+  services_.errors << "velzor: the script's output cannot be written"
+                   << (error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string()) << "\n";
+  throw ProgramExit{kExitOutputFailed};
+}
+
+void ScriptKeyboard::expectNotMet() {
+  write(screenDump(services_.video));
+  std::string text;
+  for (char c : expecting_.argument) text += cellGlyphUtf8(static_cast<uint8_t>(c));
+  services_.errors << "script:" << expecting_.line << ": \"" << text << "\" is not on the screen after "
+                   << secondsText(expecting_.waitMilliseconds) << " s\n";
+  throw ProgramExit{kExitExpectNotMet};
 }
 
 }  // namespace velzor

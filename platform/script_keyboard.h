@@ -1,7 +1,8 @@
 #pragma once
 // Script mode's keyboard. Each time the console asks whether a key waits, the script's next
 // steps run: dumps and simulator commands at once, in order; then a key is offered, or a wait
-// lets virtual time pass, 10 ms per question; past the last step the program ends.
+// lets virtual time pass, 10 ms per question (an {expect} until its text is on the screen);
+// past the last step the program ends.
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -32,28 +33,41 @@ struct ScriptServices {
   ConsoleStream& console;
   VirtualClock& clock;
   std::ostream& output;  // the dumps
-  std::ostream& errors;  // a failed simulator command
+  std::ostream& errors;  // a failed simulator command, an {expect} not met, dumps not written
   SimulatorCommand simulator;
 };
 
 class ScriptKeyboard : public Keyboard {
  public:
-  ScriptKeyboard(std::vector<ScriptStep> steps, ScriptServices services)
-      : steps_(std::move(steps)), services_(std::move(services)) {}
+  // script: a script that checkScript has found well formed.
+  ScriptKeyboard(std::string script, ScriptServices services);
+  ScriptKeyboard(const ScriptKeyboard&) = delete;
+  ScriptKeyboard& operator=(const ScriptKeyboard&) = delete;
 
-  // Throws ProgramExit{0} when the script is exhausted, ProgramExit{2} when a simulator
-  // command fails.
+  // Throws ProgramExit: kExitDone when the script is exhausted, kExitBadUsage when a simulator
+  // command fails, kExitExpectNotMet when an {expect} runs out of time, kExitOutputFailed
+  // when a dump cannot be written.
   bool keyWaiting() override;
   // Waits (as keyWaiting does) until a key comes.
   uint16_t takeKey() override;
 
  private:
+  bool nextStepRead();
   void carryOut(const ScriptStep& step);
+  void write(const std::string& text);
+  [[noreturn]] void expectNotMet();
 
-  std::vector<ScriptStep> steps_;
-  std::size_t next_ = 0;
+  const std::string script_;
+  ScriptSteps steps_;
+  ScriptStep next_;
+  bool nextRead_ = false;
+  ScriptStep expecting_;  // the {expect} in progress, while expectingText_
+  bool expectingText_ = false;
   uint64_t waitLeftMilliseconds_ = 0;
   ScriptServices services_;
 };
+
+// Whether the screen shows text (code page 866) within one row; 0x00 and 0xFF count as blanks.
+bool screenShows(const VideoMemory& video, std::string_view text);
 
 }  // namespace velzor

@@ -1,6 +1,5 @@
 #include "programs/directive_table.h"
 
-#include "core/dispatcher.h"
 #include "core/machine_run.h"
 #include "directives/adjustment.h"
 #include "directives/display.h"
@@ -9,17 +8,13 @@
 #include "directives/serial_terminal.h"
 #include "frames/description.h"
 #include "programs/image_files.h"
+#include "programs/os_boot.h"
 #include "programs/settings.h"
+#include "programs/test_runner.h"
 
 namespace velzor {
 
 namespace {
-
-// No message from the dispatcher and no after-action: the line is only reported.
-DirectiveResult notYetDirective(Console& console, int) {
-  reportNoDirective(console);
-  return DirectiveResult::Silent;
-}
 
 template <std::size_t N>
 consteval std::array<uint8_t, kDirectiveNameBytes> name(const char (&utf8)[N]) {
@@ -39,16 +34,12 @@ consteval DirectiveRow command(const char (&utf8)[N]) {
   return {name(utf8), commandDirective, rowOf(kCommandDirectives, utf8)};
 }
 template <std::size_t N>
-consteval DirectiveRow notYet(const char (&utf8)[N]) {
-  return {name(utf8), notYetDirective, 0};
-}
-template <std::size_t N>
 consteval DirectiveRow reset(const char (&utf8)[N]) {
   return {name(utf8), resetDirective, rowOf(kResetDirectives, utf8)};
 }
 
-// Every name, in the order lines are matched against them. A directive this console does not
-// carry yet keeps its row, so that its line is not taken for a shorter name (ПАМ for П, ЗАГ for З).
+// Every name, in the order lines are matched against them: a longer name before any name it
+// begins with (ПАМ before П, ЗАГ before З).
 constexpr DirectiveRow kDirectiveTable[] = {
     latch("АРБ"),
     latch("АРА"),
@@ -57,7 +48,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("АК"), compareAddressDirective, kAddressCompare},
     {name("АР"), releaseStopDirective, 0},
     {name("АЧ"), compareAddressDirective, kWordCompare},
-    notYet("ВЫЗОС"),
+    {name("ВЫЗОС"), bootOs, 0},
     latch("ВАЗ"),
     {name("ВАЧ"), compareStopDirective, kWordCompare},
     {name("ВВД"), loadDirective, 1},
@@ -92,12 +83,12 @@ constexpr DirectiveRow kDirectiveTable[] = {
     latch("ОРК"),
     {name("ОТЛ"), testDisplayDirective, 0},
     latch("ОР"),
-    notYet("ОС"),
+    {name("ОС"), bootOs, 0},
     {name("ПУЛЬТ"), pultDirective, 0},
     {name("ПАМ"), memoryDirective, 0},
     {name("ПКТ"), pktDirective, 0},
     command("ПК"),
-    notYet("ПП"),
+    {name("ПП"), loadBuiltinProgram, 0},
     {name("П"), startDirective, 0},
     latch("СОСП"),
     {name("СОС"), sosDirective, 0},
@@ -105,7 +96,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     command("СБ0"),
     command("СБ2"),
     {name("ТУМ"), topOfMemoryDirective, 0},
-    notYet("Т"),
+    {name("Т"), runTestList, 0},
     reset("У0Б"),
     reset("У0М"),
     {name("УСТ"), settingsDirective, 0},

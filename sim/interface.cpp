@@ -90,6 +90,7 @@ void MaintenanceInterface::applyStopSettings() {
   settings.akAddress = ak_;
   settings.achAddress = ach_;
   machine_.applyStopSettings(settings);
+  for (const ModeBit& bit : kStopModeBits) machine_.registers.setBits(kStopModes, bit.shown, isSet(bit.latchBit));
 }
 
 // The address word's check bits guard the cycle: a wrong one leaves memory alone.

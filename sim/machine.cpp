@@ -1,5 +1,7 @@
 #include "sim/machine.h"
 
+#include <algorithm>
+
 #include "link/interface_map.h"
 #include "sim/instruction_set.h"
 
@@ -7,7 +9,8 @@ namespace velzor::sim {
 
 using namespace imap;
 
-Machine::Machine() { registers.writeField(kSchas, instructionAddress_); }
+// Power-on is a general reset: the machine stands as after У0, not with an unexplained halt.
+Machine::Machine() { reset(true); }
 
 void Machine::setRunning(bool running) {
   running_ = running;
@@ -64,29 +67,50 @@ void Machine::loadInstructionRegister(uint32_t value) { registers.writeField(kRk
 uint64_t Machine::run(uint64_t count) {
   uint64_t done = 0;
   while (running_ && done < count) {
-    step();
+    const bool noOperation = step();
     ++done;
+    if (noOperation && skipsNoOperations && done < count) done += runNoOperations(count - done);
   }
   return done;
 }
 
-void Machine::step() {
+// Returns whether the word ran as a no-operation.
+bool Machine::step() {
   const uint32_t address = instructionAddress_;
-  registers.writeField(kSchas, address);
   if (stops_.addressCompare && !leavingStop_ && address == (stops_.akAddress & kAddressMask)) {
+    registers.setCounter(Counter::kSchas, address);
     registers.setBits(kStopStatus, kStopStatusAddressCompare, true);
     setRunning(false);
-    return;
+    return false;
   }
   leavingStop_ = false;
-  registers.writeField(kRr, address);
-  const uint64_t word = memory.read(address).data;
-  instructionAddress_ = (address + 1) & kAddressMask;
-  registers.writeField(kRk, word >> 32);
-  ++cycles_;
-  registers.write(0, kActivity, static_cast<uint8_t>(cycles_));
-  if ((word >> 56) == kInstructionMark) execute(word);
+  const uint64_t word = memory.fetch(address);
+  retire(address, word, 1);
+  const bool instruction = isInstructionWord(word);
+  if (instruction) execute(word);
   if (singleStep_) halt();
+  return !instruction;
+}
+
+// The no-operations from the instruction address on, at most limit of them, in one step: up to
+// the address-compare stop, the next instruction word or the end of memory. Returns how many.
+uint64_t Machine::runNoOperations(uint64_t limit) {
+  if (!running_ || singleStep_ || leavingStop_) return 0;
+  const uint32_t from = instructionAddress_;
+  auto end = static_cast<uint32_t>(std::min<uint64_t>(kMemoryWords, from + limit));
+  const uint32_t compare = stops_.akAddress & kAddressMask;
+  if (stops_.addressCompare && compare >= from) end = std::min(end, compare);
+  end = memory.findData(from, end, [](uint64_t word) { return isInstructionWord(word); });
+  if (end == from) return 0;
+  retire(end - 1, memory.read(end - 1).data, end - from);
+  return end - from;
+}
+
+// count words up to last have run, the last of them word: the counters show it.
+void Machine::retire(uint32_t last, uint64_t word, uint64_t count) {
+  instructionAddress_ = (last + 1) & kAddressMask;
+  cycles_ += count;
+  registers.setCounters(last, last, static_cast<uint32_t>(word >> 32), static_cast<uint8_t>(cycles_));
 }
 
 void Machine::execute(uint64_t word) {
@@ -95,7 +119,7 @@ void Machine::execute(uint64_t word) {
   const auto n = static_cast<uint32_t>(word);
   switch (static_cast<Operation>((word >> 48) & 0xFF)) {
     case Operation::kStop:
-      registers.writeField(kRk, kStopInstruction | (n & 0xFF));
+      registers.writeField(kRk, kStopInstruction | (n & kStopCodeMask));
       halt();
       break;
     case Operation::kJump:
@@ -117,7 +141,33 @@ void Machine::execute(uint64_t word) {
       access(n & kAddressMask, true);
       break;
     }
+    case Operation::kLoop: {
+      const uint64_t sm = registers.readSm();
+      const uint64_t left = sm == 0 ? 0 : sm - 1;
+      registers.writeSm(left);
+      if (left != 0) instructionAddress_ = n & kAddressMask;
+      break;
+    }
+    case Operation::kJumpNonZero:
+      if (registers.readSm() != 0) instructionAddress_ = n & kAddressMask;
+      break;
+    case Operation::kCopy:
+      copy(n);
+      break;
   }
+}
+
+// The second word of the instruction names the source and the destination; the words move
+// whole, tags included, without the word compare.
+void Machine::copy(uint32_t count) {
+  const uint64_t addresses = memory.read(instructionAddress_).data;
+  instructionAddress_ = (instructionAddress_ + 1) & kAddressMask;
+  const auto source = static_cast<uint32_t>(addresses >> 32);
+  const auto destination = static_cast<uint32_t>(addresses);
+  for (uint32_t i = 0; i < count && i < kMemoryWords; ++i) {
+    memory.write((destination + i) & kAddressMask, memory.read((source + i) & kAddressMask));
+  }
+  if (count != 0) registers.writeField(kRr, (destination + count - 1) & kAddressMask);
 }
 
 // A data access shows in РР like a fetch; a word-compare hit halts after the access.

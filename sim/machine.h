@@ -18,7 +18,7 @@ struct StopSettings {
   uint32_t achAddress = 0;
 };
 
-// Where power-on and a general reset (У0) leave the instruction address. Word 0 holds the
+// Where power-on, which is a general reset (У0), leaves the instruction address. Word 0 holds the
 // program name, which is no simulator instruction: from there the machine runs through
 // no-operations until something stops it.
 inline constexpr uint32_t kResetAddress = 0;
@@ -42,11 +42,16 @@ class Machine {
   void loadInstructionRegister(uint32_t value);
   // Runs at most count instructions; returns how many ran.
   uint64_t run(uint64_t count);
+  // Off, every no-operation is stepped on its own: what passing their runs whole must match.
+  bool skipsNoOperations = true;
 
  private:
-  void step();
+  bool step();
+  uint64_t runNoOperations(uint64_t limit);
+  void retire(uint32_t last, uint64_t word, uint64_t count);
   void execute(uint64_t word);
   void access(uint32_t address, bool write);
+  void copy(uint32_t count);
   void clearStopReasons();
   void setRunning(bool running);
   void groupStop(uint8_t group);

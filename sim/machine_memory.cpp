@@ -20,14 +20,6 @@ uint8_t tagWithCheckBits(uint8_t tag, uint64_t data) {
   return result;
 }
 
-MachineWord MachineMemory::read(uint32_t address) const {
-  address &= kAddressMask;
-  const Page* page = pages_[address >> kPageBits].get();
-  if (!page) return {};
-  const uint32_t offset = address & (kPageWords - 1);
-  return {page->tag[offset], page->data[offset]};
-}
-
 void MachineMemory::write(uint32_t address, MachineWord word) {
   address &= kAddressMask;
   auto& page = pages_[address >> kPageBits];
@@ -35,7 +27,9 @@ void MachineMemory::write(uint32_t address, MachineWord word) {
     if (word == MachineWord{}) return;  // a zero word on an untouched page changes nothing
     page = std::make_unique<Page>();
   }
-  const uint32_t offset = address & (kPageWords - 1);
+  const uint32_t offset = address & kOffsetMask;
+  page->nonZeroWords -= page->data[offset] != 0 ? 1 : 0;
+  page->nonZeroWords += word.data != 0 ? 1 : 0;
   page->tag[offset] = word.tag;
   page->data[offset] = word.data;
 }

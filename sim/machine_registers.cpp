@@ -1,5 +1,8 @@
 #include "sim/machine_registers.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace velzor::sim {
 
 namespace {
@@ -12,19 +15,39 @@ constexpr std::array<bool, 256> kShared = [] {
   return shared;
 }();
 
+constexpr bool sharedField(RegisterField field) {
+  for (int i = 0; i < field.registers; ++i) {
+    if (!kShared[field.lowRegister + i]) return false;
+  }
+  return true;
+}
+static_assert(std::all_of(std::begin(kCounterFields), std::end(kCounterFields), sharedField),
+              "the counters read the same under every selector");
+
+// value over the field's registers, all of them shared ones.
+void spreadShared(RegisterField field, uint64_t value, std::array<uint8_t, 256>& shared) {
+  const uint64_t mask = (1u << field.bitsPerRegister) - 1;
+  for (int i = 0; i < field.registers; ++i) {
+    shared[field.lowRegister + i] = static_cast<uint8_t>(value & mask);
+    value >>= field.bitsPerRegister;
+  }
+}
+
 }  // namespace
 
 MachineRegisters::MachineRegisters() {
-  shared_[imap::kRunStatus] = imap::kRunStatusHalted | imap::kRunStatusNoChannelCheck;
+  shared_[imap::kRunStatus] = imap::kRunStatusNoChannelCheck;
 }
 
 bool MachineRegisters::sharedBySelectors(uint8_t number) { return kShared[number]; }
 
 uint8_t MachineRegisters::read(uint8_t selector, uint8_t number) const {
+  publish();
   return sharedBySelectors(number) ? shared_[number] : bySelector_[selector][number];
 }
 
 void MachineRegisters::write(uint8_t selector, uint8_t number, uint8_t value) {
+  publish();
   if (sharedBySelectors(number)) {
     shared_[number] = value;
   } else {
@@ -52,6 +75,13 @@ void MachineRegisters::writeField(RegisterField field, uint64_t value) {
     write(0, static_cast<uint8_t>(field.lowRegister + i), static_cast<uint8_t>(value & mask));
     value >>= field.bitsPerRegister;
   }
+}
+
+void MachineRegisters::publishCounters() const {
+  for (std::size_t i = 0; i < std::size(kCounterFields); ++i) {
+    if (unpublished_ & (1u << i)) spreadShared(kCounterFields[i], counters_[i], shared_);
+  }
+  unpublished_ = 0;
 }
 
 uint64_t MachineRegisters::readSm() const {

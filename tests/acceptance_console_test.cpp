@@ -49,6 +49,16 @@ TEST(Acceptance, EmptyLinesShowThePromptThenTheHint) {
   EXPECT_EQ(hint[24], "   ИНФ, ДОП/Ф1 -СПРАВОЧНАЯ  ИНФОРМАЦИЯ");
 }
 
+TEST(Acceptance, UpBringsBackAnEarlierDirective) {
+  const ProgramRun recalled = runVelzor("к 7{Enter}к 5{Enter}{Up}{Up}{Enter}{screen}", {"--link=sim"});
+  const ProgramRun typed = runVelzor("к 5{Enter}к 7{Enter}{screen}", {"--link=sim"});
+  const ProgramRun five = runVelzor("к 7{Enter}к 5{Enter}{screen}", {"--link=sim"});
+  ASSERT_EQ(recalled.status, 0) << recalled.err;
+  ASSERT_EQ(screenRows(recalled.out).size(), 25u);
+  EXPECT_EQ(screenRows(recalled.out), screenRows(typed.out)) << "frame 7, and \"к 7\" echoed after the prompt";
+  EXPECT_NE(screenRows(recalled.out), screenRows(five.out));
+}
+
 TEST(Acceptance, EndDirectiveEndsTheProgramBeforeTheScriptDoes) {
   const ProgramRun run = runVelzor("КНЦ{Enter}{screen}", {"--link=zero"});
   EXPECT_EQ(run.status, 0) << run.err;

@@ -46,7 +46,7 @@ TEST_F(AcceptanceFiles, SavedRangeLoadsBackFromItsFile) {
   EXPECT_EQ(saved.substr(10), "\x01\x23\x45\x67\x89\xAB\xCD\xEF");
   const auto loaded = screenRows(run.out, 2);
   EXPECT_EQ(loaded.at(24), " 1    Нач.адpес:100; Длина в словах В-Т:1  0 сек");
-  EXPECT_TRUE(startsWith(fromColumn(loaded.at(23), 69), "x.tst   ")) << loaded.at(23);
+  EXPECT_EQ(fromColumn(loaded.at(23), 67), "  x.tst") << "the saved name's right-aligned \"x.tst\" is gone";
   EXPECT_EQ(readWholeFile((dir / "y.tst").string()), saved) << "the word came back from the file";
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no temporary file is left";
 }

@@ -30,6 +30,14 @@ TEST(AcceptanceFrames, RegistersSetAtTheMachineShowInTheirFields) {
       {"{sim reg 0x2B 0 0x80}", "К 5{Enter}", 14, 13, "10 00"},
       {"{sim reg 0x21 0 0x80}", "К 5{Enter}", 18, 14, "1  0"},
       {"{sim reg 0x20 0 0x10}", "К 5{Enter}", 18, 32, "0  1"},
+      // Frame 0's compare stops, as the machine shows them while they are on: ВАК at row 4,
+      // column 3; ВАЧ and ЗП at row 16, columns 3 and 21.
+      {"", "ВАК{Enter}К 0{Enter}", 4, 3, "1"},
+      {"", "ВАК{Enter}ИАК{Enter}К 0{Enter}", 4, 3, "0"},
+      {"", "ВАЧ{Enter}К 0{Enter}", 16, 3, "1  0 000 000 000  0"},
+      {"", "ВАЗ{Enter}К 0{Enter}", 16, 3, "1  0 000 000 000  1"},
+      {"", "ВАЗ{Enter}ИАЗ{Enter}К 0{Enter}", 16, 3, "0  0 000 000 000  0"},
+      {"", "ВАК{Enter}К 9{Enter}", 2, 4, "1"},
   };
   for (const FieldCase& c : cases) {
     const ProgramRun run = runVelzor(std::string(c.setUp) + c.keys + "{screen}", {});

@@ -59,7 +59,7 @@ TEST(CoreDispatcher, UnknownNamesAreReported) {
 TEST(CoreDispatcher, AResultOutsideTheMessagesSuppressesTheAfterActionOnce) {
   TestConsole t;
   t.console.selection.currentFrame = 7;
-  setLine(t.console, "ПП 0"_cp);
+  setLine(t.console, "ОС Х"_cp);  // an unknown boot letter: its own message, no dispatcher message
   dispatchDirective(t.console);
   EXPECT_EQ(t.console.frameDisplay.lastShownFrame, -1) << "no frame after the refused line";
   EXPECT_EQ(t.console.dispatch.afterAction, kShowFrame);

@@ -3,6 +3,7 @@
 #include "core/line_editor.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
+#include "platform/cp866.h"
 #include "programs/register_entry.h"
 #include "tests/support/test_platform.h"
 
@@ -24,6 +25,10 @@ uint16_t typeText(Console& console, FakeKeyboard& keyboard, const std::string& c
   uint16_t finished = 0;
   while (!keyboard.keys.empty()) finished = lineEditor(console);
   return finished;
+}
+
+void keyboardKeys(TestConsole& t, const std::vector<uint16_t>& keys) {
+  for (uint16_t key : keys) typeKeys(t.console, t.pc.keyboard, {key});
 }
 
 std::string lineOf(const Console& console) { return reinterpret_cast<const char*>(console.line.text.data()); }
@@ -295,6 +300,73 @@ TEST(CoreLineEditor, UnlistedFunctionKeyEmptiesTheLine) {
   typeText(t.console, t.pc.keyboard, "АБ"_cp);
   typeKeys(t.console, t.pc.keyboard, {0x4800 /* Up */});
   EXPECT_EQ(t.console.line.insertionPoint, 0);
+}
+
+constexpr uint16_t kKeyUp = 0x4800;
+constexpr uint16_t kKeyDown = 0x5000;
+
+struct RecallCase {
+  std::vector<std::string> earlier;  // lines typed and ended by Enter first (UTF-8)
+  std::string typed;                 // then typed without Enter
+  std::vector<uint16_t> keys;        // then these keys
+  std::string line;                  // what Enter then finishes (UTF-8)
+  uint16_t lineMode;
+};
+
+TEST(CoreLineEditor, UpAndDownBringBackEarlierLines) {
+  const RecallCase cases[] = {
+      {{"к 7", "к 5"}, "", {kKeyUp, kKeyUp}, "К 7", 0},
+      {{"к 7", "к 5"}, "", {kKeyUp}, "К 5", 0},
+      {{"к 7", "к 5"}, "", {kKeyUp, kKeyUp, kKeyUp}, "К 7", 0},  // the oldest stays
+      {{"к 7", "к 5"}, "", {kKeyUp, kKeyUp, kKeyDown}, "К 5", 0},
+      {{"к 7", "к 5"}, "", {kKeyUp, kKeyDown}, "", 0},  // past the newest the line is empty
+      {{"к 7", "к 5"}, "", {kKeyDown}, "", 0},
+      {{"к 7"}, "абвгд", {kKeyUp}, "К 7", 0},  // what was typed gives way
+      {{"к 5", "к 7", "к 7"}, "", {kKeyUp, kKeyUp}, "К 5", 0},  // a repeated line is kept once
+      {{" ls -l"}, "", {kKeyUp}, "LS -L", 2},  // a host command comes back as one
+      {{"ЗАГ a.tst"}, "", {kKeyUp}, "ЗАГ A.TST", 0},
+      {{}, "абв", {kKeyUp}, "", 0},  // nothing to bring back: the line is emptied as before
+  };
+  for (const auto& c : cases) {
+    TestConsole t;
+    for (const auto& line : c.earlier) {
+      typeText(t.console, t.pc.keyboard, cp866FromHostText(line));
+      ASSERT_EQ(typeKeys(t.console, t.pc.keyboard, {kKeyEnter}), 1) << line;
+      t.console.line.lineMode = 0;  // as the dispatcher leaves it
+      setDosKeyboardFlag(t.console, false);
+    }
+    typeText(t.console, t.pc.keyboard, cp866FromHostText(c.typed));
+    keyboardKeys(t, c.keys);
+    EXPECT_EQ(t.console.line.lineMode, c.lineMode) << c.line;
+    EXPECT_EQ(typeKeys(t.console, t.pc.keyboard, {kKeyEnter}), 1) << c.line;
+    EXPECT_EQ(lineOf(t.console), cp866FromHostText(c.line)) << c.line;
+  }
+}
+
+TEST(CoreLineEditor, ARecalledLineIsEchoedInPlaceOfTheOldAndEndsOnlyWhenTyped) {
+  TestConsole t;
+  placeInputCursor(t.console);
+  EXPECT_EQ(typeText(t.console, t.pc.keyboard, "к 5\r"_cp), 1);
+  EXPECT_EQ(typeText(t.console, t.pc.keyboard, "абвгдежз"_cp), 0);
+  typeKeys(t.console, t.pc.keyboard, {kKeyUp});
+  EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, 1, 66)), "ПМ> к 5"_cp) << "echoed as typed, nothing left of the other";
+  EXPECT_EQ(t.pc.video.cursorColumn, 7);
+
+  EXPECT_EQ(typeText(t.console, t.pc.keyboard, "\r12/"), 1);
+  typeKeys(t.console, t.pc.keyboard, {kKeyUp});
+  EXPECT_EQ(t.console.line.insertionPoint, 2) << "the recalled line is not ended by a terminator";
+  EXPECT_EQ(typeText(t.console, t.pc.keyboard, "/"), 1);
+  EXPECT_EQ(t.console.line.lineTerminator, '/');
+  EXPECT_EQ(lineOf(t.console), "12");
+}
+
+TEST(CoreLineEditor, TheLast32LinesAreKept) {
+  TestConsole t;
+  for (int n = 0; n < 40; ++n) typeText(t.console, t.pc.keyboard, "К "_cp + std::to_string(n) + "\r");
+  std::vector<uint16_t> ups(40, kKeyUp);
+  keyboardKeys(t, ups);
+  EXPECT_EQ(typeKeys(t.console, t.pc.keyboard, {kKeyEnter}), 1);
+  EXPECT_EQ(lineOf(t.console), "К 8"_cp);
 }
 
 TEST(CoreLineEditor, FirstCharacterClearsOldMessages) {

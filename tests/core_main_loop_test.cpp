@@ -83,8 +83,15 @@ TEST(CoreMainLoop, ProgramName) {
   for (const Case& c : cases) {
     TestConsole t;
     scriptWordZero(t.pc.port, c.memory);
+    // What a save left in the field: its file name, right-aligned from column 67.
+    t.pc.console.write("\x1b[24;67He:\\t\\big.tst");
     showProgramName(t.console);
-    EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, 69, 80)), c.shown);
+    EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, 67, 80)), "  " + c.shown) << "nothing of the saved name is left";
+    std::string image;
+    for (int column = 67; column <= 80; ++column) {
+      image.push_back(static_cast<char>(t.console.screen.bytes[cellOffset(24, column)]));
+    }
+    EXPECT_EQ(image, videoRow(t.pc.video, 24, 67, 80)) << "the image agrees";
     EXPECT_EQ(t.pc.video.cursorColumn, 4);
   }
   TestConsole t;

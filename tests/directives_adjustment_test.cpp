@@ -24,10 +24,9 @@ class AdjustmentTest : public ::testing::Test {
  protected:
   // A fresh console whose keyboard types the script; the values start at 0.
   void type(std::string_view script) {
-    const ScriptReading reading = readScript(script, false);
-    ASSERT_EQ(reading.error, "");
+    ASSERT_EQ(checkScript(script, false), "");
     clock = VirtualClock();
-    keyboard = std::make_unique<ScriptKeyboard>(reading.steps, ScriptServices{video, stream, clock, dumps, dumps, {}});
+    keyboard = std::make_unique<ScriptKeyboard>(std::string(script), ScriptServices{video, stream, clock, dumps, dumps, {}});
     input = std::make_unique<FormattedInput>(*keyboard, stream);
     console = std::make_unique<Console>(Platform{port, video, stream, *keyboard, clock, files, commands, *input, serial}, upperLayers());
   }

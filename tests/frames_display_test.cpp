@@ -117,6 +117,39 @@ TEST_F(FrameDisplay, ARunningMachineIsStoppedForTheReadingAndStartedAgain) {
   EXPECT_EQ(machineConsole.mainLoop.lastPollResult, 0);
 }
 
+// Between the poll and ОР the machine may reach a compare stop that is switched on: that halt
+// is its own, and no start command runs it past. With no compare stop on, the traffic is as ever.
+TEST_F(FrameDisplay, ACompareStopReachedBeforeOrIsNotRunPast) {
+  struct Case {
+    uint8_t compareLatch;  // latch 2: 0x01 ВАК, 0x02 ВАЧ
+    uint8_t stopStatus;    // register 0x4B: bit 2 halted by the address compare
+    uint8_t stopGroups;    // register 0x7E: bit 5 halted in the word-compare group
+    int stopStatusReads, stopGroupsReads;
+    bool started;
+  };
+  const Case cases[] = {
+      {0x00, 0x00, 0x00, 0, 0, true},  {0x00, 0x04, 0x20, 0, 0, true},  // no compare on: nothing asked
+      {0x01, 0x04, 0x00, 1, 0, false}, {0x01, 0x00, 0x20, 1, 0, true},  {0x01, 0x00, 0x00, 1, 0, true},
+      {0x02, 0x00, 0x20, 0, 1, false}, {0x02, 0x04, 0x00, 0, 1, true},  {0x03, 0x00, 0x20, 1, 1, false},
+      {0x03, 0x04, 0x20, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    test::TestConsole fresh;
+    fresh.console.frameDisplay.catalogue = console().frameDisplay.catalogue;
+    auto& port = fresh.pc.port;
+    port.script(0x40, {1, 2});  // running at the poll
+    port.script(0x4B, {c.stopStatus});
+    port.script(0x7E, {c.stopGroups});
+    fresh.console.latches.latch[2] = c.compareLatch;
+    showFrame(fresh.console, kPlainFrame);
+    const int label = c.compareLatch * 0x10000 + c.stopStatus * 0x100 + c.stopGroups;
+    EXPECT_EQ(port.wrote(kStart), c.started) << std::hex << label;
+    EXPECT_EQ(port.reads(0x4B), c.stopStatusReads) << std::hex << label;
+    EXPECT_EQ(port.reads(0x7E), c.stopGroupsReads) << std::hex << label;
+    EXPECT_TRUE(port.wrote(kLatch1Off)) << "ОР is off again either way";
+  }
+}
+
 TEST_F(FrameDisplay, AHaltedMachineGetsNoStartCommand) {
   halted();
   showFrame(console(), kPlainFrame);

@@ -61,6 +61,8 @@ TEST(Cp866, TypedCharactersBecomeCodes) {
   const TypedCase cases[] = {
       {"a", 'a'}, {"{", '{'}, {"\t", 9}, {"А", 0x80}, {"я", 0xEF}, {"п", 0xAF}, {"р", 0xE0},
       {"Ё", 0xF0}, {"ё", 0xF1}, {"№", 0xFC}, {"€", -1}, {"ab", -1}, {"\xD0", -1}, {"", -1},
+      {"\xC0\xAF", -1}, {"\xC1\xBB", -1}, {"\xC0\x80", -1}, {"\xE0\x80\xAF", -1}, {"\xED\xA0\x80", -1},
+      {"\xF4\x90\x80\x80", -1}, {"\xF8\x88\x80\x80\x80", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(typedCharacterCp866(c.utf8), c.code) << c.utf8;
 }
@@ -79,6 +81,22 @@ TEST(Cp866, HostTextIsConvertedWherePossible) {
       {"ц\xD0", "\xE6\xD0"},                                          // a cut-off sequence passes
   };
   for (const auto& c : cases) EXPECT_EQ(cp866FromHostText(c.utf8), c.cp866) << c.utf8;
+}
+
+struct PrintableCase {
+  std::string text;
+  std::string shown;
+};
+
+TEST(Cp866, MessagesShowControlBytesEscaped) {
+  const PrintableCase cases[] = {
+      {"К 5 файл.tst", "К 5 файл.tst"},
+      {"\x1B[2J\a\x7F", "\\x1B[2J\\x07\\x7F"},
+      {"a\xC2\x9B" "1m", "a\\xC2\\x9B1m"},  // the one-character CSI of some terminals
+      {"\xC0\xAF\xFF", "\\xC0\\xAF\\xFF"},
+      {std::string("n\0x", 3), "n\\x00x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(printableText(c.text), c.shown) << c.shown;
 }
 
 TEST(Cp866, Utf8EncodingRoundTripsEveryGlyph) {

@@ -21,9 +21,8 @@ class FormattedInputTest : public ::testing::Test {
  protected:
   // The keys of a script (script-mode notation), typed one at a time as the input asks.
   void type(std::string_view script) {
-    const ScriptReading reading = readScript(script, false);
-    ASSERT_EQ(reading.error, "");
-    keyboard = std::make_unique<ScriptKeyboard>(reading.steps, ScriptServices{video, console, clock, dumps, dumps, {}});
+    ASSERT_EQ(checkScript(script, false), "");
+    keyboard = std::make_unique<ScriptKeyboard>(std::string(script), ScriptServices{video, console, clock, dumps, dumps, {}});
     input = std::make_unique<FormattedInput>(*keyboard, console);
   }
 

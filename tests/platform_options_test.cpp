@@ -28,7 +28,7 @@ TEST(Options, DefaultsWithoutArguments) {
 
 TEST(Options, EveryOptionIsRead) {
   const auto result = parse({"--link=ppdev:/dev/parport1", "--drive=e=/tmp", "--drive=C=/", "--serial=2=/dev/ttyUSB0",
-                             "--script=-", "--help", "--version"});
+                             "--script=-", "--log=session.log", "--record=session.txt", "--help", "--version"});
   ASSERT_EQ(result.error, "");
   const Options& o = result.options;
   EXPECT_EQ(o.link, "ppdev:/dev/parport1");
@@ -38,6 +38,8 @@ TEST(Options, EveryOptionIsRead) {
   EXPECT_EQ(o.serialDevices[1], "/dev/ttyUSB0");
   EXPECT_EQ(o.serialDevices[0], "/dev/ttyS0");
   EXPECT_EQ(o.script, "-");
+  EXPECT_EQ(o.log, "session.log");
+  EXPECT_EQ(o.record, "session.txt");
   EXPECT_TRUE(o.help);
   EXPECT_TRUE(o.version);
 }
@@ -55,6 +57,8 @@ TEST(Options, BadOptionsAreNamedOnOneLine) {
       {"--link", "velzor: --link: needs a value (see --help)"},
       {"--script=", "velzor: --script=: needs a value (see --help)"},
       {"--help=yes", "velzor: --help=yes: takes no value (see --help)"},
+      {"--log=", "velzor: --log=: needs a value (see --help)"},
+      {"--record", "velzor: --record: needs a value (see --help)"},
       {"--drive=1=/tmp", "velzor: --drive=1=/tmp: expected X=DIRECTORY with a drive letter A-Z (see --help)"},
       {"--drive=E", "velzor: --drive=E: expected X=DIRECTORY with a drive letter A-Z (see --help)"},
       {"--drive=EF=/tmp", "velzor: --drive=EF=/tmp: expected X=DIRECTORY with a drive letter A-Z (see --help)"},
@@ -74,7 +78,7 @@ TEST(Options, TheFirstBadOptionIsTheOneNamed) {
 }
 
 TEST(Options, UsageNamesEveryOption) {
-  for (const char* name : {"--link=", "--drive=", "--serial=", "--script=", "--help", "--version"}) {
+  for (const char* name : {"--link=", "--drive=", "--serial=", "--script=", "--log=", "--record=", "--help", "--version"}) {
     EXPECT_NE(usageText().find(name), std::string::npos) << name;
   }
 }

@@ -118,6 +118,37 @@ TEST(PortBackends, IoportMovesTheThreeRegistersToItsBase) {
   EXPECT_EQ(system.calls, expected);
 }
 
+// Three writes to the PC's own devices could mask its interrupts, reset it or reprogram its PCI bus.
+TEST(PortBackends, IoportRefusesThePcsOwnDevicesAndTakesParallelPorts) {
+  const std::string board = " belong to the PC's own devices (the system board's devices below 0x100: interrupt and DMA "
+                            "controllers, timer, keyboard controller); a parallel port sits at 0x378, 0x278, 0x3BC or a "
+                            "PCI card's base";
+  const std::string pci = " belong to the PC's own devices (PCI configuration, 0xCF8-0xCFF); a parallel port sits at "
+                          "0x378, 0x278, 0x3BC or a PCI card's base";
+  const struct {
+    const char* spec;
+    std::string error;  // empty: taken
+  } cases[] = {
+      {"ioport:0x0", "base 0x0: ports 0x0-0x2" + board},
+      {"ioport:0x20", "base 0x20: ports 0x20-0x22" + board},
+      {"ioport:0x60", "base 0x60: ports 0x60-0x62" + board},
+      {"ioport:FE", "base 0xFE: ports 0xFE-0x100" + board},
+      {"ioport:0xCF6", "base 0xCF6: ports 0xCF6-0xCF8" + pci},
+      {"ioport:0xCF8", "base 0xCF8: ports 0xCF8-0xCFA" + pci},
+      {"ioport:0xCFF", "base 0xCFF: ports 0xCFF-0xD01" + pci},
+      {"ioport:0xFF", "base 0xFF: ports 0xFF-0x101" + board},
+      {"ioport:0x100", ""}, {"ioport:0x278", ""}, {"ioport:0x378", ""},
+      {"ioport:0x3BC", ""}, {"ioport:0xCF5", ""}, {"ioport:0xD00", ""}, {"ioport:0xE010", ""},
+  };
+  for (const auto& c : cases) {
+    FakePortSystem system;
+    const auto choice = makePortIo(c.spec, system, noSimulator);
+    EXPECT_EQ(choice.error, c.error) << c.spec;
+    EXPECT_EQ(static_cast<bool>(choice.port), c.error.empty()) << c.spec;
+    EXPECT_EQ(system.calls.empty(), !c.error.empty()) << c.spec;  // a refused base is never opened
+  }
+}
+
 TEST(PortBackends, IoportDefaultsToLpt1) {
   FakePortSystem system;
   auto choice = makePortIo("ioport", system, noSimulator);

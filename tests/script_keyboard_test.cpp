@@ -13,9 +13,8 @@ namespace {
 class ScriptKeyboardTest : public ::testing::Test {
  protected:
   ScriptKeyboard keyboardFor(std::string_view script) {
-    const auto reading = readScript(script, true);
-    EXPECT_EQ(reading.error, "");
-    return ScriptKeyboard(reading.steps, {video, console, clock, output, errors, [this](std::string_view command) {
+    EXPECT_EQ(checkScript(script, true), "");
+    return ScriptKeyboard(std::string(script), {video, console, clock, output, errors, [this](std::string_view command) {
                                             simCommands.emplace_back(command);
                                             return command == "fail" ? std::string("no such command") : std::string();
                                           }});
@@ -129,6 +128,46 @@ TEST_F(ScriptKeyboardTest, AFailedSimulatorCommandStopsWithStatusTwo) {
   keyboard.takeKey();
   EXPECT_EQ(exitStatus(keyboard), 2);
   EXPECT_EQ(errors.str(), "script:2: sim fail: no such command\n");
+}
+
+TEST_F(ScriptKeyboardTest, AnExpectMetAtOnceTakesNoTime) {
+  console.write("\x1b[24;1H\x8F\x8C> ");
+  auto keyboard = keyboardFor("{expect ПМ> 5}x");
+  EXPECT_TRUE(keyboard.keyWaiting());
+  EXPECT_EQ(clock.milliseconds(), 0u);
+}
+
+TEST_F(ScriptKeyboardTest, AnExpectWaitsInTenMillisecondStepsUntilTheTextComes) {
+  auto keyboard = keyboardFor("{expect ОК 1}x");
+  int noKey = 0;
+  while (!keyboard.keyWaiting()) {
+    if (++noKey == 30) console.write("\x1b[25;70H\x8E\x8A");  // what the console writes while it runs
+    ASSERT_LT(noKey, 200);
+  }
+  EXPECT_EQ(noKey, 30);
+  EXPECT_EQ(clock.milliseconds(), 300u);
+  EXPECT_EQ(output.str(), "");
+}
+
+TEST_F(ScriptKeyboardTest, AnExpectNotMetPrintsTheScreenAndEndsWithStatusThree) {
+  console.write("\x1b[1;1H\x8D\x85\x92 \x92\x80\x8A");  // only part of the text, and split on another row:
+  console.write("\x1b[2;1H\x8E\x83\x8E");
+  auto keyboard = keyboardFor("a\n{expect НЕТ ТАКОГО 0.25}b");
+  EXPECT_EQ(keyboard.takeKey(), 0x1E61);
+  EXPECT_EQ(exitStatus(keyboard), 3);
+  EXPECT_EQ(clock.milliseconds(), 250u);
+  EXPECT_EQ(output.str(), screenDump(video));
+  EXPECT_EQ(errors.str(), "script:2: \"НЕТ ТАКОГО\" is not on the screen after 0.25 s\n");
+}
+
+TEST_F(ScriptKeyboardTest, BlankCellsOfEveryKindMatchABlankInTheText) {
+  const auto put = [this](int column, uint8_t c) { video.bytes[(4 * kScreenColumns + column) * 2] = c; };
+  put(0, 'A');
+  put(2, 'B');  // 0x00 in between
+  put(3, 0xFF);
+  put(4, 'C');
+  EXPECT_TRUE(screenShows(video, "A B C"));
+  EXPECT_FALSE(screenShows(video, "A  B"));
 }
 
 TEST_F(ScriptKeyboardTest, AnEmptyScriptEndsAtTheFirstQuestion) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "platform/script_reader.h"
 #include "tests/support/run_velzor.h"
 
 namespace velzor {
@@ -21,19 +22,24 @@ struct ProgramRun {
   std::string errors;
 };
 
-// Runs the program with the script on standard input.
-ProgramRun runScript(const std::string& script, const std::string& options = "") {
+// Runs `SETUP velzor ARGUMENTS 2>err` by the shell in a fresh directory that holds the script as
+// the file "script"; the arguments say where standard input and output go ("out" is read back).
+ProgramRun runWith(const std::string& script, const std::string& arguments, const std::string& setup = "") {
   char directory[] = "/tmp/velzor-script-XXXXXX";
   EXPECT_NE(mkdtemp(directory), nullptr);
   const std::string base = directory;
   std::ofstream(base + "/script") << script;
-  const std::string command = std::string("cd ") + base + " && " + VELZOR_BINARY + " --script=- " + options +
-                              " <script >out 2>err";
+  const std::string command = "cd " + base + " && " + setup + VELZOR_BINARY + " " + arguments + " 2>err";
   const int status = std::system(command.c_str());
   ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::readWholeFile(base + "/out"),
                  test::readWholeFile(base + "/err")};
   std::system(("rm -rf " + base).c_str());
   return run;
+}
+
+// Runs the program with the script on standard input.
+ProgramRun runScript(const std::string& script, const std::string& options = "") {
+  return runWith(script, "--script=- " + options + " <script >out");
 }
 
 int countOf(const std::string& text, const std::string& what) {
@@ -85,6 +91,14 @@ TEST(ScriptMode, MalformedScriptsAndBadOptionsStopBeforeAnythingRuns) {
       {"{screen}{sim halt}", "--link=zero", "script:1: {sim} needs --link=sim\n"},
       {"{screen}", "--link=nothing", "velzor: --link=nothing: unknown link \"nothing\" (sim, zero, ones, ppdev[:DEVICE], ioport[:ADDRESS])\n"},
       {"{screen}", "--drive=E", "velzor: --drive=E: expected X=DIRECTORY with a drive letter A-Z (see --help)\n"},
+      {"{screen}", "--link=ioport:0x60",
+       "velzor: --link=ioport:0x60: base 0x60: ports 0x60-0x62 belong to the PC's own devices (the system board's "
+       "devices below 0x100: interrupt and DMA controllers, timer, keyboard controller); a parallel port sits at "
+       "0x378, 0x278, 0x3BC or a PCI card's base\n"},
+      // Overlong UTF-8 would type "/" without its key; every byte that acts on a terminal is shown escaped.
+      {"{screen}\nab\xC0\xAF", "", "script:2: \"\\xC0\\xAF\" is no UTF-8 character\n"},
+      {"{screen}{a\x1B]0;x\x07}", "", "script:1: unknown token {a\\x1B]0;x\\x07}\n"},
+      {"{screen}", "'--x\x1B[2J'", "velzor: --x\\x1B[2J: unknown option (see --help)\n"},
   };
   for (const auto& c : cases) {
     const ProgramRun run = runScript(c.script, c.options);
@@ -101,6 +115,82 @@ TEST(ScriptMode, AScriptThatCannotBeReadStopsWithStatusTwo) {
     ASSERT_TRUE(WIFEXITED(status)) << name;
     EXPECT_EQ(WEXITSTATUS(status), 2) << name;
   }
+}
+
+TEST(ScriptMode, AnExpectWaitsForItsTextOrEndsTheRunWithStatusThree) {
+  const struct {
+    std::string script;
+    int status;
+    int dumps;
+    std::string error;
+  } cases[] = {
+      {"{expect ПМ> 1}{screen}", 0, 1, ""},
+      {"ЖЖ{Enter}{expect Такой директивы нету 1}{screen}", 0, 1, ""},
+      {"{screen}\n{expect НЕТ ТАКОГО 1}{screen}", 3, 2, "script:2: \"НЕТ ТАКОГО\" is not on the screen after 1 s\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runScript(c.script);
+    EXPECT_EQ(run.status, c.status) << c.script;
+    EXPECT_EQ(run.errors, c.error) << c.script;
+    EXPECT_EQ(countOf(run.output, "----\n"), c.dumps) << c.script;  // a text not met shows the screen it was not on
+  }
+}
+
+struct StreamCase {
+  std::string setup;
+  std::string arguments;
+  int status;
+  std::string error;
+};
+
+TEST(ScriptMode, LongScriptsAndBrokenStreamsEndWithAMessage) {
+  const std::string tooLong = "longer than 16 MB (16777216 bytes), the most a script may hold\n";
+  const StreamCase cases[] = {
+      {"", "--script=/dev/zero >out", 2, "velzor: --script=/dev/zero: " + tooLong},
+      {"truncate -s 17M big && ", "--script=big >out", 2, "velzor: --script=big: " + tooLong},
+      {"head -c 16777217 /dev/zero | ", "--script=- >out", 2, "velzor: --script=-: standard input " + tooLong},
+      {"", "--script=- <&- >out", 2, "velzor: --script=-: standard input cannot be read (Bad file descriptor)\n"},
+      {"", "--script=script >/dev/full", 1, "velzor: the script's output cannot be written (No space left on device)\n"},
+      {"", "--script=script >&-", 1, "velzor: the script's output cannot be written (Bad file descriptor)\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = runWith("{screen}", c.arguments, c.setup);
+    EXPECT_EQ(run.status, c.status) << c.setup << c.arguments;
+    EXPECT_EQ(run.errors, c.error) << c.setup << c.arguments;
+    EXPECT_EQ(run.output, "") << c.setup << c.arguments;
+  }
+}
+
+TEST(ScriptMode, AScriptOfTheLongestSizeRuns) {
+  std::string script = "{screen}\n";
+  script += std::string(kLongestScriptBytes - script.size() - 1, '#') + "\n";
+  ASSERT_EQ(script.size(), kLongestScriptBytes);
+  const ProgramRun run = runScript(script, "--link=zero");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(countOf(run.output, "----\n"), 1);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;  // it reserves more address space than any small limit
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST(ScriptMode, MemoryTheHostRefusesEndsTheRunWithStatusFour) {
+  if (kAddressSanitizer) GTEST_SKIP() << "address space limits do not apply under AddressSanitizer";
+  // The least address space (in steps of 4 MB) in which a short script runs ...
+  int limitKb = 4096;
+  for (; limitKb < 512 * 1024; limitKb += 4096) {
+    if (runWith("{screen}", "--script=script --link=zero >out", "ulimit -v " + std::to_string(limitKb) + " && ").status == 0) break;
+  }
+  // ... holds no script of 15 MB more.
+  std::string script = "{screen}\n";
+  script += std::string(15 << 20, '#') + "\n";
+  const ProgramRun run = runWith(script, "--script=script --link=zero >out", "ulimit -v " + std::to_string(limitKb) + " && ");
+  EXPECT_EQ(run.status, 4) << limitKb;
+  EXPECT_EQ(run.errors, "velzor: out of memory\n");
 }
 
 TEST(ScriptMode, AFailedSimulatorCommandStopsTheRun) {

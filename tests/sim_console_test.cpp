@@ -3,9 +3,9 @@
 // and when the OS image boots or fails to.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "core/console.h"
@@ -17,17 +17,15 @@
 #include "link/memory_image_file.h"
 #include "sim/listing.h"
 #include "sim/simulator.h"
+#include "tests/support/sim_images.h"
 #include "tests/support/test_platform.h"
 
 namespace velzor {
 namespace {
 
-using test::operator""_cp;
+using test::readListing;
 
-std::string readListing(const std::string& name) {
-  std::ifstream in(std::string(VELZOR_SOURCE_DIR) + "/sim/images/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::operator""_cp;
 
 // A console started up on the in-memory PC, its link wired to the simulator. Every idle look
 // at the keyboard lets a hundredth of a second pass, so the machine runs on between polls.
@@ -148,6 +146,19 @@ TEST(SimConsole, StopCheckKnowsBothСтопPatterns) {
   }
 }
 
+// A console started on a freshly powered machine reports, at its first poll, the reset that
+// power-on is: " У0", once, with one bell; no fault of the stop circuit.
+TEST(SimConsole, FreshlyPoweredMachineIsReportedStandingReset) {
+  SimulatedPc s;
+  s.run(20);
+  EXPECT_TRUE(s.halted());
+  EXPECT_EQ(s.reasons(), "Причина:  У0"_cp);
+  EXPECT_EQ(s.pc.console.bellCount(), 1);
+  s.enter("П"_cp);
+  s.run(20);
+  EXPECT_FALSE(s.halted()) << "it runs from the reset address";
+}
+
 TEST(SimConsole, RunningImageIsSeenRunningAtEveryPoll) {
   SimulatedPc s;
   s.load("test-forever.lst");
@@ -238,6 +249,38 @@ TEST(SimConsole, ResetThenAddressCompareStopsAtTheTypedAddress) {
     ASSERT_TRUE(s.runUntil([&] { return s.pc.console.bellCount() == 1; }, 100)) << c.stop;
     EXPECT_EQ(s.reasons(), "Причина: ост. АК"_cp) << c.stop;
     EXPECT_EQ(s.machine.machine().instructionAddress(), c.stop);
+  }
+}
+
+// П shows the frame, which polls the running machine and then holds it with ОР: a machine that
+// reaches a compare stop in between has stopped of its own, and the display must not start it
+// past the stop. Every address around that moment is tried.
+TEST(SimConsole, CompareStopJustAfterTheStartIsKept) {
+  struct Case {
+    std::string compareAddress;  // typed after У0; the address follows when it ends in a blank
+    std::string stopOn;
+    bool loadAtAddress;  // the word at the address loads word 0o100
+    std::string reasons;
+  };
+  const Case cases[] = {
+      {"АК "_cp, "ВАК"_cp, false, "Причина: ост. АК"_cp},
+      {"АЧ 100"_cp, "ВАЧ"_cp, true, "Причина: ост.АЧ(чт)"_cp},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t address = 0100; address <= 0300; ++address) {
+      SimulatedPc s;
+      if (c.loadAtAddress) s.assemble("org " + std::to_string(address) + "\n load 0o100\n");
+      char octal[16];
+      std::snprintf(octal, sizeof octal, "%o", address);
+      s.enter("У0"_cp);
+      s.enter(c.compareAddress + (c.compareAddress.back() == ' ' ? octal : ""));
+      s.enter(c.stopOn);
+      s.enter("П"_cp);
+      ASSERT_TRUE(s.runUntil([&] { return s.pc.console.bellCount() == 1; }, 100)) << c.stopOn << " " << octal;
+      EXPECT_EQ(s.reasons(), c.reasons) << octal;
+      // The address compare stops before the word, the word compare after the load.
+      EXPECT_EQ(s.machine.machine().instructionAddress(), address + (c.loadAtAddress ? 1 : 0)) << octal;
+    }
   }
 }
 
@@ -359,7 +402,7 @@ TEST(SimConsole, OsImageBootsThroughItsThreePlannedStopsToTheGreeting) {
 
 TEST(SimConsole, OsImageThatFailsAfterTheFirstStopShowsItsCode) {
   SimulatedPc s;
-  s.bootOs("serwis-nodev.lst");
+  s.bootOs("fail30/serwis.lst");
   ASSERT_TRUE(s.runUntil([&] { return s.console.monitor.bootState == 2; }));
   ASSERT_TRUE(s.runUntil([&] { return s.console.monitor.bootState == 0; }));
   EXPECT_EQ(s.row(24, 40, 66), "Включи или проверь У0"_cp);

@@ -2,24 +2,26 @@
 // MemoryImageFile, does on the simulated machine what the console waits for.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
+#include "frames/character_tables.h"
 #include "link/latches.h"
 #include "link/link.h"
 #include "link/memory.h"
+#include "link/memory_image_file.h"
 #include "platform/clocks.h"
+#include "platform/cp866.h"
+#include "sim/character_code.h"
+#include "sim/instruction_set.h"
 #include "sim/listing.h"
 #include "sim/simulator.h"
+#include "tests/support/sim_images.h"
 
 namespace velzor::sim {
 namespace {
 
-std::string readListing(const std::string& name) {
-  std::ifstream in(std::string(VELZOR_SOURCE_DIR) + "/sim/images/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readListing;
 
 uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t at) {
   return static_cast<uint32_t>(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]);
@@ -48,13 +50,93 @@ TEST(SimListingTest, RefusesFaultyLines) {
   };
   const Case cases[] = {
       {"org 1\nfly 2\n", "line 2: unknown word \"fly\""},
-      {"stop\n", "line 1: stop takes one 32-bit operand"},
+      {"stop\n", "line 1: stop takes one operand up to 0xFFF"},
       {"set 0xE9 0 1\n", "line 1: set takes a register up to 0xE8, a selector and a byte"},
-      {"org 0o40000000\n", "line 1: org takes one address up to 0o37777777"},
+      {"org 0o40000000\n", "line 1: org takes addresses up to 0o37777777 and only labels defined above it"},
       {"org 5\nword 1\norg 5\nword 2\n", "line 4: a second word for address 5"},
       {"# nothing\n", "the listing holds no word"},
+      {"stop 0x1000\n", "line 1: stop takes one operand up to 0xFFF"},
+      {"jump nowhere\n", "line 1: unknown name \"nowhere\""},
+      {"a: word 1\na: word 2\n", "line 2: a second label \"a\""},
+      {"9a: word 1\n", "line 1: \"9a\" is no label name"},
+      {"org later\nlater: word 1\n", "line 1: org takes addresses up to 0o37777777 and only labels defined above it"},
+      {"org 1 at\n", "line 1: org takes an address, or an address, \"at\" and the address to place it"},
+      {"text \"Ъ\"\n", "line 1: a quoted text of characters the machine can hold"},
+      {"text ОС\n", "line 1: a quoted text of characters the machine can hold"},
+      {"text \"\"\n", "line 1: text needs at least one character"},
+      {"copy 1 2\n", "line 1: copy takes two addresses and a count of words"},
+      {"message \"ОШИБКА\" 12\n", "line 1: a message's width is a multiple of 8 longer than its text"},
+      {"message \"12345678\" 8\n", "line 1: a message's width is a multiple of 8 longer than its text"},
+      {"text \"ОС\" 8\n", "line 1: text takes no width"},
+      {"org 5 at 1\nword 1\norg 1\nword 2\n", "line 4: a second word for address 1"},
   };
   for (const auto& c : cases) EXPECT_EQ(assembleListing(c.text).error, c.error) << c.text;
+}
+
+// The data of the word at address in an assembled file.
+uint64_t wordAt(const AssembledImage& image, uint32_t address) {
+  const DecodedImage decoded = decodeImage(image.file);
+  const size_t index = address - decoded.header.start;
+  return wordRecordData(decoded.records.data() + index * kImageRecordBytes);
+}
+
+TEST(SimListingTest, LabelsExpressionsAndWordsMadeForAnotherAddress) {
+  const auto image = assembleListing(
+      "org 1\n"
+      "        jump start          # a label used before its line\n"
+      "start:  copy 0o100 0o6000000 end-0o6000000\n"
+      "        stop 0x8A5\n"
+      "org 0o6000000 at 0o100\n"
+      "        word 0\n"
+      "        word lists-0o5000000\n"
+      "lists:  word .+1\n"
+      "end:\n");
+  ASSERT_EQ(image.error, "");
+  const DecodedImage decoded = decodeImage(image.file);
+  EXPECT_EQ(decoded.header.start, 1u);
+  EXPECT_EQ(decoded.header.length, 0102u);  // 1 to 0102: the copied words sit at 0100 on
+  EXPECT_EQ(wordAt(image, 1), instructionWord(Operation::kJump, 0, 0, 2));
+  EXPECT_EQ(wordAt(image, 2), instructionWord(Operation::kCopy, 0, 0, 3));
+  EXPECT_EQ(wordAt(image, 3), copyAddresses(0100, 06000000));
+  EXPECT_EQ(wordAt(image, 4), instructionWord(Operation::kStop, 0, 0, 0x8A5));
+  EXPECT_EQ(wordAt(image, 0101), 01000002u);
+  EXPECT_EQ(wordAt(image, 0102), 06000003u);
+}
+
+TEST(SimListingTest, TextsInTheMachinesCharacterCode) {
+  struct Case {
+    const char* line;
+    std::vector<uint64_t> words;
+  };
+  const Case cases[] = {
+      {"text \"ТОРВИК\"", {0xF4EFF2F7E9EB2020}},
+      {"text \"ab#1 2345\"  # a # inside the quotes is text", {0x6162233120323334, 0x3520202020202020}},
+      {"message \"ОШИБКА\"", {0xEFFBE9E2EBE12000}},
+      {"message \"12345678\"", {0x3132333435363738, 0x2020202020202000}},
+      {"message \"\"", {0x2020202020202000}},
+      {"message \"ОШИБКА\" 24", {0xEFFBE9E2EBE12020, 0x2020202020202020, 0x2020202020202000}},
+  };
+  for (const auto& c : cases) {
+    const auto image = assembleListing(std::string("org 0o10\n") + c.line + "\n");
+    ASSERT_EQ(image.error, "") << c.line;
+    const DecodedImage decoded = decodeImage(image.file);
+    ASSERT_EQ(decoded.header.length, c.words.size()) << c.line;
+    for (size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(wordAt(image, 010 + static_cast<uint32_t>(i)), c.words[i]) << c.line;
+  }
+}
+
+// The console shows each code of the machine's character set as the letter it stands for.
+TEST(SimListingTest, TheMachinesCharacterCodeIsTheOneTheFramesShow) {
+  for (size_t i = 0; i < kCyrillicLetters.size(); ++i) {
+    const auto code = machineCharacterCode(kCyrillicLetters[i]);
+    ASSERT_TRUE(code.has_value());
+    const int shown = kKoiTable[*code - kFirstKoiCode];
+    // The frames show the small р as the Latin p, as the machine's own terminals do.
+    const int expected = kCyrillicLetters[i] == U'р' ? 'p' : unicodeToCp866(kCyrillicLetters[i]);
+    EXPECT_EQ(shown, expected) << i;
+  }
+  EXPECT_EQ(machineCharacterCode(U'Ъ'), std::nullopt);
+  EXPECT_EQ(machineCharacterCode(U'A'), 'A');
 }
 
 class SimImageTest : public ::testing::Test {
@@ -118,7 +200,7 @@ TEST_F(SimImageTest, OsImageStopsAtThePlannedAddressesAndRaisesС) {
 }
 
 TEST_F(SimImageTest, FailingOsImageHaltsWithItsCodeAfterTheFirstStop) {
-  load("serwis-nodev.lst");
+  load("fail30/serwis.lst");
   startFromReset();
   setLatchBits(simulator, shadow, 2, 0x01);
   writeLongRegister(simulator, kAkRegister, 01000000);

@@ -102,6 +102,27 @@ TEST_F(SimLinkTest, EveryLatchBitReadsBackInItsRegisterBit) {
   }
 }
 
+// The processor shows its compare stops in register 0x41 (selector 0), where frame 0 reads
+// ВАК (bit 7), ВАЧ (bit 2) and ЗП (bit 1); its other bits stay as the machine holds them.
+TEST_F(SimLinkTest, CompareStopLatchesShowInTheStopModes) {
+  ControlShadow shadow;
+  struct Case {
+    uint8_t latch2;
+    uint8_t stopModes;
+  };
+  const Case cases[] = {{0x01, 0x80}, {0x02, 0x04}, {0x06, 0x06}, {0x0F, 0x86}, {0x08, 0x00}, {0x00, 0x00}};
+  machine().registers.write(0, 0x41, 0x79);
+  machine().registers.write(1, 0x41, 0x5A);
+  for (const auto& c : cases) {
+    loadLatch(simulator, shadow, 2, c.latch2);
+    EXPECT_EQ(linkSelectAndRead(simulator, 0x41, 0), c.stopModes | 0x79) << std::hex << int(c.latch2);
+    EXPECT_EQ(linkSelectAndRead(simulator, 0x41, 1), 0x5A) << "another selector's value";
+  }
+  loadLatch(simulator, shadow, 2, 0x07);
+  loadLatch(simulator, shadow, 1, 0x01);
+  EXPECT_EQ(linkSelectAndRead(simulator, 0x41, 0), 0x86 | 0x79) << "another latch leaves them";
+}
+
 TEST_F(SimLinkTest, ResyncRebuildsTheShadowOfAPresetMachine) {
   ControlShadow preset;
   const std::array<uint8_t, 7> latches = {0x07, 0x05, 0x0B, 0x0E, 0x0A, 0x09, 0x0D};

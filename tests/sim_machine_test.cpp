@@ -61,10 +61,23 @@ class SimMachineTest : public ::testing::Test {
   }
 };
 
-TEST_F(SimMachineTest, PowerOnHaltedAtTheResetAddress) {
-  EXPECT_TRUE(halted());
+// Power-on is a general reset: the machine stands in the reset group at the reset address, as
+// after У0, with no halt bit and no stop indication of a fault.
+TEST_F(SimMachineTest, PowerOnStandsAsAfterAGeneralReset) {
+  EXPECT_FALSE(machine().running());
+  EXPECT_FALSE(halted()) << "no halt bit";
+  EXPECT_TRUE(registersStandStill());
+  EXPECT_EQ(linkReadRegister(simulator, 0x7E), 0x10) << "the reset group alone";
+  EXPECT_EQ(linkReadRegister(simulator, 0x49), 0x20) << "no channel check either";
+  EXPECT_EQ(linkReadRegister(simulator, 0x4B), 0);
   EXPECT_EQ(schas(), kResetAddress);
-  EXPECT_EQ(linkReadRegister(simulator, 0x49) & 0x20, 0x20);
+  EXPECT_EQ(rk(), 0u);
+  resetGeneral();
+  EXPECT_EQ(linkReadRegister(simulator, 0x7E), 0x10);
+  EXPECT_EQ(linkReadRegister(simulator, 0x49), 0x20);
+  start();
+  EXPECT_TRUE(machine().running()) << "a start runs it from there";
+  EXPECT_EQ(linkReadRegister(simulator, 0x7E), 0);
 }
 
 TEST_F(SimMachineTest, StabilitySamplingSeesRunningAsRunningAndHaltedAsHalted) {
@@ -245,6 +258,68 @@ TEST_F(SimMachineTest, SignalSetAndMemoryInstructions) {
   EXPECT_EQ(linkReadRegister(simulator, 0x00), 0xEF & 0x3F);
   resetGeneral();
   EXPECT_EQ(linkSelectAndRead(simulator, 0x82, 0) & 0x40, 0);
+}
+
+TEST_F(SimMachineTest, AnOsStopCodeAsksForTheStopReportFrame) {
+  put(1, Operation::kStop, 0x8A5);  // module 0x0A, stop code 5, report asked for
+  start();
+  runUntilHalted();
+  EXPECT_EQ(rk(), 0x03F078A5u);
+  EXPECT_EQ(linkReadRegister(simulator, 0x51), 0x78);  // still a СТОП: high four bits 7
+  EXPECT_EQ(linkReadRegister(simulator, 0x50), 0xA5);
+}
+
+// loop spends СМ instructions at one address; a 0 count runs it once.
+TEST_F(SimMachineTest, LoopCountsСмDownAndJumpNonZeroTestsIt) {
+  struct Case {
+    uint64_t count;
+    uint64_t cycles;  // instructions until the stop: the no-operation at the reset address 0, the load and the stop included
+  };
+  for (const Case c : {Case{0, 4}, Case{1, 4}, Case{5, 8}, Case{1000, 1003}}) {
+    resetGeneral();
+    put(0x600, c.count);
+    put(1, Operation::kLoad, 0x600);
+    put(2, Operation::kLoop, 2);
+    put(3, Operation::kStop, 0x11);
+    start();
+    uint64_t ran = 0;
+    while (machine().running() && ran < 5000) ran += machine().run(1);
+    EXPECT_EQ(ran, c.cycles) << c.count;
+    EXPECT_EQ(machine().registers.readSm(), 0u);
+  }
+  struct Branch {
+    uint64_t value;
+    uint32_t stop;
+  };
+  for (const Branch b : {Branch{0, 0x12}, Branch{0x8000000000000000u, 0x13}}) {
+    resetGeneral();
+    put(0x600, b.value);
+    put(1, Operation::kLoad, 0x600);
+    put(2, Operation::kJumpNonZero, 4);
+    put(3, Operation::kStop, 0x12);
+    put(4, Operation::kStop, 0x13);
+    start();
+    runUntilHalted();
+    EXPECT_EQ(rk() & 0xFF, b.stop) << b.value;
+  }
+}
+
+TEST_F(SimMachineTest, CopyMovesWordsWholeAndGoesOnAfterItsSecondWord) {
+  const MachineWord odd{0x1F, 0x0123456789ABCDEFu};  // a tag of its own travels with the word
+  machine().memory.write(0x700, odd);
+  put(0x701, 0x42);
+  put(0x702, 0x43);
+  put(1, Operation::kCopy, 3);
+  put(2, copyAddresses(0x700, 06000001));
+  put(3, Operation::kStop, 0x14);
+  start();
+  runUntilHalted();
+  EXPECT_EQ(rk() & 0xFF, 0x14u);
+  EXPECT_EQ(machine().memory.read(06000001), odd);
+  EXPECT_EQ(machine().memory.read(06000002).data, 0x42u);
+  EXPECT_EQ(machine().memory.read(06000003).data, 0x43u);
+  EXPECT_EQ(machine().memory.read(06000004), MachineWord{});
+  EXPECT_EQ(field(0x73, 7), 3u);  // РР: the stop's fetch came last
 }
 
 TEST_F(SimMachineTest, VirtualTimeRunsTheMachineOnBounded) {

@@ -20,8 +20,8 @@ constexpr auto kNoRegularFile = cp866Text("не файл, а канал или �
 // The case-blind form of a host name: Latin and Cyrillic letters in upper case.
 std::u32string foldedName(std::string_view utf8) {
   std::u32string folded;
-  for (int i = 0; i < static_cast<int>(utf8.size());) {
-    char32_t c = decodeUtf8(utf8.data(), static_cast<int>(utf8.size()), i);
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c = decodeUtf8(utf8, i);
     if (c >= U'a' && c <= U'z') c -= 0x20;
     if (c >= U'а' && c <= U'я') c -= 0x20;
     if (c == U'ё') c = U'Ё';

@@ -124,6 +124,36 @@ bool parseIoportBase(std::string_view text, uint16_t& base) {
   return true;
 }
 
+// Ports of the PC's own devices, which the link must never drive: three writes there could mask
+// interrupts, reset the machine or reprogram the PCI bus. Real parallel ports sit elsewhere
+// (0x378, 0x278, 0x3BC, or a PCI card's base).
+struct PcDevicePorts {
+  uint16_t first;
+  uint16_t last;
+  std::string_view owner;
+};
+constexpr std::array<PcDevicePorts, 2> kPcDevicePorts = {{
+    {0x000, 0x0FF, "the system board's devices below 0x100: interrupt and DMA controllers, timer, keyboard controller"},
+    {0xCF8, 0xCFF, "PCI configuration, 0xCF8-0xCFF"},
+}};
+
+std::string hex(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%X", value);
+  return text;
+}
+
+// "" when the link's three ports from base are free of the PC's own devices, else why not.
+std::string pcDeviceAt(uint16_t base) {
+  const unsigned last = base + 2u;
+  for (const auto& ports : kPcDevicePorts) {
+    if (base > ports.last || last < ports.first) continue;
+    return "base " + hex(base) + ": ports " + hex(base) + "-" + hex(last) + " belong to the PC's own devices (" +
+           std::string(ports.owner) + "); a parallel port sits at 0x378, 0x278, 0x3BC or a PCI card's base";
+  }
+  return {};
+}
+
 // What grants direct port access, said only when the kernel refused it for want of permission.
 const char* permissionHint(int error) {
   return error == EPERM || error == EACCES ? " (direct port access needs CAP_SYS_RAWIO or root)" : "";
@@ -134,11 +164,10 @@ PortIoChoice openIoport(std::string_view address, PortSystem& system) {
   if (!address.empty() && !parseIoportBase(address, base)) {
     return failure(std::string("\"").append(address).append("\" is no port address (e.g. 0x378)"));
   }
+  if (std::string refused = pcDeviceAt(base); !refused.empty()) return failure(std::move(refused));
   if (system.ioperm(base, 3, true) < 0) {
     const int error = errno;
-    char where[16];
-    std::snprintf(where, sizeof where, "0x%X", base);
-    return failure(std::string("ports ") + where + ": " + std::strerror(error) + permissionHint(error));
+    return failure("ports " + hex(base) + ": " + std::strerror(error) + permissionHint(error));
   }
   return {std::make_unique<DirectPort>(system, base), {}};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The host's clock behind Clock in interactive use.
 #include <cstdint>
+#include <string>
 
 #include "platform/clocks.h"
 
@@ -12,6 +13,8 @@ class WallClock : public Clock {
  public:
   DosTime now() override;
   uint32_t biosTicks() override;
+  // The local date and time, as a log shows it: 2025-01-05 14:02:11.52.
+  static std::string stamp();
 };
 
 }  // namespace velzor

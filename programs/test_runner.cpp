@@ -1,0 +1,349 @@
+#include "programs/test_runner.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "core/console.h"
+#include "core/line_editor.h"
+#include "core/machine_monitor.h"
+#include "core/machine_run.h"
+#include "core/main_loop.h"
+#include "frames/frame_display.h"
+#include "link/latches.h"
+#include "link/memory.h"
+#include "programs/image_files.h"
+
+namespace velzor {
+
+namespace {
+
+constexpr auto kPrefix = cp866Text("\x1b[25;1H         ЗСТ-0");
+constexpr auto kTrailer = cp866Text("        \n   \x1b[24;1HПМ> ");
+constexpr auto kStarted = cp866Text("%s00: Выполняется пpогpамма %d=%s%s");
+constexpr auto kNumberedMessage = cp866Text("%s%s%s");
+constexpr auto kUnknownNumber = cp866Text("06: Задан неизвестный номеp пpогpаммы");
+constexpr auto kUnknownName = cp866Text("07: Задано неизвестное имя пpогpаммы");
+constexpr auto kParameterError = cp866Text("08: Ошибка в паpаметpе пpогpаммы:");
+constexpr auto kBadParameter = cp866Text("%s%s %d=%s%s");
+constexpr auto kListError = cp866Text("%s%s%s");
+constexpr auto kFirstOutOfRange = cp866Text("N теста пеpед '-' > допуст.");
+constexpr auto kSecondOutOfRange = cp866Text("N теста после '-' > допуст.");
+constexpr auto kReversedRange = cp866Text(" невеpный диапазон");
+constexpr auto kOddSlashes = cp866Text("нечетное кол-во'/'");
+constexpr auto kListTooLong = cp866Text(" список длиннее 79 знаков");
+constexpr auto kFileMissing = cp866Text("%s09: Не найден файл пpогpаммы %s%s");
+constexpr const char* kAccumulatedTime = "\x1b[s\x1b[25;60H%ld:%02ld:%02ld\x1b[u";
+
+constexpr char kContinuousLetter = cp866Text("С").bytes[0];
+constexpr char kTestLetter = cp866Text("Т").bytes[0];
+constexpr char kTumLetter = cp866Text("У").bytes[0];  // ТУМ is a directive, no new list
+constexpr auto kRestartLine = cp866Text("Т0");
+constexpr int kLastTest = 20;
+constexpr int kThroughputFrame = 39;
+constexpr int kGeneralReset = rowOf(kResetDirectives, "У0");
+constexpr int kSaturatedNumber = 1000000;  // more than any test number or range end
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
+
+// Decimal digits from the start of text, as the library's conversion reads them: leading
+// blanks and a sign allowed, large values held at kSaturatedNumber.
+int leadingNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int value = 0;
+  for (; i < text.size() && isDigit(text[i]); ++i) value = std::min(value * 10 + (text[i] - '0'), kSaturatedNumber);
+  return negative ? -value : value;
+}
+
+std::string_view lineText(const Console& console) {
+  return std::string_view(reinterpret_cast<const char*>(console.line.text.data()));
+}
+
+void showMessage(Console& console, std::string_view text) {
+  console.pc.console.print(kNumberedMessage.format(), kPrefix.format(), std::string(text).c_str(), kTrailer.format());
+}
+
+void showListError(Console& console, std::string_view reason) {
+  console.pc.console.print(kListError.format(), kPrefix.format(), kParameterError.format(), std::string(reason).c_str());
+}
+
+// ---- The list -------------------------------------------------------------------------------
+
+// Writes the range a-b in place of its "-": a comma, a+1 ... b-1 each with a comma; b itself
+// is copied after. False after message 08.
+bool expandRange(Console& console, std::string& expanded, size_t itemStart, std::string_view after) {
+  const int a = leadingNumber(std::string_view(expanded).substr(itemStart));
+  const int b = leadingNumber(after);
+  std::string_view reason;
+  if (a < 0 || a > kLastTest) {
+    reason = kFirstOutOfRange.view();
+  } else if (b < 0 || b > kLastTest) {
+    reason = kSecondOutOfRange.view();
+  } else if (a > b) {
+    reason = kReversedRange.view();
+  }
+  if (!reason.empty()) {
+    showListError(console, reason);
+    return false;
+  }
+  expanded += ',';
+  for (int n = a + 1; n < b; ++n) expanded += std::to_string(n) + ',';
+  return true;
+}
+
+// savedList with its ranges written out and the commas between parameters made ";". False
+// after message 08; a list that would not fit the expanded list is refused the same way.
+bool expandList(Console& console, std::string_view saved, std::string& expanded) {
+  expanded.clear();
+  bool inPair = false;
+  size_t itemStart = 0;
+  for (size_t i = 0; i < saved.size(); ++i) {
+    const char c = saved[i];
+    if (c == '/') {
+      inPair = !inPair;
+      expanded += c;
+    } else if (c == ',') {
+      expanded += inPair ? ';' : ',';
+      if (!inPair) itemStart = expanded.size();
+    } else if (c == '-' && !inPair) {
+      if (!expandRange(console, expanded, itemStart, saved.substr(i + 1))) return false;
+      itemStart = expanded.rfind(',') + 1;
+    } else {
+      expanded += c;
+    }
+    if (expanded.size() > kExpandedListLength) {
+      showListError(console, kListTooLong.view());
+      return false;
+    }
+  }
+  if (inPair) {
+    showListError(console, kOddSlashes.view());
+    return false;
+  }
+  return true;
+}
+
+// ---- One test -----------------------------------------------------------------------------
+
+// The row of a named item; with parameters only the part before the "/" is the name.
+int findNamedTest(std::string_view name) {
+  for (size_t i = 0; i < kTestProgramTable.size(); ++i) {
+    if (kTestProgramTable[i].typedName() == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void startTestProgram(Console& console) {
+  setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
+  resetMachine(console, kGeneralReset);
+  clearLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
+  pollMachine(console);
+  startMachine(console);
+}
+
+enum class WaitEnd : uint8_t { kEnded, kSkipped, kRestart, kNewList };
+
+// A Т line typed during a test acts on the run; any other line is none of the runner's.
+std::optional<WaitEnd> testRunLine(Console& console) {
+  const std::string_view line = lineText(console);
+  if (line.empty() || line[0] != kTestLetter) return std::nullopt;
+  if (line.size() == 1) return WaitEnd::kSkipped;
+  if (line == kRestartLine.view()) return WaitEnd::kRestart;
+  if (line[1] != kTumLetter) return WaitEnd::kNewList;
+  return std::nullopt;
+}
+
+// Keys, lines and the machine are served until the test's end stop (for a continuous test,
+// until a Т line). A directive's message stays until the next key, as outside a test.
+WaitEnd waitForTestEnd(Console& console) {
+  for (bool endReported = false;;) {
+    if (endReported && !console.testRun.continuous) return WaitEnd::kEnded;
+    while (console.pc.keyboard.keyWaiting()) {
+      if (lineEditor(console) == 0) {
+        if (!console.line.lineStarted) startLine(console);
+        continue;
+      }
+      if (const auto end = testRunLine(console)) return *end;
+      handleFinishedLine(console);
+    }
+    if (pollMachine(console) == 0) {
+      idleTick(console);
+    } else {
+      endReported = isTestEndHalt(console) == 1;
+    }
+  }
+}
+
+void addTestTime(Console& console) {
+  TestRunState& run = console.testRun;
+  run.accumulatedSeconds += console.pc.clock.now().seconds - run.testStartSeconds;
+  const long total = run.accumulatedSeconds;
+  console.pc.console.print(kAccumulatedTime, total / 3600, (total % 3600) / 60, total % 60);
+}
+
+}  // namespace
+
+uint16_t writeTestParameters(Console& console, std::string_view text, int index) {
+  TestRunState& run = console.testRun;
+  for (size_t i = 0; i < text.size() && text[i] != '/';) {
+    if (text[i] == ';') {
+      writeDataWord(console.pc.port, run.parameterAddress, 0);
+      run.parameterAddress -= 2;
+      ++i;
+      continue;
+    }
+    const size_t end = text.find_first_of(";/", i);
+    if (end == std::string_view::npos) break;
+    const std::string_view digits = text.substr(i, end - i);
+    if (!std::all_of(digits.begin(), digits.end(), isOctalDigit)) {
+      console.pc.console.print(kBadParameter.format(), kPrefix.format(), kParameterError.format(), index + 1,
+                               kTestProgramTable[static_cast<size_t>(index)].name.data(), kTrailer.format());
+      return 1;
+    }
+    uint64_t value = 0;  // the last 22 digits count, the 22nd from the right with its lowest bit only
+    for (char d : digits) value = value << 3 | static_cast<uint64_t>(d - '0');
+    writeDataWord(console.pc.port, run.parameterAddress--, 1);
+    writeDataWord(console.pc.port, run.parameterAddress, value);
+    console.selection.listingAddress = run.parameterAddress--;
+    i = text[end] == ';' ? end + 1 : end;
+  }
+  return 0;
+}
+
+TestToken nextTestToken(Console& console, std::string_view savedList) {
+  TestRunState& run = console.testRun;
+  if (!run.listExpanded) {
+    std::string expanded;
+    if (!expandList(console, savedList, expanded)) return {TokenKind::kError, {}};
+    run.expandedList = std::move(expanded);
+    run.nextItem = 0;
+    run.listExpanded = true;
+    run.defaultListAvailable = false;
+  }
+  // Items are split at ","; an empty one between two commas is no item.
+  const std::string& list = run.expandedList;
+  while (run.nextItem < list.size() && list[run.nextItem] == ',') ++run.nextItem;
+  if (run.nextItem >= list.size()) return {TokenKind::kExhausted, {}};
+  const size_t end = std::min(list.find(',', run.nextItem), list.size());
+  std::string item = list.substr(run.nextItem, end - run.nextItem);
+  run.nextItem = end;
+  return {TokenKind::kItem, std::move(item)};
+}
+
+uint16_t runTest(Console& console, std::string_view item) {
+  TestRunState& run = console.testRun;
+  run.parameterAddress = kFirstParameterAddress;
+  run.continuous = false;
+  const size_t slash = item.find('/');
+  int index = 0;
+  if (!isDigit(item[0])) {
+    run.stopAfterPass = true;  // a run with a named test makes one pass
+    index = findNamedTest(item.substr(0, slash));
+    if (index < 0) {
+      showMessage(console, kUnknownName.view());
+      return kTestError;
+    }
+  } else {
+    run.continuous = item.back() == kContinuousLetter;
+    const int number = leadingNumber(item);
+    if (number < 1 || number > kLastTest) {
+      showMessage(console, kUnknownNumber.view());
+      return kTestError;
+    }
+    index = number - 1;
+  }
+  if (slash != std::string_view::npos && writeTestParameters(console, item.substr(slash + 1), index) != 0) {
+    return kTestError;
+  }
+  run.currentTest = index + 1;
+  writeDataWord(console.pc.port, kParameterCountAddress, ((kFirstParameterAddress - run.parameterAddress) / 2) & 0xFF);
+  const TestProgram& program = kTestProgramTable[static_cast<size_t>(index)];
+  std::string file = console.paths.testPathPrefix + std::string(program.file) + std::string(kTestFileExtension);
+  const std::string built = file;
+  if (loadImage(console, file) != 0) {
+    console.pc.console.print(kFileMissing.format(), kPrefix.format(), built.c_str(), kTrailer.format());
+    return kTestFileMissing;
+  }
+  startTestProgram(console);
+  if (run.resetTime) {
+    run.accumulatedSeconds = 0;
+    run.resetTime = false;
+  }
+  run.testStartSeconds = console.pc.clock.now().seconds;
+  console.pc.console.print(kStarted.format(), kPrefix.format(), run.currentTest, program.name.data(), kTrailer.format());
+  switch (waitForTestEnd(console)) {
+    case WaitEnd::kEnded:
+      addTestTime(console);
+      return kTestDone;
+    case WaitEnd::kSkipped:
+      run.stopAfterPass = false;
+      return kTestDone;
+    case WaitEnd::kRestart:
+      run.stopAfterPass = false;
+      return kTestRestart;
+    case WaitEnd::kNewList:
+      return kTestNewList;
+  }
+  return kTestDone;
+}
+
+namespace {
+
+// One pass over the list; true when another pass follows.
+bool runPass(Console& console) {
+  TestRunState& run = console.testRun;
+  run.listExpanded = false;
+  run.stopAfterPass = false;
+  for (bool anyItem = false;; anyItem = true) {
+    const TestToken token = nextTestToken(console, run.savedList);
+    if (token.kind == TokenKind::kError) return false;
+    if (token.kind == TokenKind::kExhausted) {
+      if (!run.stopAfterPass && anyItem) return true;
+      console.dispatch.afterAction = kConfirm;
+      return false;
+    }
+    switch (runTest(console, token.item)) {
+      case kTestError:
+        return false;
+      case kTestNewList:
+        run.savedList = std::string(lineText(console).substr(1));
+        run.resetTime = true;
+        return true;
+      case kTestRestart:
+        run.resetTime = true;
+        return true;
+      case kTestFileMissing:
+        run.resetTime = true;
+        run.stopAfterPass = true;
+        break;
+      default:
+        if (run.currentTest == kLastTest) {
+          showFrame(console, kThroughputFrame);
+          console.dispatch.afterAction = kConfirm;
+          return false;
+        }
+    }
+  }
+}
+
+}  // namespace
+
+DirectiveResult runTestList(Console& console, int) {
+  TestRunState& run = console.testRun;
+  run.resetTime = true;
+  const std::string_view argument = lineText(console).substr(static_cast<size_t>(console.dispatch.argCursor));
+  if (!argument.empty() && argument[0] != '0') {
+    run.savedList = std::string(argument);
+  } else if (run.defaultListAvailable) {
+    run.savedList = std::string(kDefaultTestList.view());
+  }
+  while (runPass(console)) {
+  }
+  return DirectiveResult::Done;
+}
+
+}  // namespace velzor
