@@ -86,6 +86,7 @@ constexpr const char* kStopped = "Причина: ОР";
 constexpr const char* kReset = "Причина:  У0";
 constexpr const char* kNotShown = "кадр ещё не показан";
 constexpr const char* kNoDirective = "Такой директивы нету еще!...";
+constexpr const char* kUnknownBootLetter = "несуществующий паp-p:";
 
 // Every directive that does not run silently whatever its argument: directives that read no
 // argument, or read a missing or non-digit number as 0 and take any value, show no refusal.
@@ -93,20 +94,21 @@ const std::map<std::string, Messages> kMessages = {
     {"АР", same("Есть")},
     {"ВВД", {"noname.tst : No such file", kNoFile, kNoFile, kNoFile}},
     {"ВОС", {kR4, kNoFile, kNoFile, kNoFile}},
-    {"ВЫЗОС", same(kNoDirective)},
+    {"ВЫЗОС", {"e:serwis.tst : No such file", kUnknownBootLetter, kUnknownBootLetter, kUnknownBootLetter}},
     {"ГЧА", same("Есть")},
     {"Г", {"", kR1, kR1, ""}},
     {"ЗАГ", {"noname.tst : No such file", kNoFile, kNoFile, kNoFile}},
     {"З", same("Есть")},
-    {"ОС", same(kNoDirective)},
+    {"ОС", {"e:serwis.tst : No such file", kUnknownBootLetter, kUnknownBootLetter, kUnknownBootLetter}},
     {"ОТЛ", {"", kR1, kR1, ""}},
     {"ОР", same(kStopped)},
     {"ПКТ", same(kStopped)},
-    {"ПП", same(kNoDirective)},
+    {"ПП", same(kR1)},
     {"ПУЛЬТ", {"", kR1, kR1, ""}},
     {"ПАМ", {"", kR1, kR1, kR4}},
     {"СОЗ", {kR4, kR4, kR4, "Файл сформирован"}},
-    {"Т", same(kNoDirective)},
+    {"Т", {"ЗСТ-009: Не найден файл пpогpаммы e:PSK.TST", "ЗСТ-006: Задан неизвестный номеp пpогpаммы",
+           "ЗСТ-006: Задан неизвестный номеp пpогpаммы", "ЗСТ-007: Задано неизвестное имя пpогpаммы"}},
     {"УСТ", same(kR4)},
     {"УПР", {kR4, kNotShown, kNotShown, kNotShown}},
     {"У0Б", same(kReset)},
