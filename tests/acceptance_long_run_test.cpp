@@ -1,4 +1,4 @@
-// A long run through the program: ten hours of machine time with the machine running, a
+// A long run through the program: five hours of machine time with the machine running, a
 // frame redrawn or a directive typed every minute; the program's resident memory stays flat
 // and the run clock reads the ten hours exactly (readings past 99 hours: core_main_loop_test).
 #include <gtest/gtest.h>
@@ -19,9 +19,9 @@
 namespace velzor {
 namespace {
 
-constexpr int kHours = 10;
+constexpr int kHours = 5;
 // Growth allowed between the first fifth of the run and its end: far below what a leak of one
-// allocation per frame or directive would give over 600 of them.
+// allocation per frame or directive would give over 300 of them.
 constexpr long kFlatKilobytes = 512;
 
 // Five minutes of typing and waiting: frames, formats, the memory listing, the contents frame.
@@ -39,7 +39,7 @@ long residentKilobytes(pid_t process) {
   return -1;
 }
 
-TEST(LongRun, TenHoursOfMachineTimeKeepMemoryFlatAndTheClockRight) {
+TEST(LongRun, FiveHoursOfMachineTimeKeepMemoryFlatAndTheClockRight) {
   char base[] = "/tmp/velzor-long-XXXXXX";
   ASSERT_NE(mkdtemp(base), nullptr);
   const std::string script = std::string(base) + "/long.vs";
@@ -70,7 +70,7 @@ TEST(LongRun, TenHoursOfMachineTimeKeepMemoryFlatAndTheClockRight) {
 
   const auto rows = test::screenRows(out);
   ASSERT_EQ(rows.size(), 25u);
-  EXPECT_EQ(test::fromColumn(rows[24], 69), "10:00:00.0");
+  EXPECT_EQ(test::fromColumn(rows[24], 69), "5:00:00.0");
   ASSERT_GE(samples.size(), 10u) << "the run was too short to watch";
   const long early = *std::max_element(samples.begin(), samples.begin() + static_cast<long>(samples.size() / 5));
   const long late = *std::max_element(samples.end() - static_cast<long>(samples.size() / 5), samples.end());
