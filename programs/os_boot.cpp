@@ -11,6 +11,7 @@
 #include "core/main_loop.h"
 #include "core/status_rows.h"
 #include "platform/cp866_text.h"
+#include "frames/description.h"
 #include "frames/field_routines.h"
 #include "frames/interpreter.h"
 #include "link/latches.h"
@@ -56,10 +57,10 @@ struct BuiltinProgram {
 
 template <std::size_t N>
 consteval BuiltinProgram builtinProgram(const char (&utf8)[N], bool startsItself, std::initializer_list<uint64_t> words) {
-  const auto title = cp866Text(utf8);
+  const auto title = desc::cp866(utf8);  // constexpr, as a consteval caller's parameter needs with clang 14
   if (title.size >= kTitleBytes || words.size() > kBuiltinProgramWords) throw "built-in program too long";
   BuiltinProgram row;
-  for (std::size_t i = 0; i < title.size; ++i) row.title[i] = title.bytes[i];
+  for (std::size_t i = 0; i < title.size; ++i) row.title[i] = static_cast<char>(title.data[i]);
   row.startsItself = startsItself;
   std::size_t i = 0;
   for (uint64_t w : words) row.words[i++] = w;
