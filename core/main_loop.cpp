@@ -26,6 +26,8 @@ constexpr uint8_t kDosKeyboardFlag = 0x02;
 constexpr uint8_t kGeneratorRunning = imap::readBackBit(imap::kGeneratorMode, imap::kGeneratorReadBack) |
                                       imap::readBackBit(imap::kGeneratorPeriod, imap::kGeneratorReadBack);
 constexpr int kNameBytes = 8;
+// A halted machine is looked at this often, so a start from elsewhere shows within that time.
+constexpr uint32_t kHaltedLookMilliseconds = 100;
 
 using namespace desc;
 constexpr auto kPromptOnly = describe(status::keep, Y(23, 1), text("ПМ> "));
@@ -80,6 +82,12 @@ bool obtainTransferBuffer(TransferBuffer& transfer) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+// While the machine runs, the clock's next tenth is the next thing to show; a halted machine is
+// looked at again within kHaltedLookMilliseconds.
+uint32_t idleMillisecondsAfterPoll(Console& console) {
+  return console.mainLoop.lastPollResult ? kHaltedLookMilliseconds : console.pc.clock.millisecondsToNextTenth();
 }
 
 }  // namespace
@@ -204,18 +212,21 @@ void startUp(Console& console) {
 }
 
 void mainLoopPass(Console& console) {
-  if (console.pc.keyboard.keyWaiting()) {
+  MainLoopState& loop = console.mainLoop;
+  if (console.pc.keyboard.keyWaitingWithin(loop.idleMilliseconds)) {
+    loop.idleMilliseconds = 0;
     if (lineEditor(console)) handleFinishedLine(console);
     return;
   }
-  console.mainLoop.lastPollResult = pollMachine(console);
-  if (!console.mainLoop.lastPollResult) {
+  loop.lastPollResult = pollMachine(console);
+  if (!loop.lastPollResult) {
     idleTick(console);
   } else if (!stepBoot(console) && console.runClock.stopReportArmed) {
     reportStop(console);
     console.pc.console.write("\a");
     console.runClock.stopReportArmed = false;
   }
+  loop.idleMilliseconds = idleMillisecondsAfterPoll(console);
 }
 
 void runConsole(Console& console) {

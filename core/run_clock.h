@@ -15,6 +15,10 @@ struct RunClock {
 struct MainLoopState {
   uint16_t emptyLineCount = 0;
   bool lastPollResult = false;  // the last poll found the machine halted
+  // How long the next keyboard question may wait for a key: nothing after a key, so the machine
+  // is looked at first; after a poll, until the clock's next tenth or the next look at a halted
+  // machine.
+  uint32_t idleMilliseconds = 0;
 };
 
 }  // namespace velzor

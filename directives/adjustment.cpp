@@ -155,11 +155,12 @@ const AdjustmentProcedure* findProcedure(std::string_view word) {
 
 int64_t hundredthsOf(DosTime time) { return int64_t{time.seconds} * 100 + time.hundredths; }
 
-// Idles for the given pause units, or until a key waits.
+// Idles for the given pause units, or until a key waits; the keyboard may wait out the rest.
 void pause(Console& console, int units) {
   Platform& pc = console.pc;
   const int64_t end = hundredthsOf(pc.clock.now()) + int64_t{units} * kPauseUnitHundredths;
-  while (hundredthsOf(pc.clock.now()) < end && !pc.keyboard.keyWaiting()) {
+  for (int64_t now = hundredthsOf(pc.clock.now()); now < end; now = hundredthsOf(pc.clock.now())) {
+    if (pc.keyboard.keyWaitingWithin(static_cast<uint32_t>((end - now) * 10))) return;
   }
 }
 

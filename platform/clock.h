@@ -16,6 +16,9 @@ class Clock {
   virtual DosTime now() = 0;
   // Ticks of 18.2 Hz since midnight (ticks x 10 / 182 gives seconds).
   virtual uint32_t biosTicks() = 0;
+  // Milliseconds (1-100) until the tenths of now() next change: how long a console that shows
+  // tenths of a second has nothing to show.
+  virtual uint32_t millisecondsToNextTenth() = 0;
 };
 
 }  // namespace velzor

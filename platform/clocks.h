@@ -21,11 +21,17 @@ constexpr DosTime dosTimeAt(uint64_t milliseconds) {
   return {static_cast<int32_t>(milliseconds / 1000), static_cast<int>(milliseconds % 1000 / 10)};
 }
 
+constexpr uint32_t millisecondsToNextTenthAt(uint64_t milliseconds) {
+  return static_cast<uint32_t>(100 - milliseconds % 100);
+}
+static_assert(millisecondsToNextTenthAt(12'300) == 100 && millisecondsToNextTenthAt(12'399) == 1);
+
 // Starts at midnight of day 0 and moves only through advance().
 class VirtualClock : public Clock {
  public:
   DosTime now() override { return dosTimeAt(milliseconds_); }
   uint32_t biosTicks() override { return biosTicksAt(milliseconds_); }
+  uint32_t millisecondsToNextTenth() override { return millisecondsToNextTenthAt(milliseconds_); }
   void advance(uint64_t milliseconds) { milliseconds_ += milliseconds; }
   uint64_t milliseconds() const { return milliseconds_; }
   // The time since the start, as a log shows it: 00:00:01.50 (the hours go on past 99).

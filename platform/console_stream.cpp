@@ -30,7 +30,7 @@ struct Rendition {
   uint8_t set;
 };
 constexpr std::array<Rendition, 4> kRenditions = {{
-    {0, 0x00, 0x07},  // all off: light grey on black
+    {0, 0x00, kNormalAttribute},  // all off
     {1, 0xFF, 0x08},  // bright foreground
     {5, 0xFF, 0x80},  // blink
     {7, 0xF8, 0x70},  // reverse: black on light grey, brightness and blink kept

@@ -36,7 +36,7 @@ class ConsoleStream {
   void selectGraphicRendition();
 
   VideoMemory& video_;
-  uint8_t attribute_ = 0x07;
+  uint8_t attribute_ = kNormalAttribute;
   int savedRow_ = 0;
   int savedColumn_ = 0;
   int bells_ = 0;

@@ -11,6 +11,14 @@ class Keyboard {
   // INT 16h service 1: is a key waiting? (no key is taken). This is also the moment at which a
   // frontend lets host time pass, so a console that only polls does not spin a host core.
   virtual bool keyWaiting() = 0;
+  // The same question from a loop that has nothing to do for the next idleMilliseconds (the
+  // main loop between its looks at the machine and the clock): a frontend may wait that long
+  // for a key before it answers no. Script mode answers it as keyWaiting, so its virtual time
+  // moves as it always has.
+  virtual bool keyWaitingWithin(uint32_t idleMilliseconds) {
+    static_cast<void>(idleMilliseconds);
+    return keyWaiting();
+  }
   // The same question from a loop that repeats as fast as it can (the adjustment loops): the
   // frontend does not stop to let host time pass. Script mode answers it as keyWaiting.
   virtual bool keyWaitingAtFullSpeed() { return keyWaiting(); }

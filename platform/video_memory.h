@@ -10,6 +10,8 @@ namespace velzor {
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 inline constexpr std::size_t kScreenBytes = kScreenColumns * kScreenRows * 2;
+// Light grey on black: what DOS writes in until a rendition changes it.
+inline constexpr uint8_t kNormalAttribute = 0x07;
 
 struct VideoMemory {
   std::array<uint8_t, kScreenBytes> bytes{};

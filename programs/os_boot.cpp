@@ -10,12 +10,12 @@
 #include "core/machine_run.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
-#include "platform/cp866_text.h"
 #include "frames/description.h"
 #include "frames/field_routines.h"
 #include "frames/interpreter.h"
 #include "link/latches.h"
 #include "link/memory.h"
+#include "platform/cp866_text.h"
 #include "programs/image_files.h"
 
 namespace velzor {
@@ -57,7 +57,7 @@ struct BuiltinProgram {
 
 template <std::size_t N>
 consteval BuiltinProgram builtinProgram(const char (&utf8)[N], bool startsItself, std::initializer_list<uint64_t> words) {
-  const auto title = desc::cp866(utf8);  // constexpr, as a consteval caller's parameter needs with clang 14
+  const auto title = desc::cp866(utf8);
   if (title.size >= kTitleBytes || words.size() > kBuiltinProgramWords) throw "built-in program too long";
   BuiltinProgram row;
   for (std::size_t i = 0; i < title.size; ++i) row.title[i] = static_cast<char>(title.data[i]);

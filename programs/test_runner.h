@@ -27,7 +27,7 @@ struct TestProgram {
 
 template <std::size_t N>
 consteval TestProgram testProgram(const char (&utf8)[N], std::string_view file) {
-  const auto text = desc::cp866(utf8);  // constexpr, as a consteval caller's parameter needs with clang 14
+  const auto text = desc::cp866(utf8);
   if (text.size >= 8) throw "test program name too long";
   TestProgram row{{}, file};
   for (std::size_t i = 0; i < text.size; ++i) row.name[i] = static_cast<char>(text.data[i]);

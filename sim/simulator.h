@@ -24,7 +24,8 @@ inline constexpr uint64_t kAccessNanos = 1000;
 inline constexpr uint64_t kInstructionNanos = 1000;
 inline constexpr int kClockCheckAccesses = 32;
 inline constexpr uint64_t kScriptCatchUpNanos = 100'000'000;      // 0.1 s of virtual time
-inline constexpr uint64_t kInteractiveCatchUpNanos = 20'000'000;  // 20 ms of wall time
+// Longer than the console's longest sleep between looks, so the machine keeps up with the wall clock.
+inline constexpr uint64_t kInteractiveCatchUpNanos = 250'000'000;  // 0.25 s of wall time
 
 class Simulator : public PortIo {
  public:

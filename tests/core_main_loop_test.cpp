@@ -228,6 +228,40 @@ TEST(CoreMainLoop, TheNextHaltIsReportedAfterTheMachineRanOrAfterTheStartDirecti
   EXPECT_EQ(t.pc.console.bellCount(), 3) << "a run restarted the clock and armed the report";
 }
 
+// After a poll the keyboard may wait until the next thing to show: the clock's next tenth while
+// the machine runs, the next look (100 ms) while it is halted. After a key it may not wait at
+// all, so the machine is looked at before the console sleeps again.
+TEST(CoreMainLoop, TheKeyboardWaitsUntilTheNextThingToShow) {
+  struct Case {
+    const char* name;
+    bool halted;
+    long long hundredths;  // the clock at the poll
+    uint32_t wait;
+  };
+  const Case cases[] = {
+      {"running, 12.34 s", false, 1234, 60},
+      {"running, 12.39 s", false, 1239, 10},
+      {"running, on a tenth", false, 1240, 100},
+      {"halted", true, 1234, 100},
+      {"halted, on a tenth", true, 1240, 100},
+  };
+  for (const auto& c : cases) {
+    TestConsole t;
+    t.pc.clock.hundredths = c.hundredths;
+    if (c.halted) {
+      t.pc.port.script(0x49, {0x40});
+    } else {
+      t.pc.port.script(0x40, {1, 2});
+    }
+    mainLoopPass(t.console);
+    ASSERT_EQ(t.console.mainLoop.lastPollResult, c.halted) << c.name;
+    t.pc.keyboard.type({characterKey('1')});
+    mainLoopPass(t.console);
+    mainLoopPass(t.console);
+    EXPECT_EQ(t.pc.keyboard.offeredWaits, (std::vector<uint32_t>{0, c.wait, 0})) << c.name;
+  }
+}
+
 TEST(CoreMainLoop, APlannedBootStopIsNoHaltToReport) {
   TestConsole t;
   t.console.monitor.bootState = 1;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/linux/terminal_frontend.h"
@@ -138,6 +139,184 @@ TEST(TerminalFrontend, EveryKeyGivesItsPcKeyWordInXtermAndTmux) {
       EXPECT_EQ(frontend.wordsOf(bytes), c.words) << term << ": " << c.key;
     }
   }
+}
+
+// The frontend on the slave side of a pseudo-terminal draws a video memory that the test
+// changes one step at a time through a pipe; the child answers what each draw() returned.
+struct DrawStep {
+  int row;  // the cell to write, counted from 0; -1 for none
+  int column;
+  uint8_t character;
+  uint8_t attribute;
+  int cursorRow;
+  int cursorColumn;
+};
+
+struct Drawn {
+  bool sent;
+  std::string bytes;  // what the terminal got for the step
+};
+
+class DrawingOnTerminal {
+ public:
+  DrawingOnTerminal() {
+    if (pipe(steps_) != 0 || pipe(answers_) != 0) return;
+    terminal_.start([&] {
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      VideoMemory video;
+      for (std::size_t offset = 0; offset < kScreenBytes; offset += 2) {
+        video.bytes[offset] = ' ';
+        video.bytes[offset + 1] = kNormalAttribute;
+      }
+      std::string error;
+      auto frontend = TerminalFrontend::start(video, error);
+      if (!frontend) _exit(2);
+      DrawStep step{};
+      while (::read(steps_[0], &step, sizeof step) == sizeof step) {
+        if (step.row >= 0) {
+          const auto offset = static_cast<std::size_t>(step.row * kScreenColumns + step.column) * 2;
+          video.bytes[offset] = step.character;
+          video.bytes[offset + 1] = step.attribute;
+        }
+        video.setCursor(step.cursorRow, step.cursorColumn);
+        const char sent = frontend->draw() ? 1 : 0;
+        if (::write(answers_[1], &sent, 1) != 1) _exit(3);
+      }
+      _exit(0);
+    });
+    ::close(steps_[0]);
+    ::close(answers_[1]);
+  }
+  ~DrawingOnTerminal() {
+    ::close(steps_[1]);
+    ::close(answers_[0]);
+  }
+
+  const std::string& stream() const { return terminal_.output(); }
+
+  Drawn draw(const DrawStep& step) {
+    const std::size_t from = terminal_.output().size();
+    char sent = 0;
+    if (::write(steps_[1], &step, sizeof step) != sizeof step) return {false, "no child"};
+    pollfd answer{answers_[0], POLLIN, 0};
+    while (poll(&answer, 1, 20) == 0) terminal_.drain(0);
+    if (::read(answers_[0], &sent, 1) != 1) return {false, "no answer"};
+    for (std::size_t before = SIZE_MAX; before != terminal_.output().size();) {
+      before = terminal_.output().size();
+      terminal_.drain(100);
+    }
+    return {sent == 1, terminal_.output().substr(from)};
+  }
+
+ private:
+  PseudoTerminal terminal_;
+  int steps_[2] = {-1, -1};
+  int answers_[2] = {-1, -1};
+};
+
+// The pieces of a terminal stream: a colour or rendition sequence (SGR), any other escape
+// sequence, or one byte of text.
+struct StreamPiece {
+  enum class Kind { Rendition, Escape, Text } kind;
+  std::string text;
+};
+
+std::vector<StreamPiece> piecesOf(std::string_view stream) {
+  std::vector<StreamPiece> pieces;
+  for (std::size_t i = 0; i < stream.size();) {
+    std::size_t end = i + 1;
+    StreamPiece::Kind kind = StreamPiece::Kind::Text;
+    if (stream[i] == '\033' && end < stream.size() && stream[end] == '[') {
+      for (++end; end < stream.size() && (stream[end] < 0x40 || stream[end] > 0x7E); ++end) {
+      }
+      kind = end < stream.size() && stream[end] == 'm' ? StreamPiece::Kind::Rendition : StreamPiece::Kind::Escape;
+      ++end;
+    } else if (stream[i] == '\033') {
+      end += end < stream.size() && (stream[end] == '(' || stream[end] == ')') ? 2 : 1;  // ESC ( B, ESC =
+      kind = StreamPiece::Kind::Escape;
+    }
+    end = std::min(end, stream.size());
+    pieces.push_back({kind, std::string(stream.substr(i, end - i))});
+    i = end;
+  }
+  return pieces;
+}
+
+int renditionCount(std::string_view stream) {
+  const auto pieces = piecesOf(stream);
+  return static_cast<int>(std::count_if(pieces.begin(), pieces.end(),
+                                         [](const StreamPiece& p) { return p.kind == StreamPiece::Kind::Rendition; }));
+}
+
+// The foreground and background codes in force where the glyph is first written, "39;49"
+// being the terminal's own colours.
+std::string coloursWhereWritten(std::string_view stream, char glyph) {
+  int foreground = 39;
+  int background = 49;
+  for (const StreamPiece& piece : piecesOf(stream)) {
+    if (piece.kind == StreamPiece::Kind::Text && piece.text[0] == glyph) {
+      return std::to_string(foreground) + ";" + std::to_string(background);
+    }
+    if (piece.kind != StreamPiece::Kind::Rendition) continue;
+    const std::string codes = piece.text.substr(2, piece.text.size() - 3);
+    for (std::size_t start = 0; start <= codes.size();) {
+      const std::size_t end = std::min(codes.find(';', start), codes.size());
+      const int n = end == start ? 0 : std::stoi(codes.substr(start, end - start));
+      if (n == 0) foreground = 39, background = 49;
+      if ((n >= 30 && n <= 39) || (n >= 90 && n <= 97)) foreground = n;
+      if ((n >= 40 && n <= 49) || (n >= 100 && n <= 107)) background = n;
+      start = end + 1;
+    }
+  }
+  return "never written";
+}
+
+constexpr DrawStep kNothingChanged = {-1, 0, 0, 0, 23, 4};
+
+// draw() sends to the terminal, and says so, only when a cell or the cursor changed.
+TEST(TerminalFrontend, DrawsOnlyWhenACellOrTheCursorChanged) {
+  struct Case {
+    const char* name;
+    DrawStep step;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"the first drawing", kNothingChanged, true},
+      {"nothing changed", kNothingChanged, false},
+      {"one cell", {24, 70, 'Q', kNormalAttribute, 23, 4}, true},
+      {"the same cell again", {24, 70, 'Q', kNormalAttribute, 23, 4}, false},
+      {"the cursor", {-1, 0, 0, 0, 23, 5}, true},
+      {"nothing changed again", {-1, 0, 0, 0, 23, 5}, false},
+      {"an attribute alone", {24, 70, 'Q', 0x1E, 23, 5}, true},
+      {"and nothing after it", {-1, 0, 0, 0, 23, 5}, false},
+  };
+  DrawingOnTerminal terminal;
+  for (const auto& c : cases) {
+    const Drawn drawn = terminal.draw(c.step);
+    EXPECT_EQ(drawn.sent, c.sent) << c.name;
+    EXPECT_EQ(!drawn.bytes.empty(), c.sent) << c.name;
+  }
+}
+
+// Curses goes back to colour pair 0 at the end of every update; pair 0 is the PC's normal light
+// grey on black, written as such, so an update of cells in it (the clock's tick, a key's echo)
+// carries no colour sequence, not even after an update in other colours, and every colour on
+// the terminal is the PC's own.
+TEST(TerminalFrontend, UpdatesInTheNormalColoursSendNoColours) {
+  DrawingOnTerminal terminal;
+  terminal.draw(kNothingChanged);
+  const Drawn first = terminal.draw({24, 70, 'Q', kNormalAttribute, 23, 4});
+  const Drawn coloured = terminal.draw({5, 10, 'Z', 0x1E, 23, 4});
+  const Drawn after = terminal.draw({24, 71, 'W', kNormalAttribute, 23, 4});
+  for (const Drawn* drawn : {&first, &after}) {
+    EXPECT_EQ(renditionCount(drawn->bytes), 0) << drawn->bytes;
+    EXPECT_LE(drawn->bytes.size(), 8u * 1 + 32) << drawn->bytes;
+  }
+  EXPECT_EQ(coloursWhereWritten(terminal.stream(), 'Q'), "37;40");
+  EXPECT_EQ(coloursWhereWritten(terminal.stream(), 'Z'), "93;44") << "yellow on blue";
+  EXPECT_EQ(coloursWhereWritten(terminal.stream(), 'W'), "37;40");
+  EXPECT_GT(renditionCount(coloured.bytes), 0);
 }
 
 // The console on a pseudo-terminal, as an operator starts it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 
 #include "platform/linux/terminal_keys.h"
 #include "platform/linux/terminal_style.h"
@@ -88,14 +89,18 @@ TEST(TerminalStyle, PcAttributesInTheTerminalsColours) {
 
 TEST(TerminalStyle, EveryAttributeHasItsOwnColourPairInRange) {
   for (bool sixteen : {true, false}) {
-    std::vector<int> seen(sixteen ? 129 : 65, 0);
+    const int pairs = sixteen ? 128 : 64;
+    std::map<int, int> attributesOfPair;
     for (int attribute = 0; attribute < 0x80; ++attribute) {
       const int pair = colourPairOf(styleOf(static_cast<uint8_t>(attribute), sixteen), sixteen);
-      ASSERT_GE(pair, 1);
-      ASSERT_LT(pair, static_cast<int>(seen.size()));
-      ++seen[pair];
+      ASSERT_GE(pair, 0);
+      ASSERT_LE(pair, pairs);
+      ++attributesOfPair[pair];
     }
-    for (std::size_t pair = 1; pair < seen.size(); ++pair) EXPECT_EQ(seen[pair], sixteen ? 1 : 2) << pair;
+    EXPECT_EQ(attributesOfPair.size(), static_cast<std::size_t>(pairs));
+    for (const auto& [pair, count] : attributesOfPair) EXPECT_EQ(count, sixteen ? 1 : 2) << pair;
+    // Curses returns to pair 0 after every update: it is the PC's normal light grey on black.
+    EXPECT_EQ(colourPairOf(styleOf(kNormalAttribute, sixteen), sixteen), 0);
   }
 }
 

@@ -110,6 +110,23 @@ TEST_F(ScriptKeyboardTest, AWaitPassesVirtualTimeInTenMillisecondSteps) {
   EXPECT_EQ(clock.milliseconds(), 55u);  // keys take no virtual time
 }
 
+// The main loop lets a keyboard wait until its next look at the machine; script mode's virtual
+// time moves as at every other question, so a script runs the same whatever the loop offers.
+TEST_F(ScriptKeyboardTest, AnOfferedWaitMovesVirtualTimeAsAnyQuestion) {
+  for (uint32_t offered : {0u, 10u, 60u, 100u}) {
+    VirtualClock fresh;
+    clock = fresh;
+    auto keyboard = keyboardFor("{wait 0.055}z");
+    int noKey = 0;
+    while (!keyboard.keyWaitingWithin(offered)) {
+      ++noKey;
+      ASSERT_LT(noKey, 100);
+    }
+    EXPECT_EQ(noKey, 6) << offered;
+    EXPECT_EQ(clock.milliseconds(), 55u) << offered;
+  }
+}
+
 TEST_F(ScriptKeyboardTest, TakingAKeyDuringAWaitWaitsItOut) {
   auto keyboard = keyboardFor("{wait 1}q");
   EXPECT_EQ(keyboard.takeKey(), 0x1071);

@@ -337,19 +337,19 @@ TEST_F(SimMachineTest, VirtualTimeRunsTheMachineOnBounded) {
   EXPECT_EQ(schas(), 100000u);
 }
 
-TEST(SimTimeTest, InteractiveMachineCatchesUpAtMost20MillisecondsPerLook) {
+TEST(SimTimeTest, InteractiveMachineCatchesUpAtMostAQuarterSecondPerLook) {
   // After a long pause (the operator away for a minute) the machine does not make up the
-  // minute at the next poll: a look at the wall clock adds at most 20 ms of machine time.
+  // minute at the next poll: a look at the wall clock adds at most 0.25 s of machine time.
   VirtualClock wall;
   Simulator simulator(wall, false);
   simulator.command("run");
   wall.advance(60'000);
   for (int i = 0; i < kClockCheckAccesses; ++i) simulator.in(kStatusPort);
   const uint32_t ran = simulator.machine().instructionAddress() - kResetAddress;
-  // One instruction per access and, at the look, 20 ms of the minute: 20 000 more.
-  EXPECT_EQ(ran, 20'000u + kClockCheckAccesses);
+  // One instruction per access and, at the look, 0.25 s of the minute: 250 000 more.
+  EXPECT_EQ(ran, 250'000u + kClockCheckAccesses);
   for (int i = 0; i < 10 * kClockCheckAccesses; ++i) simulator.in(kStatusPort);
-  EXPECT_EQ(simulator.machine().instructionAddress() - kResetAddress, 20'000u + 11 * kClockCheckAccesses)
+  EXPECT_EQ(simulator.machine().instructionAddress() - kResetAddress, 250'000u + 11 * kClockCheckAccesses)
       << "without the clock moving, only the accesses themselves take time";
 }
 

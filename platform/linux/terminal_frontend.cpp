@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <csignal>
@@ -21,8 +22,9 @@ namespace {
 
 // Esc and Alt chords must answer at once; terminals send a sequence's bytes together.
 constexpr int kEscapeDelayMilliseconds = 25;
-// How long takeKey waits between looks at a pending signal.
+// How long takeKey waits between looks at a pending signal, and the longest wait of any question.
 constexpr int kTakeKeyWaitMilliseconds = 100;
+constexpr uint32_t kLongestWaitMilliseconds = kTakeKeyWaitMilliseconds;
 
 // A terminating signal's number, set by its handler and acted on at the next keyboard
 // question (a signal handler can do nothing more than note it).
@@ -141,11 +143,12 @@ TerminalFrontend::TerminalFrontend(const VideoMemory& video) : video_(video) {
   if (colours_) {
     start_color();
     sixteenColours_ = COLORS >= 16 && COLOR_PAIRS > 128;
+    const CellStyle normal = styleOf(kNormalAttribute, sixteenColours_);
+    assume_default_colors(normal.foreground, normal.background);
     for (int background = 0; background < 8; ++background) {
       for (int foreground = 0; foreground < (sixteenColours_ ? 16 : 8); ++foreground) {
-        const CellStyle style{foreground, background, false, false};
-        init_pair(static_cast<short>(colourPairOf(style, sixteenColours_)), static_cast<short>(foreground),
-                  static_cast<short>(background));
+        const int pair = colourPairOf({foreground, background, false, false}, sixteenColours_);
+        if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(foreground), static_cast<short>(background));
       }
     }
   }
@@ -158,11 +161,13 @@ TerminalFrontend::~TerminalFrontend() {
   if (!isendwin()) endwin();
 }
 
-bool TerminalFrontend::keyWaiting() {
+bool TerminalFrontend::keyWaiting() { return keyWaitingWithin(kIdleWaitMilliseconds); }
+
+bool TerminalFrontend::keyWaitingWithin(uint32_t idleMilliseconds) {
   throwOnPendingSignal();
   if (keys_.empty()) {
     draw();
-    readInput(kIdleWaitMilliseconds);
+    readInput(static_cast<int>(std::min<uint32_t>(idleMilliseconds, kLongestWaitMilliseconds)));
   }
   throwOnPendingSignal();
   return !keys_.empty();
@@ -245,16 +250,25 @@ void TerminalFrontend::checkSize() {
   }
 }
 
-void TerminalFrontend::draw() {
-  if (tooSmall_) return;
+bool TerminalFrontend::draw() {
+  if (tooSmall_) return false;
   const bool redrawIndicator = !shownValid_;
-  drawCells();
+  const bool cellsChanged = drawCells();
   if (redrawIndicator) drawLayoutIndicator();
+  if (!cellsChanged && !redrawIndicator && shownCursorRow_ == video_.cursorRow &&
+      shownCursorColumn_ == video_.cursorColumn) {
+    return false;
+  }
   move(video_.cursorRow, video_.cursorColumn);
   refresh();
+  shownCursorRow_ = video_.cursorRow;
+  shownCursorColumn_ = video_.cursorColumn;
+  return true;
 }
 
-void TerminalFrontend::drawCells() {
+// Puts the cells that differ from those shown into curses' screen; true when there was one.
+bool TerminalFrontend::drawCells() {
+  bool changed = false;
   for (std::size_t offset = 0; offset < kScreenBytes; offset += 2) {
     const uint8_t character = video_.bytes[offset];
     const uint8_t attribute = video_.bytes[offset + 1];
@@ -269,8 +283,10 @@ void TerminalFrontend::drawCells() {
     mvadd_wch(cellIndex / kScreenColumns, cellIndex % kScreenColumns, &cell);
     shown_[offset] = character;
     shown_[offset + 1] = attribute;
+    changed = true;
   }
   shownValid_ = true;
+  return changed;
 }
 
 // The keyboard layout, below the PC screen when there is a row to spare, else to its right;

@@ -1,9 +1,10 @@
 #pragma once
 // The interactive frontend on the host terminal (ncursesw): draws video memory's 80 x 25
 // cells, shows the cursor, and turns terminal keys into BIOS key words. Only cells that changed
-// since the last drawing are sent. When no key waits, the frontend draws and waits up to 10 ms
-// for input, so a console that only polls does not spin a host core; asked at full speed, it
-// looks at the terminal once per that time and does not wait.
+// since the last drawing are sent, and nothing when neither a cell nor the cursor did. When no
+// key waits, the frontend draws and waits for input as long as the question allows (10 ms for
+// a plain keyWaiting), so a console that only polls sleeps; asked at full speed, it looks at
+// the terminal once per 10 ms and does not wait.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -31,11 +32,13 @@ class TerminalFrontend : public Keyboard {
 
   // Both throw ProgramExit{128 + signal} after SIGTERM, SIGHUP or SIGINT.
   bool keyWaiting() override;
+  bool keyWaitingWithin(uint32_t idleMilliseconds) override;
   bool keyWaitingAtFullSpeed() override;
   uint16_t takeKey() override;
   void ringBell();
-  // Sends the cells that changed and the cursor to the terminal.
-  void draw();
+  // Sends the cells that changed and the cursor to the terminal; false when nothing had changed
+  // and nothing was sent.
+  bool draw();
   // Asked while a host command runs: End after SIGTERM, SIGHUP or SIGINT, Interrupt when
   // Ctrl+C or Ctrl+Break has been typed. Other keys typed meanwhile wait for the console.
   CommandInterrupt commandInterrupt();
@@ -44,13 +47,15 @@ class TerminalFrontend : public Keyboard {
   explicit TerminalFrontend(const VideoMemory& video);
   int readInput(int timeoutMilliseconds, bool commandRunning = false);
   void handleKey(TerminalKey key);
-  void drawCells();
+  bool drawCells();
   void drawLayoutIndicator();
   void checkSize();
 
   const VideoMemory& video_;
   std::deque<uint16_t> keys_;
   std::array<uint8_t, kScreenBytes> shown_{};
+  int shownCursorRow_ = -1;
+  int shownCursorColumn_ = -1;
   bool shownValid_ = false;  // false: the terminal holds something else; redraw every cell
   bool tooSmall_ = false;
   bool cyrillic_ = false;

@@ -5,11 +5,19 @@
 
 namespace velzor {
 
-DosTime WallClock::now() {
+namespace {
+
+uint64_t monotonicMilliseconds() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
-  return dosTimeAt(static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1'000'000);
+  return static_cast<uint64_t>(t.tv_sec) * 1000 + static_cast<uint64_t>(t.tv_nsec) / 1'000'000;
 }
+
+}  // namespace
+
+DosTime WallClock::now() { return dosTimeAt(monotonicMilliseconds()); }
+
+uint32_t WallClock::millisecondsToNextTenth() { return millisecondsToNextTenthAt(monotonicMilliseconds()); }
 
 uint32_t WallClock::biosTicks() {
   timespec t{};

@@ -15,6 +15,7 @@ class WallClock : public Clock {
   uint32_t biosTicks() override;
   // The local date and time, as a log shows it: 2025-01-05 14:02:11.52.
   static std::string stamp();
+  uint32_t millisecondsToNextTenth() override;
 };
 
 }  // namespace velzor

@@ -16,6 +16,7 @@
 
 #include "core/console.h"
 #include "frames/description.h"
+#include "platform/clocks.h"
 #include "platform/platform.h"
 #include "programs/upper_layers.h"
 #include "tests/support/memory_serial_ports.h"
@@ -46,6 +47,10 @@ class FakeKeyboard : public Keyboard {
     if (keys.empty() && onIdlePoll) onIdlePoll();
     return !keys.empty();
   }
+  bool keyWaitingWithin(uint32_t idleMilliseconds) override {
+    offeredWaits.push_back(idleMilliseconds);
+    return keyWaiting();
+  }
   // An empty queue gives 0: a test that takes more keys than it queued sees a null key.
   uint16_t takeKey() override {
     if (keys.empty()) return 0;
@@ -61,6 +66,7 @@ class FakeKeyboard : public Keyboard {
 
   std::deque<uint16_t> keys;
   long polls = 0;
+  std::vector<uint32_t> offeredWaits;  // how long each keyWaitingWithin let the keyboard wait
   std::function<void()> onIdlePoll;  // e.g. advance the clock, or throw ProgramExit to end a loop
 };
 
@@ -68,6 +74,7 @@ class FakeClock : public Clock {
  public:
   DosTime now() override { return {static_cast<int32_t>(hundredths / 100), static_cast<int>(hundredths % 100)}; }
   uint32_t biosTicks() override { return static_cast<uint32_t>(hundredths * 182 / 1000); }
+  uint32_t millisecondsToNextTenth() override { return millisecondsToNextTenthAt(static_cast<uint64_t>(hundredths) * 10); }
   void advanceHundredths(long long n) { hundredths += n; }
   long long hundredths = 0;
 };

@@ -1,0 +1,415 @@
+// The whole console as an operator's terminal sees it: the Release program on a pseudo-terminal
+// with the built-in simulator, measured from outside. Host CPU while it idles at the prompt
+// with the machine halted and running (from /proc/PID/stat over a fixed window), bytes to the
+// terminal per update of k cells (keys typed at once, frames shown by their keys, the clock's
+// tick), and the time from a key to its echo, beside the same time for cat on this host. Each
+// figure is printed beside its budget.
+//
+//   velzor_bench_process [--binary=PATH] [--window=SECONDS] [--samples=N] [--term=TERM]
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/pseudo_terminal.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+struct Settings {
+  std::string binary = VELZOR_BINARY;
+  int windowSeconds = 20;
+  int samples = 200;
+  std::string term = "xterm-256color";
+};
+
+constexpr std::string_view kPrompt = "\xD0\x9F\xD0\x9C>";  // ПМ> in UTF-8
+constexpr std::string_view kStart = "\xD0\x9F\r";         // П, Enter: the machine runs
+constexpr std::string_view kEnd = "\xD0\x9A\xD0\x9D\xD0\xA6\r";  // КНЦ, Enter
+constexpr char kEchoKey = 'w';
+constexpr char kBackspace = '\x7F';
+// An update has ended when the terminal has been quiet this long; updates of the running
+// clock come a tenth of a second apart.
+constexpr auto kQuiet = 40ms;
+constexpr int kCellCounts[] = {1, 2, 4, 8, 16, 32};
+constexpr auto kSettle = 2s;
+
+struct Figure {
+  std::string measure;
+  double value;
+  std::string unit;
+  double budget;  // the figure is within budget when it is at most this
+};
+
+// The host CPU time a process has used, in seconds (user and system, /proc/PID/stat).
+double cpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t afterName = line.rfind(") ");
+  if (afterName == std::string::npos) return 0;
+  std::istringstream fields(line.substr(afterName + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number == 14) utime = std::stoull(field);
+    if (number == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::string loadAverage() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+// The same to the nanosecond, from the scheduler's account (/proc/PID/schedstat), where there is one.
+double scheduledSeconds(pid_t pid) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  unsigned long long nanoseconds = 0;
+  schedstat >> nanoseconds;
+  return static_cast<double>(nanoseconds) / 1e9;
+}
+
+double percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+  return values[index];
+}
+
+// A program on a pseudo-terminal of 82 x 27 cells; the bytes it sends are read as they come.
+class MeasuredTerminal {
+ public:
+  // The console on the simulator.
+  explicit MeasuredTerminal(const Settings& settings) { terminal_.run(settings.term, {settings.binary, "--link=sim"}); }
+  // A program that echoes every byte at once in raw mode: the floor that the pseudo-terminal and
+  // the host's scheduler set under any key-to-screen figure.
+  MeasuredTerminal() {
+    terminal_.start([] {
+      termios raw{};
+      tcgetattr(STDIN_FILENO, &raw);
+      cfmakeraw(&raw);
+      tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+      execl("/bin/cat", "cat", static_cast<char*>(nullptr));
+    });
+  }
+  MeasuredTerminal(const MeasuredTerminal&) = delete;
+  MeasuredTerminal& operator=(const MeasuredTerminal&) = delete;
+
+  bool ready() { return terminal_.ready(); }
+  bool awaitPrompt() { return terminal_.awaitOutput(kPrompt); }
+  void end() {
+    terminal_.type(kEnd);
+    terminal_.awaitExit(5s);
+  }
+  pid_t pid() const { return terminal_.child(); }
+  std::size_t sent() const { return terminal_.output().size(); }
+
+  void type(std::string_view keys) { terminal_.type(keys); }
+
+  // Reads for the given time, noting when each piece of output came and how big it was.
+  std::vector<std::pair<Clock::time_point, std::size_t>> readFor(Clock::duration duration) {
+    std::vector<std::pair<Clock::time_point, std::size_t>> arrivals;
+    const auto end = Clock::now() + duration;
+    while (Clock::now() < end) {
+      const std::size_t before = sent();
+      terminal_.drain(10);
+      if (sent() != before) arrivals.emplace_back(Clock::now(), sent() - before);
+    }
+    return arrivals;
+  }
+
+  // The bytes sent from now until the terminal has been quiet for kQuiet.
+  std::size_t bytesUntilQuiet() {
+    const std::size_t from = sent();
+    for (std::size_t before = SIZE_MAX; before != sent();) {
+      before = sent();
+      terminal_.drain(static_cast<int>(kQuiet.count()));
+    }
+    return sent() - from;
+  }
+
+  // Microseconds from typing the key until its echo has come, or a negative number when it
+  // has not come within a second.
+  double echoMicroseconds(char key) {
+    const std::size_t from = sent();
+    const auto start = Clock::now();
+    terminal_.type(std::string_view(&key, 1));
+    while (terminal_.output().find(key, from) == std::string::npos) {
+      if (Clock::now() - start > 1s) return -1;
+      terminal_.drain(5);
+    }
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  }
+
+ private:
+  velzor::test::PseudoTerminal terminal_;
+};
+
+// The updates among the arrivals: pieces closer together than kQuiet are one update.
+std::vector<std::size_t> updateSizes(const std::vector<std::pair<Clock::time_point, std::size_t>>& arrivals) {
+  std::vector<std::size_t> sizes;
+  Clock::time_point last{};
+  for (const auto& [when, bytes] : arrivals) {
+    if (sizes.empty() || when - last > kQuiet) sizes.push_back(0);
+    sizes.back() += bytes;
+    last = when;
+  }
+  return sizes;
+}
+
+// Host CPU over the window as a percentage of one core; the updates seen meanwhile are kept.
+double idleCpuPercent(MeasuredTerminal& console, int seconds, std::vector<std::size_t>& updates) {
+  console.readFor(kSettle);
+  const double before = cpuSeconds(console.pid());
+  const double scheduledBefore = scheduledSeconds(console.pid());
+  const auto start = Clock::now();
+  updates = updateSizes(console.readFor(std::chrono::seconds(seconds)));
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const double percent = 100.0 * (cpuSeconds(console.pid()) - before) / wall;
+  std::printf("host CPU over %.1f s: %.3f %% from stat (in steps of %.3f %%), %.3f %% from schedstat\n", wall, percent,
+              100.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall,
+              100.0 * (scheduledSeconds(console.pid()) - scheduledBefore) / wall);
+  return percent;
+}
+
+// Types k different letters at once: one update of k cells on row 24 and the cursor, then the
+// same number of Backspaces, which blank them again.
+void typedUpdates(MeasuredTerminal& console, std::vector<Figure>& figures) {
+  constexpr std::string_view kLetters = "qertyuiopasdfghjklzxcvbnmqertyuiopasdfghjkl";
+  console.type("q");  // the first key also clears the message row; the updates measured are plain
+  console.bytesUntilQuiet();
+  console.type(std::string(1, kBackspace));
+  console.bytesUntilQuiet();
+  for (int k : kCellCounts) {
+    console.type(kLetters.substr(0, static_cast<std::size_t>(k)));
+    const std::size_t typed = console.bytesUntilQuiet();
+    console.type(std::string(static_cast<std::size_t>(k), kBackspace));
+    const std::size_t erased = console.bytesUntilQuiet();
+    const double budget = 8.0 * k + 32;
+    figures.push_back({"bytes for " + std::to_string(k) + " typed cell(s)", static_cast<double>(typed), "B", budget});
+    figures.push_back({"bytes for " + std::to_string(k) + " erased cell(s)", static_cast<double>(erased), "B", budget});
+  }
+}
+
+// The cells of the 80 x 25 screen as script mode dumps them: {screen} (UTF-8, trailing blanks
+// dropped) and {attrs} (160 hexadecimal digits a row).
+struct ScreenDump {
+  std::vector<std::u32string> rows;
+  std::vector<std::string> attributes;
+};
+
+std::u32string codePoints(const std::string& utf8) {
+  std::u32string text;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + static_cast<std::size_t>(k) < utf8.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
+    }
+    text += c;
+    i += static_cast<std::size_t>(length);
+  }
+  text.resize(80, U' ');
+  return text;
+}
+
+// The dumps of a script whose steps are each followed by {screen}{attrs}.
+std::vector<ScreenDump> scriptDumps(const Settings& settings, const std::string& script) {
+  char path[] = "/tmp/velzor-bench-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0 || ::write(fd, script.data(), script.size()) != static_cast<ssize_t>(script.size())) return {};
+  ::close(fd);
+  const std::string command = "'" + settings.binary + "' --link=sim --script=" + path;
+  FILE* output = popen(command.c_str(), "r");
+  std::vector<ScreenDump> dumps;
+  std::vector<std::string> lines;
+  char line[512];
+  while (output != nullptr && std::fgets(line, sizeof line, output) != nullptr) {
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (text != "----") {
+      lines.push_back(text);
+      continue;
+    }
+    if (dumps.empty() || !dumps.back().attributes.empty()) {
+      dumps.push_back({});
+      for (const std::string& row : lines) dumps.back().rows.push_back(codePoints(row));
+    } else {
+      dumps.back().attributes = lines;
+    }
+    lines.clear();
+  }
+  if (output != nullptr) pclose(output);
+  ::unlink(path);
+  return dumps;
+}
+
+int cellsBetween(const ScreenDump& before, const ScreenDump& after) {
+  int cells = 0;
+  for (std::size_t row = 0; row < 25 && row < before.rows.size() && row < after.rows.size(); ++row) {
+    for (std::size_t column = 0; column < 80; ++column) {
+      const bool glyph = before.rows[row][column] != after.rows[row][column];
+      const bool attribute = before.attributes[row].compare(column * 2, 2, after.attributes[row], column * 2, 2) != 0;
+      cells += glyph || attribute ? 1 : 0;
+    }
+  }
+  return cells;
+}
+
+// Frames shown by their function keys, one update each: the cells each changes are counted in
+// script mode from the same state (the stop report shown, a key typed and erased).
+void frameUpdates(MeasuredTerminal& console, const Settings& settings, std::vector<Figure>& figures) {
+  struct FrameKey {
+    const char* name;
+    const char* script;
+    const char* terminal;  // what xterm sends
+  };
+  constexpr FrameKey kKeys[] = {{"frame 1", "{F1}", "\033OP"}, {"frame 2", "{F2}", "\033OQ"}, {"frame 0", "{F10}", "\033[21~"}};
+  std::string script = "{wait 0.1}q{Backspace}{screen}{attrs}\n";
+  for (const FrameKey& key : kKeys) script += std::string(key.script) + "{screen}{attrs}\n";
+  const std::vector<ScreenDump> dumps = scriptDumps(settings, script);
+  if (dumps.size() != std::size(kKeys) + 1) {
+    std::printf("script mode gave %zu screens, not %zu: no frame figures\n", dumps.size(), std::size(kKeys) + 1);
+    return;
+  }
+  for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+    const int cells = cellsBetween(dumps[i], dumps[i + 1]);
+    console.type(kKeys[i].terminal);
+    const std::size_t bytes = console.bytesUntilQuiet();
+    figures.push_back({"bytes for " + std::string(kKeys[i].name) + ", " + std::to_string(cells) + " cells",
+                       static_cast<double>(bytes), "B", 8.0 * cells + 32});
+  }
+}
+
+// The clock's ticks: most change one cell (the tenths), one in ten two (and the seconds).
+void clockUpdates(const std::vector<std::size_t>& updates, std::vector<Figure>& figures) {
+  std::map<std::size_t, int> counts;
+  for (std::size_t size : updates) ++counts[size];
+  std::vector<std::pair<int, std::size_t>> byCount;
+  for (const auto& [size, count] : counts) byCount.emplace_back(count, size);
+  std::sort(byCount.rbegin(), byCount.rend());
+  std::printf("clock updates in the window: %zu (about 10 a second while the machine runs)\n", updates.size());
+  for (std::size_t cells = 1; cells <= 2 && cells <= byCount.size(); ++cells) {
+    const auto [count, size] = byCount[cells - 1];
+    figures.push_back({"bytes for a clock tick of " + std::to_string(cells) + " cell(s), " + std::to_string(count) + "x",
+                       static_cast<double>(size), "B", 8.0 * static_cast<double>(cells) + 32});
+  }
+}
+
+// Key to echo in microseconds: a letter typed, its echo awaited, a Backspace to take it away,
+// then a pause of random length so that the keys find the program at every point of its wait.
+std::vector<double> echoLatencies(MeasuredTerminal& terminal, int samples) {
+  std::mt19937 random(42);
+  std::uniform_int_distribution<int> pause(0, 120);
+  std::vector<double> latencies;
+  for (int i = 0; i < samples; ++i) {
+    const double microseconds = terminal.echoMicroseconds(kEchoKey);
+    if (microseconds >= 0) latencies.push_back(microseconds);
+    terminal.type(std::string(1, kBackspace));
+    terminal.bytesUntilQuiet();  // the echo's cell is blank again before the next key
+    terminal.readFor(std::chrono::milliseconds(pause(random)));
+  }
+  if (latencies.size() < static_cast<std::size_t>(samples)) {
+    std::printf("%zu key(s) not echoed within a second\n", static_cast<std::size_t>(samples) - latencies.size());
+  }
+  return latencies;
+}
+
+std::string latencySummary(const std::vector<double>& latencies) {
+  char text[120];
+  std::snprintf(text, sizeof text, "median %.3f ms, 90%% %.3f ms, 99%% %.3f ms, slowest %.3f ms",
+                percentile(latencies, 0.5) / 1000, percentile(latencies, 0.9) / 1000, percentile(latencies, 0.99) / 1000,
+                percentile(latencies, 1) / 1000);
+  return text;
+}
+
+void keyLatency(MeasuredTerminal& console, int samples, const std::string& state, std::vector<Figure>& figures) {
+  const std::vector<double> latencies = echoLatencies(console, samples);
+  std::printf("key to screen, %s: %s\n", state.c_str(), latencySummary(latencies).c_str());
+  figures.push_back({"key to screen, 99th percentile, " + state, percentile(latencies, 0.99) / 1000, "ms", 2});
+}
+
+// The same keys echoed by cat on a pseudo-terminal of its own.
+void latencyFloor(int samples) {
+  MeasuredTerminal cat;
+  if (!cat.ready()) return;
+  cat.readFor(200ms);
+  std::printf("key to echo through cat, the floor on this host: %s\n", latencySummary(echoLatencies(cat, samples)).c_str());
+}
+
+void print(const std::vector<Figure>& figures) {
+  std::printf("%-52s %10s       %10s\n", "measure", "figure", "budget");
+  for (const Figure& f : figures) {
+    std::printf("%-52s %10.3f %-4s <= %7.3f %-4s %s\n", f.measure.c_str(), f.value, f.unit.c_str(), f.budget,
+                f.unit.c_str(), f.value <= f.budget ? "within" : "OVER");
+  }
+}
+
+bool parse(int argc, char** argv, Settings& settings) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const auto value = [&](std::string_view name) { return std::string(argument.substr(name.size())); };
+    if (argument.starts_with("--binary=")) {
+      settings.binary = value("--binary=");
+    } else if (argument.starts_with("--window=")) {
+      settings.windowSeconds = std::max(1, std::stoi(value("--window=")));
+    } else if (argument.starts_with("--samples=")) {
+      settings.samples = std::max(1, std::stoi(value("--samples=")));
+    } else if (argument.starts_with("--term=")) {
+      settings.term = value("--term=");
+    } else {
+      std::fprintf(stderr, "usage: %s [--binary=PATH] [--window=SECONDS] [--samples=N] [--term=TERM]\n", argv[0]);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  if (!parse(argc, argv, settings)) return 2;
+  std::printf("%s on a pseudo-terminal (TERM=%s), --link=sim; CPU over %d s windows, %d keys per latency\n",
+              settings.binary.c_str(), settings.term.c_str(), settings.windowSeconds, settings.samples);
+  std::printf("load average: %s\n", loadAverage().c_str());
+  latencyFloor(settings.samples);
+  MeasuredTerminal console(settings);
+  if (!console.ready() || !console.awaitPrompt()) {
+    std::fprintf(stderr, "the console did not show its prompt\n");
+    return 1;
+  }
+  std::vector<Figure> figures;
+  std::vector<std::size_t> updates;
+  // The simulated machine is halted when the console starts.
+  figures.push_back({"host CPU idle at the prompt, machine halted", idleCpuPercent(console, settings.windowSeconds, updates),
+                     "%", 0.3});
+  std::printf("updates while halted: %zu\n", updates.size());
+  typedUpdates(console, figures);
+  frameUpdates(console, settings, figures);
+  keyLatency(console, settings.samples, "halted", figures);
+  console.type(kStart);
+  figures.push_back({"host CPU idle at the prompt, machine running", idleCpuPercent(console, settings.windowSeconds, updates),
+                     "%", 0.5});
+  clockUpdates(updates, figures);
+  keyLatency(console, settings.samples, "running", figures);
+  console.end();
+  print(figures);
+  return 0;
+}
