@@ -1,6 +1,8 @@
 #include "core/main_loop.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <new>
 
 #include "core/console.h"
@@ -53,6 +55,21 @@ void handleFinishedLine(Console& console) {
 }
 
 namespace {
+
+// The reading at row 25, column 69 ends by column 79: a character in the bottom row's last
+// column would make the console scroll the whole screen. Past 999 hours it loses its finest
+// field until it fits: 1000:00:00 from 1000 hours, 100000:00 from 100000. Blanks fill the rest.
+constexpr std::size_t kClockCells = 11;
+
+std::string clockReading(int32_t elapsed, unsigned tenths) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld:%02ld.%1u", static_cast<long>(elapsed / 3600),
+                static_cast<long>((elapsed % 3600) / 60), static_cast<long>((elapsed % 3600) % 60), tenths);
+  std::string reading = text;
+  while (reading.size() > kClockCells) reading.erase(reading.find_last_of(".:"));
+  reading.resize(kClockCells, ' ');  // a shorter reading covers what a longer one left
+  return reading;
+}
 
 bool isControlCharacter(uint8_t c) { return c < 0x20 || c == 0x7F; }
 
@@ -107,9 +124,7 @@ void idleTick(Console& console) {
   }
   const auto shown = static_cast<uint16_t>(tenths - clock.baseTenths);
   if (shown != clock.lastShownTenths) {
-    console.pc.console.print("\x1b[s\x1b[25;69H%ld:%02ld:%02ld.%1u\x1b[u", static_cast<long>(elapsed / 3600),
-                             static_cast<long>((elapsed % 3600) / 60), static_cast<long>((elapsed % 3600) % 60),
-                             static_cast<unsigned>(shown));
+    console.pc.console.print("\x1b[s\x1b[25;69H%s\x1b[u", clockReading(elapsed, shown).c_str());
     takeClockFromScreen(console);
   }
   // The terminal gets the status rows on every pass, so it sets the pace of the loop.

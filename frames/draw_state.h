@@ -15,6 +15,12 @@ struct CellArray {
 // Nesting limit: the catalogue nests five deep; a word drawn as a description could recurse forever.
 inline constexpr int kMaxDrawDepth = 16;
 
+// Bodies drawn by repetition (R) in one outermost drawing. The catalogue's frames stay far below
+// it; nested repetitions multiply, so a description of arbitrary bytes (a word that routine 0
+// draws as one) could take practically forever. Past the bound each repetition draws its body
+// once, which still finds where the body ends.
+inline constexpr int kMaxRepetitionsPerDrawing = 4096;
+
 struct DrawState {
   const uint8_t* readPosition = nullptr;
   int drawingPosition = 0;  // cell offset from the base of the cell array
@@ -36,6 +42,7 @@ struct DrawState {
   int alternatingSign = +1;  // flipped before each entry is used, so the first step is negative
   bool indexRegisterWord = false;  // inside shared 1 or 4: word building selects routine 3's И register
   int depth = 0;                   // invocations active; deeper ones than kMaxDrawDepth draw nothing
+  int repetitionsLeft = kMaxRepetitionsPerDrawing;  // of the outermost drawing under way
 };
 
 // The operands that follow a command byte: unsigned, or signed and widened.

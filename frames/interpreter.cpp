@@ -219,6 +219,13 @@ void showWordFrom(FrameRecords& console, int bitCount) {
 
 // ---- Repetition ---------------------------------------------------------------------------
 
+// The repetitions a body gets: those asked for while the drawing's bound lasts, then one.
+int grantRepetitions(DrawState& d, int asked) {
+  const int granted = std::min(asked, std::max(d.repetitionsLeft, 1));
+  d.repetitionsLeft = std::max(d.repetitionsLeft - granted, 0);
+  return granted;
+}
+
 void repeatInPlace(FrameRecords& console, int count) {
   DrawState& d = console.draw;
   const uint8_t* body = d.readPosition;
@@ -226,7 +233,8 @@ void repeatInPlace(FrameRecords& console, int count) {
   const int before = d.drawingPosition;
   int start = before;
   d.base = 0;
-  for (int i = 0; i < count; ++i) {
+  const int granted = grantRepetitions(d, count);
+  for (int i = 0; i < granted; ++i) {
     end = drawDescription(console, body, start, d.cells);
     start = d.lastPosition;
     ++d.base;
@@ -251,7 +259,7 @@ void repeatInRows(FrameRecords& console, int firstCount) {
   }
   const uint8_t* body = d.readPosition;
   const uint8_t* end = body;
-  const int total = std::max(firstCount + secondCount, 1);
+  const int total = grantRepetitions(d, std::max(firstCount + secondCount, 1));
   int start = d.drawingPosition;
   d.base = 0;
   for (int i = 0; i < total; ++i) {
@@ -363,6 +371,7 @@ const uint8_t* drawDescription(FrameRecords& console, const uint8_t* description
   d.drawingPosition = startCell;
   d.cells = cells;
   d.selector = 0;
+  if (d.depth == 0) d.repetitionsLeft = kMaxRepetitionsPerDrawing;
   if (++d.depth <= kMaxDrawDepth) {
     for (uint8_t byte = nextByte(d); byte != 0; byte = nextByte(d)) perform(console, byte);
   }

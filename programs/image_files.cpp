@@ -22,6 +22,10 @@ static_assert(kImageRecordBytes == kMemoryWordRecordBytes);
 
 constexpr const char* kChunkCounter = "\x1b[25;1H   \b\b%d";
 constexpr const char* kFailedName = "\x1b[24;20H%s";
+constexpr std::size_t kFailedNameCells = 80 - 20;  // row 24, columns 20-79
+constexpr std::string_view kSeparator = " : ";
+constexpr std::string_view kCutMark = "...";
+constexpr std::size_t kReasonCells = kFailedNameCells - kSeparator.size() - kCutMark.size() - 1;  // a name keeps a character
 constexpr const char* kSavedName = "\x1b[24;67H%13.13s";
 constexpr auto kSaved = cp866Text(" Файл сформирован");
 constexpr auto kStartAddress = cp866Text("\x1b[25;7HНач.адpес:");
@@ -192,6 +196,15 @@ std::string fileNameArgument(const Console& console, std::string_view extension)
   return name;
 }
 
+// The message stands on row 24 from column 20 to 79 at most: a longer name loses its beginning,
+// so that the reason stays whole and the message never runs into row 25, where its line end
+// would scroll the whole screen up.
+std::string shownFileName(std::string_view name, std::string_view reason) {
+  const std::size_t room = kFailedNameCells - kSeparator.size() - std::min(reason.size(), kReasonCells);
+  if (name.size() <= room) return std::string(name);
+  return std::string(kCutMark) + std::string(name.substr(name.size() - (room - kCutMark.size())));
+}
+
 void printAddress(Console& console, uint32_t value) {
   console.pc.console.print(console.selection.displayFormat != kOctal ? "%lx" : "%lo", static_cast<unsigned long>(value));
 }
@@ -263,12 +276,14 @@ void showElapsedSeconds(Console& console) {
   console.pc.console.print(kSeconds.format(), static_cast<long>(static_cast<uint64_t>(ticks) * 10 / 182));
 }
 
+// The blanks after the message take the program name's field with it (row 24, columns 67-79).
 void reportFileError(Console& console, std::string_view name, std::string_view reason) {
-  console.pc.console.print(kFailedName, std::string(name).c_str());
-  console.pc.console.write(" : ");
-  console.pc.console.write(reason);
+  std::string message = shownFileName(name, reason);
+  message.append(kSeparator).append(reason.substr(0, kReasonCells));
+  message.resize(kFailedNameCells, ' ');
+  console.pc.console.print(kFailedName, message.c_str());
   console.pc.console.write("\n");
-  refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
+  refreshStatusRows(console, status::EmptyDescription.bytes());
 }
 
 // ВВД passes a failure on, so the dispatcher leaves the screen as it was; ЗАГ shows the frame.

@@ -37,6 +37,36 @@ TEST(CoreMainLoop, ClockShowsRunningTimeSinceTheRestart) {
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 25, 69, 80)), "100:01:05.4") << "hours are not limited";
 }
 
+// Past 99 hours the hours take more digits; past 999 the reading loses its tenths, past 99999
+// its seconds, so that it never reaches column 80, where the bottom row's last character would
+// scroll the screen. The frame area and row 24 stay where they were.
+TEST(CoreMainLoop, ClockReadsRightPastNinetyNineHoursAndNeverScrollsTheScreen) {
+  const struct {
+    int64_t seconds;
+    int tenths;
+    const char* reading;
+  } cases[] = {
+      {99 * 3600 + 59 * 60 + 59, 9, "99:59:59.9"}, {100 * 3600, 0, "100:00:00.0"},
+      {101 * 3600 + 2 * 60 + 3, 4, "101:02:03.4"}, {999 * 3600 + 59 * 60 + 59, 9, "999:59:59.9"},
+      {1000 * 3600, 1, "1000:00:00"},              {99999 * 3600 + 59 * 60 + 59, 5, "99999:59:59"},
+      {100000 * 3600 + 7 * 60, 3, "100000:07"},    {596523 * 3600 + 14 * 60 + 7, 0, "596523:14"},
+  };
+  for (const auto& c : cases) {
+    TestConsole t;
+    startUp(t.console);
+    t.pc.video.bytes[0] = 'F';  // row 1, column 1: scrolled away if the screen moved
+    idleTick(t.console);
+    t.pc.clock.advanceHundredths(c.seconds * 100 + c.tenths * 10 - 50);  // half a second before
+    idleTick(t.console);
+    t.pc.clock.advanceHundredths(50);
+    idleTick(t.console);
+    EXPECT_EQ(trimmed(videoRow(t.pc.video, 25, 69, 80)), c.reading) << c.seconds;
+    EXPECT_EQ(t.pc.video.bytes[0], 'F') << c.reading << ": the screen did not scroll";
+    EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, 1, 4)), "ПМ>"_cp) << c.reading;
+    EXPECT_EQ(t.pc.video.cursorRow, 23) << "the cursor is saved and restored";
+  }
+}
+
 // Whatever the clock last printed stays through every redraw of the status rows that keeps
 // them; a description that blanks both rows blanks the clock too, until it is printed again.
 TEST(CoreMainLoop, TheClockSurvivesEveryRedrawThatKeepsTheStatusRows) {

@@ -479,5 +479,31 @@ TEST_F(Interpreter, DeepNestingStops) {
   EXPECT_EQ(state().depth, 0);
 }
 
+TEST_F(Interpreter, NestedRepetitionsOfAWordStopAtTheDrawingsBound) {
+  // R -128 four times over, then routine 0 again: 128^4 bodies a level, 16 levels deep, unbounded.
+  tc.console.word.bytes = {0, 'R', 0x80, 'R', 0x80, 'R', 0x80, '^', 0, 0};
+  draw(bytesOf(describe(routine(0, 0), text("!"))));
+  EXPECT_EQ(start(1), "!") << "the caller's drawing goes on after the word's";
+  EXPECT_EQ(state().repetitionsLeft, 0);
+  EXPECT_EQ(state().depth, 0);
+}
+
+// Every frame's descriptions, drawn as the frame display draws them, in each display format,
+// stay far below the repetitions bound of one drawing.
+TEST(InterpreterBound, EveryFrameOfTheCatalogueStaysBelowTheRepetitionsBound) {
+  test::TestConsole tc;
+  for (int frame = 0; frame < kFrameCount; ++frame) {
+    const FrameEntry& entry = frameEntry(frame);
+    for (uint16_t format = 0; format < 3; ++format) {
+      tc.console.selection.displayFormat = format;
+      for (const uint8_t* description : {entry.staticDescription, entry.dynamicDescription}) {
+        if (description == nullptr) continue;
+        drawDescription(tc.console, description, 0, CellArray{tc.console.screen.bytes.data(), 2000});
+        EXPECT_GT(tc.console.draw.repetitionsLeft, kMaxRepetitionsPerDrawing / 2) << "frame " << frame;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velzor

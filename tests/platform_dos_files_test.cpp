@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,12 +16,14 @@
 #include <string>
 
 #include "platform/linux/dos_files.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/temporary_directory.h"
 
 namespace velzor {
 namespace {
 
 namespace fs = std::filesystem;
+using test::operator""_cp;
 
 class DosFilesTest : public ::testing::Test {
  protected:
@@ -233,6 +236,22 @@ TEST_F(DosFilesTest, ReplacementInAReadOnlyDirectoryLeavesTheOldFile) {
   EXPECT_EQ(files.replace("E:\\RO\\X.TST", error), nullptr);
   EXPECT_EQ(error, mounted ? "Read-only file system" : "Permission denied");
   EXPECT_EQ(listing(directory), (std::map<std::string, std::string>{{"x.tst", "old"}}));
+}
+
+// A pipe or a device is no image: opening it neither waits for a writer (which held the
+// console for good) nor reads from it; a pipe to write with no reader is refused at once.
+TEST_F(DosFilesTest, PipesAndDevicesAreNotWaitedForNorRead) {
+  ASSERT_EQ(mkfifo((root / "pipe.tst").c_str(), 0600), 0);
+  std::string error;
+  EXPECT_EQ(files.open("E:\\PIPE.TST", FileMode::Read, error), nullptr);
+  EXPECT_EQ(error, "не файл, а канал или устройство"_cp);
+  error.clear();
+  EXPECT_EQ(files.open("/dev/zero", FileMode::Read, error), nullptr);
+  EXPECT_FALSE(error.empty());
+  error.clear();
+  EXPECT_EQ(files.open("E:\\PIPE.TST", FileMode::CreateTruncate, error), nullptr);
+  EXPECT_EQ(error, "No such device or address");
+  EXPECT_NE(files.open("E:\\TESTS\\A.TST", FileMode::Read, error), nullptr) << "a file is read as before";
 }
 
 }  // namespace

@@ -338,6 +338,20 @@ bool shellScreenBack(const std::string& output) {
   return on != std::string::npos && output.find(kScreenOff, on) != std::string::npos;
 }
 
+// The terminal has the modes it had before the console, the shell's screen, and nothing the
+// console started still runs in its session.
+void expectTerminalBack(PseudoTerminal& terminal, const termios& before, const std::string& name) {
+  termios after{};
+  ASSERT_EQ(tcgetattr(terminal.slave(), &after), 0);
+  EXPECT_TRUE(sameModes(before, after)) << name;
+  EXPECT_TRUE(shellScreenBack(terminal.output())) << name;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!runningInSession(terminal.session()).empty() && std::chrono::steady_clock::now() < deadline) {
+    usleep(10000);
+  }
+  EXPECT_TRUE(runningInSession(terminal.session()).empty()) << name;
+}
+
 struct SignalCase {
   int signal;
   bool commandRunning;  // a host command runs when the signal comes
@@ -345,13 +359,15 @@ struct SignalCase {
 };
 
 // Each signal finds the console idle or running a host command; either way the terminal gets
-// its modes and its screen back, and what the console ran is ended with it.
+// its modes and its screen back, and what the console ran is ended with it. SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGABRT, SIGTRAP and SIGSYS are what a crash of the console would raise.
 TEST(TerminalFrontend, EverySignalThatEndsTheConsoleGivesTheTerminalBack) {
   const SignalCase cases[] = {
       {SIGTERM, false, true},  {SIGHUP, false, true},   {SIGINT, false, true},   {SIGTERM, true, true},
       {SIGHUP, true, true},    {SIGINT, true, true},    {SIGQUIT, false, false}, {SIGPIPE, false, false},
       {SIGALRM, false, false}, {SIGUSR1, false, false}, {SIGUSR2, false, false}, {SIGSEGV, false, false},
-      {SIGABRT, false, false}, {SIGXCPU, false, false},
+      {SIGABRT, false, false}, {SIGXCPU, false, false}, {SIGBUS, false, false},  {SIGFPE, false, false},
+      {SIGILL, false, false},  {SIGTRAP, false, false}, {SIGSYS, false, false},  {SIGSEGV, true, false},
   };
   for (const auto& c : cases) {
     const std::string name = std::string(strsignal(c.signal)) + (c.commandRunning ? " during a command" : "");
@@ -372,15 +388,31 @@ TEST(TerminalFrontend, EverySignalThatEndsTheConsoleGivesTheTerminalBack) {
     } else {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << name << " " << status;
     }
-    termios after{};
-    ASSERT_EQ(tcgetattr(terminal.slave(), &after), 0);
-    EXPECT_TRUE(sameModes(before, after)) << name;
-    EXPECT_TRUE(shellScreenBack(terminal.output())) << name;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!runningInSession(terminal.session()).empty() && std::chrono::steady_clock::now() < deadline) {
-      usleep(10000);
+    expectTerminalBack(terminal, before, name);
+  }
+}
+
+// The console's own way out, КНЦ, also after the terminal was made too small for it and grown
+// back (the console asks for a larger one meanwhile, then draws its screen again).
+TEST(TerminalFrontend, EndDirectiveGivesTheTerminalBackAlsoAfterItGrewBackFromTooSmall) {
+  for (const bool shrunk : {false, true}) {
+    const std::string name = shrunk ? "КНЦ after 60 x 20 and back" : "КНЦ";
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.ready());
+    termios before{};
+    ASSERT_EQ(tcgetattr(terminal.slave(), &before), 0);
+    terminal.run(kTerm, kConsole);
+    ASSERT_TRUE(terminal.awaitOutput(kPrompt)) << name;
+    if (shrunk) {
+      terminal.resize(60, 20);
+      ASSERT_TRUE(terminal.awaitOutput("velzor needs a terminal of at least 80 x 25")) << name;
+      terminal.resize(82, 27);
+      ASSERT_TRUE(terminal.awaitOutput(kPrompt)) << name << ": the screen is drawn again";
     }
-    EXPECT_TRUE(runningInSession(terminal.session()).empty()) << name;
+    terminal.type("\xD0\x9A\xD0\x9D\xD0\xA6\r");  // КНЦ
+    const int status = terminal.awaitExit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " " << status;
+    expectTerminalBack(terminal, before, name);
   }
 }
 

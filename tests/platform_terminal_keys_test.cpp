@@ -2,6 +2,7 @@
 // bindings; and PC attributes into terminal styles.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 
 #include "platform/linux/terminal_keys.h"
@@ -57,7 +58,8 @@ TEST(TerminalKeys, KeysGiveThePcKeyWords) {
 TEST(TerminalKeys, F12SwitchesTheLayoutAndUnknownKeysGiveNothing) {
   EXPECT_EQ(translateTerminalKey({true, F(12)}, false, kCodes).kind, KeyTranslation::Kind::ToggleLayout);
   for (TerminalKey key : {TerminalKey{true, F(13)}, TerminalKey{true, 999}, TerminalKey{false, U'€'},
-                          TerminalKey{false, U'€', true}, TerminalKey{true, 0}}) {
+                          TerminalKey{false, U'€', true}, TerminalKey{true, 0}, TerminalKey{true, INT_MIN + 1},
+                          TerminalKey{true, INT_MAX}, TerminalKey{false, -1}}) {
     EXPECT_EQ(translateTerminalKey(key, false, kCodes).kind, KeyTranslation::Kind::None) << key.code;
   }
 }

@@ -115,6 +115,20 @@ TEST_F(ImageLoad, FileThatDoesNotHoldItsWordsIsRefused) {
   }
 }
 
+// A name too long for row 24 loses its beginning, so that the reason stays whole, the message
+// ends before column 80 and its line end does not scroll the screen (frame 5 stays where it was).
+TEST_F(ImageLoad, LongNameOfAFailedFileKeepsItsEndAndTheReasonOnRow24) {
+  const std::string name = "dir/" + std::string(60, 'n') + "end";
+  enter("К 5"_cp);
+  const std::string titleRow = row(2);
+  enter("ВВД "_cp + name);
+  const std::string reason = " : No such file or directory";
+  const std::string file = name + ".tst";
+  EXPECT_EQ(row(24, 20), "..." + file.substr(file.size() - (60 - reason.size() - 3)) + reason);
+  EXPECT_EQ(row(2), titleRow) << "the frame did not move";
+  EXPECT_EQ(row(25), "");
+}
+
 TEST_F(ImageLoad, LengthZeroStillNamesTheProgram) {
   pc.files.files["zero.tst"] = imageFile(0100, 0);
   std::string name = "zero";

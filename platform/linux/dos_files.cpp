@@ -9,10 +9,13 @@
 #include <cstring>
 
 #include "platform/cp866.h"
+#include "platform/cp866_text.h"
 
 namespace velzor {
 
 namespace {
+
+constexpr auto kNoRegularFile = cp866Text("не файл, а канал или устройство");
 
 // The case-blind form of a host name: Latin and Cyrillic letters in upper case.
 std::u32string foldedName(std::string_view utf8) {
@@ -199,11 +202,20 @@ std::string DosFiles::hostPath(std::string_view dosName) const {
 
 std::unique_ptr<FileHandle> DosFiles::open(std::string_view dosName, FileMode mode, std::string& error) {
   const int flags = mode == FileMode::Read ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC;
-  const int fd = ::open(hostPath(dosName).c_str(), flags | O_CLOEXEC, 0666);
+  // Not blocking while it opens: a pipe with no writer (or, to write, no reader) would hold the
+  // console for good; a pipe or device is not read at all.
+  const int fd = ::open(hostPath(dosName).c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     error = std::strerror(errno);
     return nullptr;
   }
+  struct stat file {};
+  if (mode == FileMode::Read && ::fstat(fd, &file) == 0 && !S_ISREG(file.st_mode) && !S_ISDIR(file.st_mode)) {
+    ::close(fd);
+    error = kNoRegularFile.view();
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::make_unique<HostFile>(fd);
 }
 

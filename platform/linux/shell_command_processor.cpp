@@ -78,6 +78,9 @@ bool endedUnreaped(pid_t child) {
   }
 }
 
+// The process group of the command running in a group of its own, 0 while none runs.
+volatile std::sig_atomic_t runningGroup = 0;
+
 // Signals the command's whole process group, and wakes what of it is stopped so it can act.
 void signalCommand(pid_t child, int signal) {
   kill(-child, signal);
@@ -196,9 +199,15 @@ bool ShellCommandProcessor::run(std::string_view cp866Line, ConsoleStream& outpu
     error = std::strerror(spawnError);
     return false;
   }
+  if (askInterrupt_) runningGroup = child;
   relayOutput(pipeEnds[0], child, output);
+  runningGroup = 0;
   ::close(pipeEnds[0]);
   return true;
+}
+
+void killRunningCommand() {
+  if (runningGroup > 0) kill(-runningGroup, SIGKILL);
 }
 
 }  // namespace velzor

@@ -20,6 +20,11 @@ enum class CommandInterrupt {
   End,        // the console is ending: the command ends at once (SIGTERM, then SIGKILL)
 };
 
+// Kills the process group of the command that runs in a group of its own, if one runs: what a
+// crash of the console does before it ends, so that nothing it ran outlives it. Only
+// async-signal-safe calls, for a signal handler.
+void killRunningCommand();
+
 class ShellCommandProcessor : public CommandProcessor {
  public:
   bool run(std::string_view cp866Line, ConsoleStream& output, std::string& error) override;

@@ -56,8 +56,10 @@ void noteResetString(const char* capability) {
   crashRestore.length += length;
 }
 
-// Only async-signal-safe calls: tcsetattr and write. Then the signal does what it would have done.
+// Only async-signal-safe calls: kill, tcsetattr and write. The command the console runs ends
+// with it; then the signal does what it would have done.
 void restoreAndReraise(int signal) {
+  killRunningCommand();
   if (crashRestore.haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &crashRestore.modes);
   if (crashRestore.length > 0) {
     [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, crashRestore.text.data(), crashRestore.length);

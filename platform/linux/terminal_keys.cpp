@@ -39,7 +39,7 @@ constexpr std::array<FunctionKeyWord, 14> kFunctionKeyWords = {{
 }};
 
 KeyTranslation functionKey(int code, bool alt, const TerminalKeyCodes& codes) {
-  const int n = code - codes.firstFunctionKey + 1;
+  const int64_t n = int64_t{code} - codes.firstFunctionKey + 1;  // any code the terminal gives, without overflow
   if (n >= 1 && n <= 10) return word(static_cast<uint16_t>(((alt ? 0x68 - 1 : kF1Scan - 1) + n) << 8));
   if (n == 1 + kAltFunctionKeyOffset) return word(kAltF1);
   if (n == kCtrlPrtScFunctionKey) return word(kCtrlPrtSc);

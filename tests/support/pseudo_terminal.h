@@ -100,6 +100,12 @@ class PseudoTerminal {
     });
   }
 
+  // The terminal's size changes, as when its window is dragged: the child gets SIGWINCH.
+  void resize(int columns, int rows) {
+    const winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+    ioctl(slave_, TIOCSWINSZ, &size);
+  }
+
   void type(std::string_view bytes) {
     while (!bytes.empty()) {
       const ssize_t n = ::write(master_, bytes.data(), bytes.size());
