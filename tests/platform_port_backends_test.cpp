@@ -126,7 +126,7 @@ TEST(PortBackends, IoportRefusesThePcsOwnDevicesAndTakesParallelPorts) {
   const std::string pci = " belong to the PC's own devices (PCI configuration, 0xCF8-0xCFF); a parallel port sits at "
                           "0x378, 0x278, 0x3BC or a PCI card's base";
   const struct {
-    const char* spec;
+    const char* link;
     std::string error;  // empty: taken
   } cases[] = {
       {"ioport:0x0", "base 0x0: ports 0x0-0x2" + board},
@@ -142,10 +142,10 @@ TEST(PortBackends, IoportRefusesThePcsOwnDevicesAndTakesParallelPorts) {
   };
   for (const auto& c : cases) {
     FakePortSystem system;
-    const auto choice = makePortIo(c.spec, system, noSimulator);
-    EXPECT_EQ(choice.error, c.error) << c.spec;
-    EXPECT_EQ(static_cast<bool>(choice.port), c.error.empty()) << c.spec;
-    EXPECT_EQ(system.calls.empty(), !c.error.empty()) << c.spec;  // a refused base is never opened
+    const auto choice = makePortIo(c.link, system, noSimulator);
+    EXPECT_EQ(choice.error, c.error) << c.link;
+    EXPECT_EQ(static_cast<bool>(choice.port), c.error.empty()) << c.link;
+    EXPECT_EQ(system.calls.empty(), !c.error.empty()) << c.link;  // a refused base is never opened
   }
 }
 
@@ -159,7 +159,7 @@ TEST(PortBackends, IoportDefaultsToLpt1) {
 }
 
 struct FailureCase {
-  const char* spec;
+  const char* link;
   int FakePortSystem::*error;
   std::string message;
   std::vector<std::string> callNames;
@@ -178,13 +178,13 @@ TEST(PortBackends, RefusalsStopWithOneLineNamingTheDevice) {
   for (const auto& c : cases) {
     FakePortSystem system;
     system.*c.error = errors[i++];
-    const auto choice = makePortIo(c.spec, system, noSimulator);
-    EXPECT_FALSE(choice.port) << c.spec;
+    const auto choice = makePortIo(c.link, system, noSimulator);
+    EXPECT_FALSE(choice.port) << c.link;
     EXPECT_EQ(choice.error, c.message);
     EXPECT_EQ(choice.error.find('\n'), std::string::npos);
     std::vector<std::string> names;
     for (const auto& call : system.calls) names.push_back(call.name);
-    EXPECT_EQ(names, c.callNames) << c.spec;
+    EXPECT_EQ(names, c.callNames) << c.link;
   }
 }
 
@@ -211,14 +211,14 @@ TEST(PortBackends, IoportNamesThePermissionOnlyWhenItWasRefused) {
 TEST(PortBackends, FixedLinksReadTheirStatusAndIgnoreWrites) {
   FakePortSystem system;
   const struct {
-    const char* spec;
+    const char* link;
     uint8_t status;
   } cases[] = {{"zero", 0x20}, {"ones", 0x00}};
   for (const auto& c : cases) {
-    auto choice = makePortIo(c.spec, system, noSimulator);
+    auto choice = makePortIo(c.link, system, noSimulator);
     ASSERT_TRUE(choice.port);
     choice.port->out(kDataPort, 0xFF);
-    EXPECT_EQ(choice.port->in(kStatusPort), c.status) << c.spec;
+    EXPECT_EQ(choice.port->in(kStatusPort), c.status) << c.link;
   }
   EXPECT_TRUE(system.calls.empty());
 }
@@ -238,7 +238,7 @@ TEST(PortBackends, SimIsMadeByTheCaller) {
 
 TEST(PortBackends, UnknownOrMalformedLinksAreRefused) {
   struct Case {
-    const char* spec;
+    const char* link;
     std::string error;
   };
   const std::string links = " (sim, zero, ones, ppdev[:DEVICE], ioport[:ADDRESS])";
@@ -253,10 +253,10 @@ TEST(PortBackends, UnknownOrMalformedLinksAreRefused) {
   };
   for (const Case& c : cases) {
     FakePortSystem system;
-    const auto choice = makePortIo(c.spec, system, noSimulator);
-    EXPECT_FALSE(choice.port) << c.spec;
-    EXPECT_EQ(choice.error, c.error) << c.spec;
-    EXPECT_TRUE(system.calls.empty()) << c.spec;
+    const auto choice = makePortIo(c.link, system, noSimulator);
+    EXPECT_FALSE(choice.port) << c.link;
+    EXPECT_EQ(choice.error, c.error) << c.link;
+    EXPECT_TRUE(system.calls.empty()) << c.link;
   }
 }
 
