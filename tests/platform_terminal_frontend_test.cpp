@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp866.h"
 #include "platform/linux/terminal_frontend.h"
 #include "tests/support/pseudo_terminal.h"
 
@@ -214,10 +215,13 @@ TEST(TerminalFrontend, CtrlCInterruptsAHostCommandAndTheConsoleGoesOn) {
   ASSERT_TRUE(terminal.awaitOutput(kPrompt));
   terminal.type(" echo R$((40+2)); sleep 600; echo ne''ver\r");
   ASSERT_TRUE(terminal.awaitOutput("R42"));
+  // A SIGINT that comes while dash starts a program is taken by dash alone, which then waits for
+  // the program: Ctrl+C is typed once sleep runs.
+  ASSERT_TRUE(terminal.awaitProgram("sleep"));
   terminal.type(" echo N$((6*7))\003");
-  EXPECT_TRUE(terminal.awaitOutput("^C"));
+  EXPECT_TRUE(terminal.awaitOutput("^C")) << printableText(terminal.output());
   terminal.type("\r");
-  EXPECT_TRUE(terminal.awaitOutput("N42"));
+  EXPECT_TRUE(terminal.awaitOutput("N42")) << printableText(terminal.output());
   EXPECT_EQ(terminal.output().find("never"), std::string::npos);
   kill(terminal.child(), SIGTERM);
   const int status = terminal.awaitExit();
