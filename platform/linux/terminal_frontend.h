@@ -37,19 +37,27 @@ class TerminalFrontend : public Keyboard {
   // Sends the cells that changed and the cursor to the terminal.
   void draw();
   // Asked while a host command runs: End after SIGTERM, SIGHUP or SIGINT, Interrupt when
-  // Ctrl+C or Ctrl+Break has been typed. Other keys typed meanwhile wait for the console.
+  // Ctrl+C or Ctrl+Break has been typed, also one typed with the Enter that started the command
+  // and read before it started. Other keys typed meanwhile wait for the console.
   CommandInterrupt commandInterrupt();
 
  private:
+  // A key word, and whether its key interrupts a host command.
+  struct TypedKey {
+    uint16_t word;
+    bool interrupts;
+  };
+
   explicit TerminalFrontend(const VideoMemory& video);
-  int readInput(int timeoutMilliseconds, bool commandRunning = false);
+  void readInput(int timeoutMilliseconds);
+  bool takeInterrupts();
   void handleKey(TerminalKey key);
   void drawCells();
   void drawLayoutIndicator();
   void checkSize();
 
   const VideoMemory& video_;
-  std::deque<uint16_t> keys_;
+  std::deque<TypedKey> keys_;
   std::array<uint8_t, kScreenBytes> shown_{};
   bool shownValid_ = false;  // false: the terminal holds something else; redraw every cell
   bool tooSmall_ = false;
