@@ -228,17 +228,18 @@ TEST(TerminalFrontend, CtrlCInterruptsAHostCommandAndTheConsoleGoesOn) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
 }
 
-// A Ctrl+C typed right behind the Enter, read with it before the command has started, ends the
-// command all the same and is not left behind as a key.
-TEST(TerminalFrontend, CtrlCTypedWithTheEnterInterruptsTheCommandItStarts) {
+// A Ctrl+C typed right behind the Enter, read with it before the command has started, stops the
+// command before it starts and is not left behind as a key.
+TEST(TerminalFrontend, CtrlCTypedWithTheEnterStopsTheCommandBeforeItStarts) {
   PseudoTerminal terminal;
   ASSERT_TRUE(terminal.ready());
   terminal.run(kTerm, kConsole);
   ASSERT_TRUE(terminal.awaitOutput(kPrompt));
-  terminal.type(" sleep 600\r\003");
+  terminal.type(" echo ne''ver; sleep 600\r\003");
   EXPECT_TRUE(terminal.awaitOutput("^C")) << printableText(terminal.output());
   terminal.type(" echo N$((6*7))\r");
   EXPECT_TRUE(terminal.awaitOutput("N42")) << printableText(terminal.output());
+  EXPECT_EQ(terminal.output().find("never"), std::string::npos);
   kill(terminal.child(), SIGTERM);
   const int status = terminal.awaitExit();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
