@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -109,6 +110,14 @@ TEST_F(ShellTest, TheConsoleGoesOnWhenTheCommandEndsNotWhenItsBackgroundJobsDo) 
   EXPECT_EQ(test::shownRow(video, 2), "");
 }
 
+// The processes this thread has started and not yet reaped, as /proc lists them.
+std::string childrenOfThisThread() {
+  std::ifstream children("/proc/self/task/" + std::to_string(gettid()) + "/children");
+  std::string listed;
+  std::getline(children, listed);
+  return listed;
+}
+
 // Reaps the orphans a command left to this test, its subreaper: whether they all ended by a
 // signal. Those still running after a few seconds are killed, and the answer is no.
 bool orphansEndedBySignal() {
@@ -124,7 +133,7 @@ bool orphansEndedBySignal() {
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       bySignal = false;
-      std::ifstream children("/proc/self/task/" + std::to_string(gettid()) + "/children");
+      std::istringstream children(childrenOfThisThread());
       for (pid_t child = 0; children >> child;) kill(child, SIGKILL);
     }
     usleep(10000);
@@ -182,6 +191,30 @@ TEST_F(ShellTest, ARunningCommandIsInterruptedOrEndedWithAllItsProcesses) {
     shell.onInterrupt(nullptr);
     ASSERT_TRUE(shell.run("echo next", output, error)) << error;
     EXPECT_EQ(test::shownRow(screen, static_cast<int>(c.rows.size())), "next") << c.line;
+  }
+}
+
+// A command interrupted or ended before it has started (a Ctrl+C typed with its Enter) is not
+// started at all: it is asked once, while nothing runs, and an interrupt shows "^C".
+TEST_F(ShellTest, ACommandStoppedBeforeItStartsIsNotStarted) {
+  struct Case {
+    CommandInterrupt asked;
+    const char* shown;
+  };
+  const Case cases[] = {{CommandInterrupt::Interrupt, "^C"}, {CommandInterrupt::End, ""}};
+  for (const auto& c : cases) {
+    VideoMemory screen;
+    ConsoleStream output{screen};
+    std::vector<std::string> runningWhenAsked;
+    shell.onInterrupt([&] {
+      runningWhenAsked.push_back(childrenOfThisThread());
+      return c.asked;
+    });
+    std::string error;
+    ASSERT_TRUE(shell.run("echo never", output, error)) << error;
+    EXPECT_EQ(runningWhenAsked, std::vector<std::string>{""}) << c.shown;
+    EXPECT_EQ(test::shownRow(screen, 1), c.shown);
+    EXPECT_EQ(test::shownRow(screen, 2), "");
   }
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cp866.h"
 #include "platform/linux/terminal_frontend.h"
 #include "tests/support/pseudo_terminal.h"
 
@@ -425,10 +426,30 @@ TEST(TerminalFrontend, CtrlCInterruptsAHostCommandAndTheConsoleGoesOn) {
   ASSERT_TRUE(terminal.awaitOutput(kPrompt));
   terminal.type(" echo R$((40+2)); sleep 600; echo ne''ver\r");
   ASSERT_TRUE(terminal.awaitOutput("R42"));
+  // A SIGINT that comes while dash starts a program is taken by dash alone, which then waits for
+  // the program: Ctrl+C is typed once sleep runs.
+  ASSERT_TRUE(terminal.awaitProgram("sleep"));
   terminal.type(" echo N$((6*7))\003");
-  EXPECT_TRUE(terminal.awaitOutput("^C"));
+  EXPECT_TRUE(terminal.awaitOutput("^C")) << printableText(terminal.output());
   terminal.type("\r");
-  EXPECT_TRUE(terminal.awaitOutput("N42"));
+  EXPECT_TRUE(terminal.awaitOutput("N42")) << printableText(terminal.output());
+  EXPECT_EQ(terminal.output().find("never"), std::string::npos);
+  kill(terminal.child(), SIGTERM);
+  const int status = terminal.awaitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+}
+
+// A Ctrl+C typed right behind the Enter, read with it before the command has started, stops the
+// command before it starts and is not left behind as a key.
+TEST(TerminalFrontend, CtrlCTypedWithTheEnterStopsTheCommandBeforeItStarts) {
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ready());
+  terminal.run(kTerm, kConsole);
+  ASSERT_TRUE(terminal.awaitOutput(kPrompt));
+  terminal.type(" echo ne''ver; sleep 600\r\003");
+  EXPECT_TRUE(terminal.awaitOutput("^C")) << printableText(terminal.output());
+  terminal.type(" echo N$((6*7))\r");
+  EXPECT_TRUE(terminal.awaitOutput("N42")) << printableText(terminal.output());
   EXPECT_EQ(terminal.output().find("never"), std::string::npos);
   kill(terminal.child(), SIGTERM);
   const int status = terminal.awaitExit();

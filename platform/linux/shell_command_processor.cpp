@@ -119,20 +119,37 @@ void ShellCommandProcessor::presentOutput() const {
   if (present_) present_();
 }
 
+CommandInterrupt ShellCommandProcessor::askedInterrupt() const {
+  return askInterrupt_ ? askInterrupt_() : CommandInterrupt::None;
+}
+
+void ShellCommandProcessor::echoInterrupt(ConsoleStream& output) const {
+  output.write(kInterruptEcho);
+  presentOutput();
+}
+
 // Acts on what the operator or the host asks of the running command; true when it has been
 // ended at once (and reaped).
 bool ShellCommandProcessor::actOnInterrupt(pid_t child, int& interrupts, ConsoleStream& output) const {
-  const CommandInterrupt asked = askInterrupt_ ? askInterrupt_() : CommandInterrupt::None;
+  const CommandInterrupt asked = askedInterrupt();
   if (asked == CommandInterrupt::End) {
     endCommand(child);
     return true;
   }
   if (asked == CommandInterrupt::Interrupt) {
     signalCommand(child, interrupts++ == 0 ? SIGINT : SIGKILL);
-    output.write(kInterruptEcho);
-    presentOutput();
+    echoInterrupt(output);
   }
   return false;
+}
+
+// Whether the command is interrupted or ended before it has started (a Ctrl+C typed with its
+// Enter): then it is not started, so that nothing of it runs, and a shell that is starting
+// cannot keep the SIGINT from the program it starts.
+bool ShellCommandProcessor::stoppedBeforeStart(ConsoleStream& output) const {
+  const CommandInterrupt asked = askedInterrupt();
+  if (asked == CommandInterrupt::Interrupt) echoInterrupt(output);
+  return asked != CommandInterrupt::None;
 }
 
 // Copies the command's output to the console as it comes, until the output closes or the
@@ -174,6 +191,7 @@ bool ShellCommandProcessor::run(std::string_view cp866Line, ConsoleStream& outpu
   const char* comspec = std::getenv("COMSPEC");
   const std::string shell = comspec != nullptr && *comspec != '\0' ? comspec : "/bin/sh";
   const std::string line = hostLine(cp866Line);
+  if (stoppedBeforeStart(output)) return true;
 
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) < 0) {

@@ -31,13 +31,17 @@ class ShellCommandProcessor : public CommandProcessor {
   // Called after each piece of output has reached the console stream, so a frontend can show
   // a long command's output as it comes, as the PC's screen did.
   void onOutput(std::function<void()> present) { present_ = std::move(present); }
-  // Asked while a command runs, after each piece of output and at least every 50 ms. Interrupt
-  // and End are sent to the command's own process group.
+  // Asked before a command starts (it is not started when either is asked) and while it runs,
+  // after each piece of output and at least every 50 ms. Interrupt and End are sent to the
+  // command's own process group.
   void onInterrupt(std::function<CommandInterrupt()> ask) { askInterrupt_ = std::move(ask); }
 
  private:
   void relayOutput(int fd, pid_t child, ConsoleStream& output) const;
+  CommandInterrupt askedInterrupt() const;
+  void echoInterrupt(ConsoleStream& output) const;
   bool actOnInterrupt(pid_t child, int& interrupts, ConsoleStream& output) const;
+  bool stoppedBeforeStart(ConsoleStream& output) const;
   void presentOutput() const;
 
   std::function<void()> present_;

@@ -191,24 +191,27 @@ uint16_t TerminalFrontend::takeKey() {
     draw();
     readInput(kTakeKeyWaitMilliseconds);
   }
-  const uint16_t key = keys_.front();
+  const uint16_t word = keys_.front().word;
   keys_.pop_front();
-  return key;
+  return word;
 }
 
 void TerminalFrontend::ringBell() { beep(); }
 
 CommandInterrupt TerminalFrontend::commandInterrupt() {
   draw();  // a silent command leaves the screen as it was, also after the terminal was resized
-  const bool interrupted = pendingSignal == 0 && readInput(0, true) > 0;
+  if (pendingSignal == 0) readInput(0);
   if (pendingSignal != 0) return CommandInterrupt::End;
-  return interrupted ? CommandInterrupt::Interrupt : CommandInterrupt::None;
+  return takeInterrupts() ? CommandInterrupt::Interrupt : CommandInterrupt::None;
 }
 
-// Waits up to timeoutMilliseconds for the first key, then takes whatever else has come. While
-// a command runs, the keys that interrupt it are counted, not queued; returns their number.
-int TerminalFrontend::readInput(int timeoutMilliseconds, bool commandRunning) {
-  int interrupts = 0;
+// Takes the keys that interrupt a command out of those waiting; whether there were any.
+bool TerminalFrontend::takeInterrupts() {
+  return std::erase_if(keys_, [](const TypedKey& key) { return key.interrupts; }) > 0;
+}
+
+// Waits up to timeoutMilliseconds for the first key, then takes whatever else has come.
+void TerminalFrontend::readInput(int timeoutMilliseconds) {
   timeout(timeoutMilliseconds);
   wint_t c = 0;
   for (int status = get_wch(&c); status != ERR; status = get_wch(&c)) {
@@ -220,19 +223,14 @@ int TerminalFrontend::readInput(int timeoutMilliseconds, bool commandRunning) {
       const int nextStatus = get_wch(&next);
       if (nextStatus != ERR) key = {nextStatus == KEY_CODE_YES, static_cast<int>(next), true};
     }
-    if (commandRunning && interruptsCommand(key)) {
-      ++interrupts;
-    } else {
-      handleKey(key);
-    }
+    handleKey(key);
   }
-  return interrupts;
 }
 
 void TerminalFrontend::handleKey(TerminalKey key) {
   if (key.function && key.code == KEY_RESIZE) return checkSize();
   const KeyTranslation t = translateTerminalKey(key, cyrillic_, codes_);
-  if (t.kind == KeyTranslation::Kind::Word) keys_.push_back(t.word);
+  if (t.kind == KeyTranslation::Kind::Word) keys_.push_back({t.word, interruptsCommand(key)});
   if (t.kind == KeyTranslation::Kind::ToggleLayout) {
     cyrillic_ = !cyrillic_;
     shownValid_ = false;  // redraw the indicator too

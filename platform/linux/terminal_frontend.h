@@ -40,19 +40,27 @@ class TerminalFrontend : public Keyboard {
   // and nothing was sent.
   bool draw();
   // Asked while a host command runs: End after SIGTERM, SIGHUP or SIGINT, Interrupt when
-  // Ctrl+C or Ctrl+Break has been typed. Other keys typed meanwhile wait for the console.
+  // Ctrl+C or Ctrl+Break has been typed, also one typed with the Enter that started the command
+  // and read before it started. Other keys typed meanwhile wait for the console.
   CommandInterrupt commandInterrupt();
 
  private:
+  // A key word, and whether its key interrupts a host command.
+  struct TypedKey {
+    uint16_t word;
+    bool interrupts;
+  };
+
   explicit TerminalFrontend(const VideoMemory& video);
-  int readInput(int timeoutMilliseconds, bool commandRunning = false);
+  void readInput(int timeoutMilliseconds);
+  bool takeInterrupts();
   void handleKey(TerminalKey key);
   bool drawCells();
   void drawLayoutIndicator();
   void checkSize();
 
   const VideoMemory& video_;
-  std::deque<uint16_t> keys_;
+  std::deque<TypedKey> keys_;
   std::array<uint8_t, kScreenBytes> shown_{};
   int shownCursorRow_ = -1;
   int shownCursorColumn_ = -1;

@@ -44,6 +44,14 @@ inline std::vector<pid_t> runningInSession(pid_t session) {
   return running;
 }
 
+// The name of the program a process runs (at most its first 15 characters), as /proc gives it.
+inline std::string programOf(pid_t process) {
+  std::ifstream comm("/proc/" + std::to_string(process) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
 class PseudoTerminal {
  public:
   PseudoTerminal(int columns = 82, int rows = 27) {
@@ -150,6 +158,19 @@ class PseudoTerminal {
     }
     mark_ = output_.find(text, from) + text.size();
     return true;
+  }
+
+  // Whether a process of the child's session runs program within the deadline; what the child
+  // draws meanwhile is read.
+  bool awaitProgram(std::string_view program, std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+      for (pid_t process : runningInSession(session_)) {
+        if (programOf(process) == program) return true;
+      }
+      if (std::chrono::steady_clock::now() >= end) return false;
+      drain(20);
+    }
   }
 
   // The child's wait status once it has ended within the deadline, else -1 (it is left running).
