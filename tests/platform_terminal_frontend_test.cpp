@@ -417,6 +417,15 @@ TEST(TerminalFrontend, EndDirectiveGivesTheTerminalBackAlsoAfterItGrewBackFromTo
   }
 }
 
+// After an interrupted command: the line typed after it ran, and SIGTERM ends the console.
+void expectTheConsoleGoesOn(PseudoTerminal& terminal) {
+  EXPECT_TRUE(terminal.awaitOutput("N42")) << printableText(terminal.output());
+  EXPECT_EQ(terminal.output().find("never"), std::string::npos);
+  kill(terminal.child(), SIGTERM);
+  const int status = terminal.awaitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+}
+
 // Ctrl+C ends the command, as it did on the PC, and is not left behind as a key; what was typed
 // before it while the command ran is the next line.
 TEST(TerminalFrontend, CtrlCInterruptsAHostCommandAndTheConsoleGoesOn) {
@@ -432,11 +441,7 @@ TEST(TerminalFrontend, CtrlCInterruptsAHostCommandAndTheConsoleGoesOn) {
   terminal.type(" echo N$((6*7))\003");
   EXPECT_TRUE(terminal.awaitOutput("^C")) << printableText(terminal.output());
   terminal.type("\r");
-  EXPECT_TRUE(terminal.awaitOutput("N42")) << printableText(terminal.output());
-  EXPECT_EQ(terminal.output().find("never"), std::string::npos);
-  kill(terminal.child(), SIGTERM);
-  const int status = terminal.awaitExit();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+  expectTheConsoleGoesOn(terminal);
 }
 
 // A Ctrl+C typed right behind the Enter, read with it before the command has started, stops the
@@ -449,11 +454,7 @@ TEST(TerminalFrontend, CtrlCTypedWithTheEnterStopsTheCommandBeforeItStarts) {
   terminal.type(" echo ne''ver; sleep 600\r\003");
   EXPECT_TRUE(terminal.awaitOutput("^C")) << printableText(terminal.output());
   terminal.type(" echo N$((6*7))\r");
-  EXPECT_TRUE(terminal.awaitOutput("N42")) << printableText(terminal.output());
-  EXPECT_EQ(terminal.output().find("never"), std::string::npos);
-  kill(terminal.child(), SIGTERM);
-  const int status = terminal.awaitExit();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+  expectTheConsoleGoesOn(terminal);
 }
 
 }  // namespace
