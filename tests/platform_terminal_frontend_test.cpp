@@ -11,18 +11,23 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/cp866.h"
 #include "platform/linux/terminal_frontend.h"
+#include "platform/linux/terminal_style.h"
 #include "tests/support/pseudo_terminal.h"
+#include "tests/support/terminal_model.h"
 
 namespace velzor {
 namespace {
 
+using test::ModelCell;
 using test::PseudoTerminal;
+using test::TerminalModel;
 using test::runningInSession;
 
 // Typed after every key to mark the end of the words it gave; digits are the same in both layouts.
@@ -158,62 +163,78 @@ struct Drawn {
   std::string bytes;  // what the terminal got for the step
 };
 
+// The PC screen all blank in the normal colours, the cursor at the top left.
+VideoMemory blankScreen() {
+  VideoMemory video;
+  for (std::size_t offset = 0; offset < kScreenBytes; offset += 2) {
+    video.bytes[offset] = ' ';
+    video.bytes[offset + 1] = kNormalAttribute;
+  }
+  return video;
+}
+
+// After each draw() the child writes a marker that no terminal description uses (an
+// application program command) saying what draw() returned; the test takes the stream up to it.
+constexpr std::string_view kDrawnMarker = "\033_drawn ";
+constexpr std::string_view kMarkerEnd = "\033\\";
+
 class DrawingOnTerminal {
  public:
-  DrawingOnTerminal() {
-    if (pipe(steps_) != 0 || pipe(answers_) != 0) return;
+  explicit DrawingOnTerminal(const char* term = "xterm-256color", int columns = 82, int rows = 27)
+      : terminal_(columns, rows) {
+    if (pipe(steps_) != 0) return;
     terminal_.start([&] {
-      setenv("TERM", "xterm-256color", 1);
+      setenv("TERM", term, 1);
       setenv("LC_ALL", "C.UTF-8", 1);
-      VideoMemory video;
-      for (std::size_t offset = 0; offset < kScreenBytes; offset += 2) {
-        video.bytes[offset] = ' ';
-        video.bytes[offset + 1] = kNormalAttribute;
-      }
+      VideoMemory video = blankScreen();
       std::string error;
       auto frontend = TerminalFrontend::start(video, error);
       if (!frontend) _exit(2);
-      DrawStep step{};
-      while (::read(steps_[0], &step, sizeof step) == sizeof step) {
-        if (step.row >= 0) {
-          const auto offset = static_cast<std::size_t>(step.row * kScreenColumns + step.column) * 2;
-          video.bytes[offset] = step.character;
-          video.bytes[offset + 1] = step.attribute;
-        }
-        video.setCursor(step.cursorRow, step.cursorColumn);
-        const char sent = frontend->draw() ? 1 : 0;
-        if (::write(answers_[1], &sent, 1) != 1) _exit(3);
+      while (::read(steps_[0], &video, sizeof video) == sizeof video) {
+        const std::string marker = std::string(kDrawnMarker) + (frontend->draw() ? "1" : "0") + std::string(kMarkerEnd);
+        if (::write(STDOUT_FILENO, marker.data(), marker.size()) != static_cast<ssize_t>(marker.size())) _exit(3);
       }
       _exit(0);
     });
     ::close(steps_[0]);
-    ::close(answers_[1]);
   }
-  ~DrawingOnTerminal() {
-    ::close(steps_[1]);
-    ::close(answers_[0]);
-  }
+  ~DrawingOnTerminal() { ::close(steps_[1]); }
 
-  const std::string& stream() const { return terminal_.output(); }
+  // What the terminal got, the markers taken out.
+  const std::string& stream() const { return stream_; }
 
   Drawn draw(const DrawStep& step) {
-    const std::size_t from = terminal_.output().size();
-    char sent = 0;
-    if (::write(steps_[1], &step, sizeof step) != sizeof step) return {false, "no child"};
-    pollfd answer{answers_[0], POLLIN, 0};
-    while (poll(&answer, 1, 20) == 0) terminal_.drain(0);
-    if (::read(answers_[0], &sent, 1) != 1) return {false, "no answer"};
-    for (std::size_t before = SIZE_MAX; before != terminal_.output().size();) {
-      before = terminal_.output().size();
-      terminal_.drain(100);
+    if (step.row >= 0) {
+      const auto offset = static_cast<std::size_t>(step.row * kScreenColumns + step.column) * 2;
+      video_.bytes[offset] = step.character;
+      video_.bytes[offset + 1] = step.attribute;
     }
-    return {sent == 1, terminal_.output().substr(from)};
+    video_.setCursor(step.cursorRow, step.cursorColumn);
+    return show(video_);
+  }
+
+  // The child draws this screen; what the terminal got for it.
+  Drawn show(const VideoMemory& video) {
+    if (::write(steps_[1], &video, sizeof video) != sizeof video) return {false, "no child"};
+    const std::string& output = terminal_.output();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::size_t marker = std::string::npos;
+    while ((marker = output.find(kDrawnMarker, seen_)) == std::string::npos || output.size() < marker + kDrawnMarker.size() + 1 + kMarkerEnd.size()) {
+      if (std::chrono::steady_clock::now() > deadline) return {false, "no answer"};
+      terminal_.drain(20);
+    }
+    const std::string bytes = output.substr(seen_, marker - seen_);
+    stream_ += bytes;
+    seen_ = marker + kDrawnMarker.size() + 1 + kMarkerEnd.size();
+    return {output[marker + kDrawnMarker.size()] == '1', bytes};
   }
 
  private:
   PseudoTerminal terminal_;
+  VideoMemory video_ = blankScreen();
   int steps_[2] = {-1, -1};
-  int answers_[2] = {-1, -1};
+  std::string stream_;
+  std::size_t seen_ = 0;  // of the terminal's output
 };
 
 // The pieces of a terminal stream: a colour or rendition sequence (SGR), any other escape
@@ -300,24 +321,133 @@ TEST(TerminalFrontend, DrawsOnlyWhenACellOrTheCursorChanged) {
   }
 }
 
-// Curses goes back to colour pair 0 at the end of every update; pair 0 is the PC's normal light
-// grey on black, written as such, so an update of cells in it (the clock's tick, a key's echo)
-// carries no colour sequence, not even after an update in other colours, and every colour on
-// the terminal is the PC's own.
-TEST(TerminalFrontend, UpdatesInTheNormalColoursSendNoColours) {
+// Colours are sent only where they change, and no update ends with a reset that the next one
+// undoes: an update in the colours already set (the clock's tick, a key's echo) carries no
+// colour sequence, one in other colours sets them once, and every colour on the terminal is the
+// PC's own (light grey on black, never the terminal's defaults).
+TEST(TerminalFrontend, ColoursAreSentOnlyWhereTheyChange) {
+  struct Case {
+    const char* name;
+    DrawStep step;
+    char glyph;
+    const char* colours;  // where the glyph is written
+    bool setsColours;
+  };
+  const Case cases[] = {
+      {"normal", {24, 70, 'Q', kNormalAttribute, 23, 4}, 'Q', "37;40", false},
+      {"yellow on blue", {5, 10, 'Z', 0x1E, 23, 4}, 'Z', "93;44", true},
+      {"yellow on blue again", {6, 10, 'Y', 0x1E, 23, 4}, 'Y', "93;44", false},
+      {"normal after it", {24, 71, 'W', kNormalAttribute, 23, 4}, 'W', "37;40", true},
+      {"normal again", {24, 72, 'V', kNormalAttribute, 23, 4}, 'V', "37;40", false},
+  };
   DrawingOnTerminal terminal;
   terminal.draw(kNothingChanged);
-  const Drawn first = terminal.draw({24, 70, 'Q', kNormalAttribute, 23, 4});
-  const Drawn coloured = terminal.draw({5, 10, 'Z', 0x1E, 23, 4});
-  const Drawn after = terminal.draw({24, 71, 'W', kNormalAttribute, 23, 4});
-  for (const Drawn* drawn : {&first, &after}) {
-    EXPECT_EQ(renditionCount(drawn->bytes), 0) << drawn->bytes;
-    EXPECT_LE(drawn->bytes.size(), 8u * 1 + 32) << drawn->bytes;
+  for (const auto& c : cases) {
+    const Drawn drawn = terminal.draw(c.step);
+    EXPECT_EQ(renditionCount(drawn.bytes) > 0, c.setsColours) << c.name << ": " << printableText(drawn.bytes);
+    EXPECT_EQ(drawn.bytes.find("\033[m"), std::string::npos) << c.name << ": no reset";
+    EXPECT_EQ(drawn.bytes.find("\033[0m"), std::string::npos) << c.name << ": no reset";
+    EXPECT_LE(drawn.bytes.size(), 8u * 1 + 32) << c.name << ": " << printableText(drawn.bytes);
+    EXPECT_EQ(coloursWhereWritten(terminal.stream(), c.glyph), c.colours) << c.name;
   }
-  EXPECT_EQ(coloursWhereWritten(terminal.stream(), 'Q'), "37;40");
-  EXPECT_EQ(coloursWhereWritten(terminal.stream(), 'Z'), "93;44") << "yellow on blue";
-  EXPECT_EQ(coloursWhereWritten(terminal.stream(), 'W'), "37;40");
-  EXPECT_GT(renditionCount(coloured.bytes), 0);
+}
+
+// A terminal type, the pseudo-terminal's size, and what its description says.
+struct ModelCase {
+  const char* term;
+  int columns;
+  int rows;
+  int colours;  // 16: bright foregrounds as colours; 8: as bold; 0: backgrounds as reverse
+  bool backColourErase;
+  bool wrapsAtOnce;
+};
+
+// What the PC cell should look like on a terminal with these colours.
+bool looksRight(const ModelCell& shown, uint8_t character, uint8_t attribute, int colours) {
+  const CellStyle style = styleOf(attribute, colours >= 16);
+  if (shown.glyph != kCp866ToUnicode[character]) return false;
+  if (colours == 0) return shown.reverse == (style.background != 0) && (shown.glyph == U' ' || shown.bold == style.bold);
+  if (shown.reverse || shown.background != style.background) return false;
+  return shown.glyph == U' ' || (shown.foreground == style.foreground && shown.bold == style.bold &&
+                                 shown.blink == style.blink);
+}
+
+// A step of the random walk: a few cells, a run on a row in one attribute, a row's end made
+// blank, or the whole screen, in attributes that repeat often, and the cursor anywhere.
+void changeScreen(VideoMemory& video, std::mt19937& random) {
+  constexpr uint8_t kAttributes[] = {0x07, 0x07, 0x1E, 0x70, 0x0F, 0x87, 0x4F, 0x17, 0x00, 0x8C};
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const auto attribute = [&] { return pick(8) == 0 ? static_cast<uint8_t>(pick(256)) : kAttributes[pick(std::size(kAttributes))]; };
+  const auto character = [&] { return pick(3) == 0 ? uint8_t{' '} : static_cast<uint8_t>(pick(256)); };
+  const auto set = [&](int row, int column, uint8_t c, uint8_t a) {
+    const auto offset = static_cast<std::size_t>(row * kScreenColumns + column) * 2;
+    video.bytes[offset] = c;
+    video.bytes[offset + 1] = a;
+  };
+  const int row = pick(kScreenRows);
+  const int column = pick(kScreenColumns);
+  switch (pick(10)) {
+    case 0:
+      for (int r = 0; r < kScreenRows; ++r) {
+        for (int c = 0; c < kScreenColumns; ++c) set(r, c, character(), attribute());
+      }
+      break;
+    case 1:
+    case 2: {
+      const uint8_t a = attribute();
+      for (int c = column; c < kScreenColumns; ++c) set(row, c, ' ', a);
+      break;
+    }
+    case 3:
+    case 4:
+    case 5: {
+      const uint8_t a = attribute();
+      for (int c = column, end = std::min(kScreenColumns, column + 1 + pick(40)); c < end; ++c) set(row, c, character(), a);
+      break;
+    }
+    default:
+      for (int n = 1 + pick(6); n > 0; --n) set(pick(kScreenRows), pick(kScreenColumns), character(), attribute());
+  }
+  video.setCursor(pick(kScreenRows), pick(kScreenColumns));
+}
+
+// Whatever the screen goes through, the terminal shows every cell as video memory holds it, in
+// the PC's colours as the terminal has them, with the cursor where the PC has it; nothing
+// scrolls. On a terminal of just 80 x 25 that wraps at once and cannot turn its margin off
+// (ansi), the last cell would scroll the screen: it stays blank.
+TEST(TerminalFrontend, TheTerminalShowsEveryCellAsVideoMemoryHoldsIt) {
+  const ModelCase cases[] = {
+      {"xterm-256color", 82, 27, 16, true, false}, {"xterm", 84, 25, 8, true, false},
+      {"screen", 82, 27, 8, false, false},         {"tmux-256color", 80, 25, 16, false, false},
+      {"linux", 82, 27, 8, true, false},           {"vt100", 82, 27, 0, false, false},
+      {"ansi", 80, 25, 8, false, true},
+  };
+  for (const auto& c : cases) {
+    DrawingOnTerminal terminal(c.term, c.columns, c.rows);
+    TerminalModel model(c.columns, c.rows, c.backColourErase, c.wrapsAtOnce);
+    std::mt19937 random(866);
+    VideoMemory video = blankScreen();
+    bool same = true;
+    for (int step = 0; step < 150 && same; ++step) {
+      changeScreen(video, random);
+      model.feed(terminal.show(video).bytes);
+      for (int row = 0; row < kScreenRows && same; ++row) {
+        for (int column = 0; column < kScreenColumns && same; ++column) {
+          const auto offset = static_cast<std::size_t>(row * kScreenColumns + column) * 2;
+          if (c.wrapsAtOnce && row == c.rows - 1 && column == c.columns - 1) continue;
+          same = looksRight(model.cell(row, column), video.bytes[offset], video.bytes[offset + 1], c.colours);
+          EXPECT_TRUE(same) << c.term << ", step " << step << ": row " << row << ", column " << column;
+        }
+      }
+      EXPECT_EQ(model.cursorRow(), video.cursorRow) << c.term << ", step " << step;
+      EXPECT_EQ(model.cursorColumn(), video.cursorColumn) << c.term << ", step " << step;
+      same = same && model.cursorRow() == video.cursorRow && model.cursorColumn() == video.cursorColumn;
+    }
+    EXPECT_EQ(model.scrolls(), 0) << c.term;
+    if (c.rows > kScreenRows) {
+      EXPECT_TRUE(model.rowText(kScreenRows).starts_with(U"ЛАТ  F12")) << c.term << ": the layout below the screen";
+    }
+  }
 }
 
 // The console on a pseudo-terminal, as an operator starts it.

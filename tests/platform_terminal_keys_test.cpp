@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <map>
 
 #include "platform/linux/terminal_keys.h"
 #include "platform/linux/terminal_style.h"
@@ -85,23 +84,6 @@ TEST(TerminalStyle, PcAttributesInTheTerminalsColours) {
       {0xFF, true, {15, 7, false, true}},  {0x70, false, {0, 7, false, false}},
   };
   for (const auto& c : cases) EXPECT_EQ(styleOf(c.attribute, c.sixteen), c.style) << std::hex << int(c.attribute);
-}
-
-TEST(TerminalStyle, EveryAttributeHasItsOwnColourPairInRange) {
-  for (bool sixteen : {true, false}) {
-    const int pairs = sixteen ? 128 : 64;
-    std::map<int, int> attributesOfPair;
-    for (int attribute = 0; attribute < 0x80; ++attribute) {
-      const int pair = colourPairOf(styleOf(static_cast<uint8_t>(attribute), sixteen), sixteen);
-      ASSERT_GE(pair, 0);
-      ASSERT_LE(pair, pairs);
-      ++attributesOfPair[pair];
-    }
-    EXPECT_EQ(attributesOfPair.size(), static_cast<std::size_t>(pairs));
-    for (const auto& [pair, count] : attributesOfPair) EXPECT_EQ(count, sixteen ? 1 : 2) << pair;
-    // Curses returns to pair 0 after every update: it is the PC's normal light grey on black.
-    EXPECT_EQ(colourPairOf(styleOf(kNormalAttribute, sixteen), sixteen), 0);
-  }
 }
 
 }  // namespace

@@ -10,11 +10,12 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "platform/cp866.h"
 #include "platform/platform.h"
-#include "platform/linux/terminal_style.h"
 
 namespace velzor {
 
@@ -133,31 +134,23 @@ std::unique_ptr<TerminalFrontend> TerminalFrontend::start(const VideoMemory& vid
   return std::unique_ptr<TerminalFrontend>(new TerminalFrontend(video));
 }
 
-TerminalFrontend::TerminalFrontend(const VideoMemory& video) : video_(video) {
+TerminalFrontend::TerminalFrontend(const VideoMemory& video)
+    : video_(video), writer_(TerminalDescription::ofCurrentTerminal()) {
   raw();
   noecho();
   nonl();
   keypad(stdscr, TRUE);
   defineKeypadEnter();
-  colours_ = has_colors();
-  if (colours_) {
-    start_color();
-    sixteenColours_ = COLORS >= 16 && COLOR_PAIRS > 128;
-    const CellStyle normal = styleOf(kNormalAttribute, sixteenColours_);
-    assume_default_colors(normal.foreground, normal.background);
-    for (int background = 0; background < 8; ++background) {
-      for (int foreground = 0; foreground < (sixteenColours_ ? 16 : 8); ++foreground) {
-        const int pair = colourPairOf({foreground, background, false, false}, sixteenColours_);
-        if (pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(foreground), static_cast<short>(background));
-      }
-    }
-  }
   codes_ = cursesKeyCodes();
   installSignalHandlers();
   checkSize();
 }
 
+// The shell gets its own colours back; curses, which drew nothing, knows of no other.
 TerminalFrontend::~TerminalFrontend() {
+  std::string out;
+  writer_.forget(out);
+  send(out);
   if (!isendwin()) endwin();
 }
 
@@ -233,71 +226,61 @@ void TerminalFrontend::handleKey(TerminalKey key) {
   if (t.kind == KeyTranslation::Kind::Word) keys_.push_back({t.word, interruptsCommand(key)});
   if (t.kind == KeyTranslation::Kind::ToggleLayout) {
     cyrillic_ = !cyrillic_;
-    shownValid_ = false;  // redraw the indicator too
+    indicatorShown_ = false;
   }
 }
 
+// Curses draws its idea of the new size first (it would otherwise do so at the next key,
+// over the writer's), then the writer draws everything again.
 void TerminalFrontend::checkSize() {
+  std::string out;
+  writer_.forget(out);
+  send(out);
+  refresh();
   tooSmall_ = LINES < kScreenRows || COLS < kScreenColumns;
-  shownValid_ = false;
-  erase();
-  if (tooSmall_) {
-    mvprintw(0, 0, "velzor needs a terminal of at least %d x %d; this one is %d x %d.", kScreenColumns, kScreenRows,
-             COLS, LINES);
-    refresh();
-  }
+  indicatorShown_ = false;
+  if (!tooSmall_) return;
+  char text[100];
+  std::snprintf(text, sizeof text, "velzor needs a terminal of at least %d x %d; this one is %d x %d.", kScreenColumns,
+                kScreenRows, COLS, LINES);
+  out.clear();
+  writer_.message(text, out);
+  send(out);
 }
 
 bool TerminalFrontend::draw() {
   if (tooSmall_) return false;
-  const bool redrawIndicator = !shownValid_;
-  const bool cellsChanged = drawCells();
-  if (redrawIndicator) drawLayoutIndicator();
-  if (!cellsChanged && !redrawIndicator && shownCursorRow_ == video_.cursorRow &&
-      shownCursorColumn_ == video_.cursorColumn) {
-    return false;
-  }
-  move(video_.cursorRow, video_.cursorColumn);
-  refresh();
-  shownCursorRow_ = video_.cursorRow;
-  shownCursorColumn_ = video_.cursorColumn;
+  std::string out;
+  writer_.cells(video_, LINES, COLS, out);
+  if (!indicatorShown_) drawLayoutIndicator(out);
+  writer_.cursor(video_, out);
+  if (out.empty()) return false;
+  send(out);
   return true;
-}
-
-// Puts the cells that differ from those shown into curses' screen; true when there was one.
-bool TerminalFrontend::drawCells() {
-  bool changed = false;
-  for (std::size_t offset = 0; offset < kScreenBytes; offset += 2) {
-    const uint8_t character = video_.bytes[offset];
-    const uint8_t attribute = video_.bytes[offset + 1];
-    if (shownValid_ && shown_[offset] == character && shown_[offset + 1] == attribute) continue;
-    const CellStyle style = styleOf(attribute, sixteenColours_);
-    attr_t attributes = (style.bold ? A_BOLD : 0) | (style.blink ? A_BLINK : 0);
-    if (!colours_ && style.background != 0) attributes |= A_REVERSE;
-    const wchar_t glyph[2] = {static_cast<wchar_t>(kCp866ToUnicode[character]), L'\0'};
-    cchar_t cell;
-    setcchar(&cell, glyph, attributes, static_cast<short>(colours_ ? colourPairOf(style, sixteenColours_) : 0), nullptr);
-    const int cellIndex = static_cast<int>(offset / 2);
-    mvadd_wch(cellIndex / kScreenColumns, cellIndex % kScreenColumns, &cell);
-    shown_[offset] = character;
-    shown_[offset + 1] = attribute;
-    changed = true;
-  }
-  shownValid_ = true;
-  return changed;
 }
 
 // The keyboard layout, below the PC screen when there is a row to spare, else to its right;
 // the cursor is a block while Cyrillic is on.
-void TerminalFrontend::drawLayoutIndicator() {
-  const char* layout = cyrillic_ ? "РУС" : "ЛАТ";
+void TerminalFrontend::drawLayoutIndicator(std::string& out) {
+  const std::string layout = cyrillic_ ? "РУС" : "ЛАТ";
   if (LINES > kScreenRows) {
-    mvprintw(kScreenRows, 0, "%s  F12: РУС/ЛАТ  F11 или Ctrl+\\: Ctrl+PrtSc", layout);
-    clrtoeol();
+    writer_.line(kScreenRows, 0, layout + "  F12: РУС/ЛАТ  F11 или Ctrl+\\: Ctrl+PrtSc", out);
   } else if (COLS >= kScreenColumns + 4) {
-    mvprintw(0, kScreenColumns + 1, "%s", layout);
+    writer_.line(0, kScreenColumns + 1, layout, out);
   }
   curs_set(cyrillic_ ? 2 : 1);
+  indicatorShown_ = true;
+}
+
+// Writes all of it, also when a signal interrupts the write; a terminal that is gone takes
+// nothing more (its hang-up ends the console).
+void TerminalFrontend::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
 }
 
 }  // namespace velzor

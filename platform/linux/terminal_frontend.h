@@ -1,18 +1,20 @@
 #pragma once
-// The interactive frontend on the host terminal (ncursesw): draws video memory's 80 x 25
-// cells, shows the cursor, and turns terminal keys into BIOS key words. Only cells that changed
-// since the last drawing are sent, and nothing when neither a cell nor the cursor did. When no
+// The interactive frontend on the host terminal: draws video memory's 80 x 25 cells and the
+// cursor through the screen writer, and turns the keys curses (ncursesw) reads into BIOS key
+// words. Only cells that changed since the last drawing are sent, and nothing when neither a
+// cell nor the cursor did. When no
 // key waits, the frontend draws and waits for input as long as the question allows (10 ms for
 // a plain keyWaiting), so a console that only polls sleeps; asked at full speed, it looks at
 // the terminal once per 10 ms and does not wait.
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/keyboard.h"
+#include "platform/linux/screen_writer.h"
 #include "platform/linux/shell_command_processor.h"
 #include "platform/linux/terminal_keys.h"
 #include "platform/video_memory.h"
@@ -55,20 +57,16 @@ class TerminalFrontend : public Keyboard {
   void readInput(int timeoutMilliseconds);
   bool takeInterrupts();
   void handleKey(TerminalKey key);
-  bool drawCells();
-  void drawLayoutIndicator();
+  void drawLayoutIndicator(std::string& out);
   void checkSize();
+  static void send(std::string_view bytes);
 
   const VideoMemory& video_;
   std::deque<TypedKey> keys_;
-  std::array<uint8_t, kScreenBytes> shown_{};
-  int shownCursorRow_ = -1;
-  int shownCursorColumn_ = -1;
-  bool shownValid_ = false;  // false: the terminal holds something else; redraw every cell
+  ScreenWriter writer_;
+  bool indicatorShown_ = false;
   bool tooSmall_ = false;
   bool cyrillic_ = false;
-  bool sixteenColours_ = false;
-  bool colours_ = false;
   TerminalKeyCodes codes_{};
   std::chrono::steady_clock::time_point lastLook_{};  // of keyWaitingAtFullSpeed
 };

@@ -28,20 +28,7 @@ constexpr CellStyle styleOf(uint8_t attribute, bool sixteenColours) {
           bright && !sixteenColours, (attribute & 0x80) != 0};
 }
 
-// One colour pair per foreground and background: 128 with sixteen colours, else 64. Pair 0,
-// to which curses returns at the end of every update, is the PC's normal light grey on black
-// (set with its colours, never the terminal's own), so an update in it (the clock, the echo)
-// sends no colours at all.
-constexpr int colourPairOf(const CellStyle& style, bool sixteenColours) {
-  const CellStyle normal = styleOf(kNormalAttribute, sixteenColours);
-  if (style.foreground == normal.foreground && style.background == normal.background) return 0;
-  return style.background * (sixteenColours ? 16 : 8) + style.foreground + 1;
-}
-
 static_assert(styleOf(0x1E, true) == CellStyle{11, 4, false, false});  // yellow on blue
 static_assert(styleOf(0x1E, false) == CellStyle{3, 4, true, false});
-static_assert(colourPairOf(styleOf(0x7F, true), true) == 128 && colourPairOf(styleOf(0x77, false), false) == 64);
-static_assert(colourPairOf(styleOf(kNormalAttribute, true), true) == 0 && colourPairOf(styleOf(0x87, false), false) == 0);
-static_assert(colourPairOf(styleOf(0x0F, true), true) == 16 && colourPairOf(styleOf(0x70, true), true) == 113);
 
 }  // namespace velzor
