@@ -372,8 +372,9 @@ bool looksRight(const ModelCell& shown, uint8_t character, uint8_t attribute, in
                                  shown.blink == style.blink);
 }
 
-// A step of the random walk: a few cells, a run on a row in one attribute, a row's end made
-// blank, or the whole screen, in attributes that repeat often, and the cursor anywhere.
+// A step of the random walk: a few cells, a run of cells or blanks on a row in one attribute,
+// a row's end made blank, or the whole screen, in attributes that repeat often, and the
+// cursor anywhere.
 void changeScreen(VideoMemory& video, std::mt19937& random) {
   constexpr uint8_t kAttributes[] = {0x07, 0x07, 0x1E, 0x70, 0x0F, 0x87, 0x4F, 0x17, 0x00, 0x8C};
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -402,7 +403,10 @@ void changeScreen(VideoMemory& video, std::mt19937& random) {
     case 4:
     case 5: {
       const uint8_t a = attribute();
-      for (int c = column, end = std::min(kScreenColumns, column + 1 + pick(40)); c < end; ++c) set(row, c, character(), a);
+      const bool blanks = pick(2) == 0;
+      const int end = std::min(kScreenColumns, column + 1 + pick(40));
+      for (int c = column; c < end; ++c) set(row, c, blanks ? ' ' : character(), a);
+      if (blanks && end < kScreenColumns) set(row, end, static_cast<uint8_t>('A' + pick(26)), attribute());
       break;
     }
     default:

@@ -1,9 +1,9 @@
 // The whole console as an operator's terminal sees it: the Release program on a pseudo-terminal
 // with the built-in simulator, measured from outside. Host CPU while it idles at the prompt
 // with the machine halted and running (from /proc/PID/stat over a fixed window), bytes to the
-// terminal per update of k cells (keys typed at once, frames shown by their keys, the clock's
-// tick), and the time from a key to its echo, beside the same time for cat on this host. Each
-// figure is printed beside its budget.
+// terminal per update of k cells (keys typed at once, frames shown by their keys, a directive's
+// Enter, the clock's tick), and the time from a key to its echo, beside the same time for cat on
+// this host. Each figure is printed beside its budget.
 //
 //   velzor_bench_process [--binary=PATH] [--window=SECONDS] [--samples=N] [--term=TERM]
 #include <termios.h>
@@ -272,24 +272,32 @@ int cellsBetween(const ScreenDump& before, const ScreenDump& after) {
   return cells;
 }
 
-// Frames shown by their function keys, one update each: the cells each changes are counted in
-// script mode from the same state (the stop report shown, a key typed and erased).
-void frameUpdates(MeasuredTerminal& console, const Settings& settings, std::vector<Figure>& figures) {
-  struct FrameKey {
+// Updates made by one key each: frames shown by their function keys, and the Enter of a
+// directive that sets the generator (its mark, the message row and the prompt, in three
+// colours), typed first. The cells each changes are counted in script mode from the same
+// state (the stop report shown, a key typed and erased).
+void keyUpdates(MeasuredTerminal& console, const Settings& settings, std::vector<Figure>& figures) {
+  struct MeasuredKey {
     const char* name;
+    const char* typedBefore;  // not measured; the same in script mode and on the terminal
     const char* script;
     const char* terminal;  // what xterm sends
   };
-  constexpr FrameKey kKeys[] = {{"frame 1", "{F1}", "\033OP"}, {"frame 2", "{F2}", "\033OQ"}, {"frame 0", "{F10}", "\033[21~"}};
-  std::string script = "{wait 0.1}q{Backspace}{screen}{attrs}\n";
-  for (const FrameKey& key : kKeys) script += std::string(key.script) + "{screen}{attrs}\n";
-  const std::vector<ScreenDump> dumps = scriptDumps(settings, script);
-  if (dumps.size() != std::size(kKeys) + 1) {
-    std::printf("script mode gave %zu screens, not %zu: no frame figures\n", dumps.size(), std::size(kKeys) + 1);
+  constexpr MeasuredKey kKeys[] = {{"frame 1", "", "{F1}", "\033OP"},
+                                   {"frame 2", "", "{F2}", "\033OQ"},
+                                   {"frame 0", "", "{F10}", "\033[21~"},
+                                   {"Г1 7, Enter", "Г1 7", "{Enter}", "\r"}};
+  std::string script = "{wait 0.1}q{Backspace}";
+  for (const MeasuredKey& key : kKeys) script += std::string(key.typedBefore) + "{screen}{attrs}" + key.script + "{screen}{attrs}";
+  const std::vector<ScreenDump> dumps = scriptDumps(settings, script + "\n");
+  if (dumps.size() != 2 * std::size(kKeys)) {
+    std::printf("script mode gave %zu screens, not %zu: no figures of keys\n", dumps.size(), 2 * std::size(kKeys));
     return;
   }
   for (std::size_t i = 0; i < std::size(kKeys); ++i) {
-    const int cells = cellsBetween(dumps[i], dumps[i + 1]);
+    const int cells = cellsBetween(dumps[2 * i], dumps[2 * i + 1]);
+    console.type(kKeys[i].typedBefore);
+    console.bytesUntilQuiet();
     console.type(kKeys[i].terminal);
     const std::size_t bytes = console.bytesUntilQuiet();
     figures.push_back({"bytes for " + std::string(kKeys[i].name) + ", " + std::to_string(cells) + " cells",
@@ -402,7 +410,7 @@ int main(int argc, char** argv) {
                      "%", 0.3});
   std::printf("updates while halted: %zu\n", updates.size());
   typedUpdates(console, figures);
-  frameUpdates(console, settings, figures);
+  keyUpdates(console, settings, figures);
   keyLatency(console, settings.samples, "halted", figures);
   console.type(kStart);
   figures.push_back({"host CPU idle at the prompt, machine running", idleCpuPercent(console, settings.windowSeconds, updates),

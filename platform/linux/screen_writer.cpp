@@ -50,11 +50,26 @@ char32_t glyphAt(const VideoMemory& video, int row, int column) { return kCp866T
 }  // namespace
 
 TerminalDescription TerminalDescription::ofCurrentTerminal() {
-  TerminalDescription d{stringOf("cup"),   stringOf("cub1"),  stringOf("cub"),  stringOf("cuf"),
-                        stringOf("hpa"),   stringOf("clear"), stringOf("el"),   stringOf("sgr0"),
-                        stringOf("setaf"), stringOf("setab"), stringOf("bold"), stringOf("blink"),
-                        stringOf("rev"),   stringOf("rmam"),  stringOf("smam"), tigetnum("colors"),
-                        tigetflag("am") > 0, tigetflag("xenl") > 0, tigetflag("bce") > 0};
+  TerminalDescription d{.cursorAddress = stringOf("cup"),
+                        .cursorLeft = stringOf("cub1"),
+                        .cursorLeftBy = stringOf("cub"),
+                        .cursorRightBy = stringOf("cuf"),
+                        .cursorColumn = stringOf("hpa"),
+                        .clearScreen = stringOf("clear"),
+                        .clearToLineEnd = stringOf("el"),
+                        .eraseCharacters = stringOf("ech"),
+                        .exitAttributes = stringOf("sgr0"),
+                        .foreground = stringOf("setaf"),
+                        .background = stringOf("setab"),
+                        .bold = stringOf("bold"),
+                        .blink = stringOf("blink"),
+                        .reverse = stringOf("rev"),
+                        .exitAutoMargins = stringOf("rmam"),
+                        .enterAutoMargins = stringOf("smam"),
+                        .colours = tigetnum("colors"),
+                        .autoMargins = tigetflag("am") > 0,
+                        .wrapGlitch = tigetflag("xenl") > 0,
+                        .backColourErase = tigetflag("bce") > 0};
   // A rendition that cannot be turned off again is never turned on.
   if (d.exitAttributes.empty()) d.bold = d.blink = d.reverse = "";
   return d;
@@ -114,6 +129,12 @@ void ScreenWriter::cells(const VideoMemory& video, int terminalLines, int termin
     for (int column = 0; column < tail; ++column) {
       if (!changed(video, row, column)) continue;
       moveTo(video, row, column, out);
+      const int run = erasableRun(video, row, column, tail);
+      if (run > 0) {
+        eraseRun(video, row, column, run, out);
+        column += run - 1;
+        continue;
+      }
       writeCell(video, row, column, terminalLines, terminalColumns, out);
     }
     if (tail < kScreenColumns) clearTail(video, row, tail, out);
@@ -141,6 +162,32 @@ int ScreenWriter::clearableTail(const VideoMemory& video, int row) const {
   std::size_t changedBlanks = 0;
   for (int column = tail; column < kScreenColumns; ++column) changedBlanks += changed(video, row, column) ? 1 : 0;
   return changedBlanks > description_.clearToLineEnd.size() ? tail : kScreenColumns;
+}
+
+// How many blanks in one attribute from column on (before end) erasing them in place takes,
+// when that and the move past them cost less than writing them; else 0.
+int ScreenWriter::erasableRun(const VideoMemory& video, int row, int column, int end) const {
+  if (description_.eraseCharacters.empty() || !description_.hasColours() || !description_.backColourErase) return 0;
+  const uint8_t attribute = video.bytes[offsetOf(row, column) + 1];
+  int run = 0;
+  while (column + run < end && glyphAt(video, row, column + run) == U' ' &&
+         video.bytes[offsetOf(row, column + run) + 1] == attribute) {
+    ++run;
+  }
+  const std::size_t cost = parameterized(description_.eraseCharacters, run).size() +
+                           parameterized(description_.cursorRightBy, run).size();
+  return static_cast<std::size_t>(run) > cost ? run : 0;
+}
+
+// The cursor stays where the erasing began.
+void ScreenWriter::eraseRun(const VideoMemory& video, int row, int column, int run, std::string& out) {
+  setPen(penOf(video.bytes[offsetOf(row, column) + 1]), out);
+  out += parameterized(description_.eraseCharacters, run);
+  for (int c = column; c < column + run; ++c) {
+    const std::size_t offset = offsetOf(row, c);
+    shown_[offset] = video.bytes[offset];
+    shown_[offset + 1] = video.bytes[offset + 1];
+  }
 }
 
 void ScreenWriter::clearTail(const VideoMemory& video, int row, int tail, std::string& out) {

@@ -2,8 +2,8 @@
 // What the terminal frontend sends to the terminal for the PC screen, in the strings of the
 // terminal's own description: only the cells that changed; the colours only where they change,
 // never a reset at the end of an update that the next one undoes; the cursor moved the shortest
-// way (writing unchanged cells again where that is shortest); a row's trailing blanks cleared
-// at once.
+// way (writing unchanged cells again where that is shortest); runs of blanks erased and a row's
+// trailing blanks cleared at once.
 // Curses reads the keys but draws nothing once the frontend has started.
 #include <array>
 #include <cstdint>
@@ -26,6 +26,7 @@ struct TerminalDescription {
   std::string cursorColumn;      // hpa
   std::string clearScreen;       // clear
   std::string clearToLineEnd;    // el
+  std::string eraseCharacters;   // ech
   std::string exitAttributes;    // sgr0
   std::string foreground;        // setaf
   std::string background;        // setab
@@ -80,6 +81,8 @@ class ScreenWriter {
   bool changed(const VideoMemory& video, int row, int column) const;
   int clearableTail(const VideoMemory& video, int row) const;
   void clearTail(const VideoMemory& video, int row, int tail, std::string& out);
+  int erasableRun(const VideoMemory& video, int row, int column, int end) const;
+  void eraseRun(const VideoMemory& video, int row, int column, int run, std::string& out);
   std::string movement(const VideoMemory& video, int row, int column) const;
   std::string writtenOver(const VideoMemory& video, int row, int column) const;
   void moveTo(const VideoMemory& video, int row, int column, std::string& out);

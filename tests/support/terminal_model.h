@@ -1,8 +1,8 @@
 #pragma once
 // A model of a VT100-like terminal for the frontend's tests: it takes what the frontend sent
 // and holds the cells a terminal would show, each with its colours and renditions. It knows the
-// sequences that the xterm, screen, tmux, linux, ansi and vt100 descriptions use for cursor
-// addressing, clearing and renditions, wraps and scrolls as such a terminal does, and passes
+// sequences that the xterm, screen, tmux, linux, ansi and vt100 descriptions use for moving the
+// cursor, clearing, erasing and renditions, wraps and scrolls as such a terminal does, and passes
 // over every other sequence (modes, the alternate screen, the keypad).
 #include <algorithm>
 #include <string>
@@ -129,6 +129,7 @@ class TerminalModel {
       case 'd': row_ = std::clamp(first - 1, 0, rows_ - 1); break;
       case 'J': erase(n[0] == 2 ? 0 : row_ * columns_ + column_, rows_ * columns_); break;
       case 'K': erase(row_ * columns_ + column_, (row_ + 1) * columns_); break;
+      case 'X': erase(row_ * columns_ + column_, row_ * columns_ + std::min(column_ + first, columns_)); break;
       case 'm': rendition(n); break;
       default: break;
     }
