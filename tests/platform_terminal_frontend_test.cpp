@@ -219,13 +219,14 @@ class DrawingOnTerminal {
     const std::string& output = terminal_.output();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::size_t marker = std::string::npos;
-    while ((marker = output.find(kDrawnMarker, seen_)) == std::string::npos || output.size() < marker + kDrawnMarker.size() + 1 + kMarkerEnd.size()) {
+    const std::size_t markerSize = kDrawnMarker.size() + 1 + kMarkerEnd.size();
+    while ((marker = output.find(kDrawnMarker, seen_)) == std::string::npos || output.size() < marker + markerSize) {
       if (std::chrono::steady_clock::now() > deadline) return {false, "no answer"};
       terminal_.drain(20);
     }
     const std::string bytes = output.substr(seen_, marker - seen_);
     stream_ += bytes;
-    seen_ = marker + kDrawnMarker.size() + 1 + kMarkerEnd.size();
+    seen_ = marker + markerSize;
     return {output[marker + kDrawnMarker.size()] == '1', bytes};
   }
 
@@ -366,10 +367,10 @@ struct ModelCase {
 bool looksRight(const ModelCell& shown, uint8_t character, uint8_t attribute, int colours) {
   const CellStyle style = styleOf(attribute, colours >= 16);
   if (shown.glyph != kCp866ToUnicode[character]) return false;
-  if (colours == 0) return shown.reverse == (style.background != 0) && (shown.glyph == U' ' || shown.bold == style.bold);
+  const bool renditions = shown.glyph == U' ' || (shown.bold == style.bold && shown.blink == style.blink);
+  if (colours == 0) return shown.reverse == (style.background != 0) && renditions;
   if (shown.reverse || shown.background != style.background) return false;
-  return shown.glyph == U' ' || (shown.foreground == style.foreground && shown.bold == style.bold &&
-                                 shown.blink == style.blink);
+  return renditions && (shown.glyph == U' ' || shown.foreground == style.foreground);
 }
 
 // A step of the random walk: a few cells, a run of cells or blanks on a row in one attribute,
@@ -378,7 +379,9 @@ bool looksRight(const ModelCell& shown, uint8_t character, uint8_t attribute, in
 void changeScreen(VideoMemory& video, std::mt19937& random) {
   constexpr uint8_t kAttributes[] = {0x07, 0x07, 0x1E, 0x70, 0x0F, 0x87, 0x4F, 0x17, 0x00, 0x8C};
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const auto attribute = [&] { return pick(8) == 0 ? static_cast<uint8_t>(pick(256)) : kAttributes[pick(std::size(kAttributes))]; };
+  const auto attribute = [&] {
+    return pick(8) == 0 ? static_cast<uint8_t>(pick(256)) : kAttributes[pick(std::size(kAttributes))];
+  };
   const auto character = [&] { return pick(3) == 0 ? uint8_t{' '} : static_cast<uint8_t>(pick(256)); };
   const auto set = [&](int row, int column, uint8_t c, uint8_t a) {
     const auto offset = static_cast<std::size_t>(row * kScreenColumns + column) * 2;

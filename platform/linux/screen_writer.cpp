@@ -3,6 +3,7 @@
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/cp866.h"
@@ -45,7 +46,9 @@ constexpr std::size_t offsetOf(int row, int column) {
   return static_cast<std::size_t>(row * kScreenColumns + column) * 2;
 }
 
-char32_t glyphAt(const VideoMemory& video, int row, int column) { return kCp866ToUnicode[video.bytes[offsetOf(row, column)]]; }
+char32_t glyphAt(const VideoMemory& video, int row, int column) {
+  return kCp866ToUnicode[video.bytes[offsetOf(row, column)]];
+}
 
 }  // namespace
 
@@ -95,7 +98,8 @@ ScreenWriter::Pen ScreenWriter::penOf(uint8_t attribute) const {
 // A rendition that goes off takes the reset, after which the colours are set again.
 void ScreenWriter::setPen(const Pen& pen, std::string& out) {
   if (pen_ == pen) return;
-  const bool reset = !pen_ || (pen_->bold && !pen.bold) || (pen_->blink && !pen.blink) || (pen_->reverse && !pen.reverse);
+  const bool reset =
+      !pen_ || (pen_->bold && !pen.bold) || (pen_->blink && !pen.blink) || (pen_->reverse && !pen.reverse);
   if (reset) put(out, description_.exitAttributes);
   const Pen was = reset ? Pen{} : *pen_;
   if (pen.foreground != was.foreground) out += parameterized(description_.foreground, pen.foreground);
@@ -174,8 +178,8 @@ int ScreenWriter::erasableRun(const VideoMemory& video, int row, int column, int
          video.bytes[offsetOf(row, column + run) + 1] == attribute) {
     ++run;
   }
-  const std::size_t cost = parameterized(description_.eraseCharacters, run).size() +
-                           parameterized(description_.cursorRightBy, run).size();
+  const std::size_t cost =
+      parameterized(description_.eraseCharacters, run).size() + parameterized(description_.cursorRightBy, run).size();
   return static_cast<std::size_t>(run) > cost ? run : 0;
 }
 
@@ -183,11 +187,13 @@ int ScreenWriter::erasableRun(const VideoMemory& video, int row, int column, int
 void ScreenWriter::eraseRun(const VideoMemory& video, int row, int column, int run, std::string& out) {
   setPen(penOf(video.bytes[offsetOf(row, column) + 1]), out);
   out += parameterized(description_.eraseCharacters, run);
-  for (int c = column; c < column + run; ++c) {
-    const std::size_t offset = offsetOf(row, c);
-    shown_[offset] = video.bytes[offset];
-    shown_[offset + 1] = video.bytes[offset + 1];
-  }
+  noteShown(video, row, column, column + run);
+}
+
+// The terminal now shows video's cells from column `from` up to `to` on the row.
+void ScreenWriter::noteShown(const VideoMemory& video, int row, int from, int to) {
+  std::copy_n(video.bytes.begin() + static_cast<std::ptrdiff_t>(offsetOf(row, from)), 2 * (to - from),
+              shown_.begin() + static_cast<std::ptrdiff_t>(offsetOf(row, from)));
 }
 
 void ScreenWriter::clearTail(const VideoMemory& video, int row, int tail, std::string& out) {
@@ -196,11 +202,7 @@ void ScreenWriter::clearTail(const VideoMemory& video, int row, int tail, std::s
   moveTo(video, row, first, out);
   setPen(penOf(video.bytes[offsetOf(row, first) + 1]), out);
   put(out, description_.clearToLineEnd);
-  for (int column = tail; column < kScreenColumns; ++column) {
-    const std::size_t offset = offsetOf(row, column);
-    shown_[offset] = video.bytes[offset];
-    shown_[offset + 1] = video.bytes[offset + 1];
-  }
+  noteShown(video, row, tail, kScreenColumns);
 }
 
 // The shortest way the description offers from the cursor to row and column: the address, or
@@ -245,17 +247,18 @@ void ScreenWriter::moveTo(const VideoMemory& video, int row, int column, std::st
 
 // Writing the terminal's last cell scrolls a terminal that wraps at once; there the margin is
 // turned off around it, or, where it cannot be, the cell is left out.
-void ScreenWriter::writeCell(const VideoMemory& video, int row, int column, int terminalLines, int terminalColumns, std::string& out) {
+void ScreenWriter::writeCell(const VideoMemory& video, int row, int column, int terminalLines, int terminalColumns,
+                             std::string& out) {
   const std::size_t offset = offsetOf(row, column);
   setPen(penOf(video.bytes[offset + 1]), out);
-  const bool scrolls = row == terminalLines - 1 && column == terminalColumns - 1 && description_.autoMargins && !description_.wrapGlitch;
+  const bool scrolls =
+      row == terminalLines - 1 && column == terminalColumns - 1 && description_.autoMargins && !description_.wrapGlitch;
   if (!scrolls || !description_.exitAutoMargins.empty()) {
     if (scrolls) put(out, description_.exitAutoMargins);
     appendUtf8(out, glyphAt(video, row, column));
     if (scrolls) put(out, description_.enterAutoMargins);
   }
-  shown_[offset] = video.bytes[offset];
-  shown_[offset + 1] = video.bytes[offset + 1];
+  noteShown(video, row, column, column + 1);
   // After the last column the cursor is where the terminal's margin puts it.
   column_ = column + 1 < terminalColumns ? column + 1 : -1;
   if (column_ < 0) row_ = -1;

@@ -83,10 +83,12 @@ class ScreenWriter {
   void clearTail(const VideoMemory& video, int row, int tail, std::string& out);
   int erasableRun(const VideoMemory& video, int row, int column, int end) const;
   void eraseRun(const VideoMemory& video, int row, int column, int run, std::string& out);
+  void noteShown(const VideoMemory& video, int row, int from, int to);
   std::string movement(const VideoMemory& video, int row, int column) const;
   std::string writtenOver(const VideoMemory& video, int row, int column) const;
   void moveTo(const VideoMemory& video, int row, int column, std::string& out);
-  void writeCell(const VideoMemory& video, int row, int column, int terminalLines, int terminalColumns, std::string& out);
+  void writeCell(const VideoMemory& video, int row, int column, int terminalLines, int terminalColumns,
+                 std::string& out);
 
   TerminalDescription description_;
   std::array<uint8_t, kScreenBytes> shown_{};

@@ -87,7 +87,8 @@ class TerminalModel {
       const std::size_t end = bytes.find_first_of("\a\x9C", 2);
       const std::size_t st = bytes.find("\033\\", 2);
       if (end == std::string_view::npos && st == std::string_view::npos) return 0;
-      return std::min(end == std::string_view::npos ? bytes.size() : end + 1, st == std::string_view::npos ? bytes.size() : st + 2);
+      return std::min(end == std::string_view::npos ? bytes.size() : end + 1,
+                      st == std::string_view::npos ? bytes.size() : st + 2);
     }
     if (bytes[1] == '(' || bytes[1] == ')') return bytes.size() < 3 ? 0 : 3;
     return 2;
