@@ -7,14 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 
-#include "platform/cp866.h"
 #include "platform/platform.h"
 
 namespace velzor {
