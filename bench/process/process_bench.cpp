@@ -320,22 +320,31 @@ void clockUpdates(const std::vector<std::size_t>& updates, std::vector<Figure>& 
   }
 }
 
+struct Latencies {
+  std::vector<double> console;
+  std::vector<double> cat;
+};
+
 // Key to echo in microseconds: a letter typed, its echo awaited, a Backspace to take it away,
-// then a pause of random length so that the keys find the program at every point of its wait.
-std::vector<double> echoLatencies(MeasuredTerminal& terminal, int samples) {
+// on the console and then on cat, key by key in turn so that both meet the host as it is in the
+// same seconds; then a pause of random length so that the keys find the console at every point
+// of its wait.
+Latencies echoLatencies(MeasuredTerminal& console, MeasuredTerminal& cat, int samples) {
   std::mt19937 random(42);
   std::uniform_int_distribution<int> pause(0, 120);
-  std::vector<double> latencies;
+  Latencies latencies;
+  std::size_t lost = 0;
   for (int i = 0; i < samples; ++i) {
-    const double microseconds = terminal.echoMicroseconds(kEchoKey);
-    if (microseconds >= 0) latencies.push_back(microseconds);
-    terminal.type(std::string(1, kBackspace));
-    terminal.bytesUntilQuiet();  // the echo's cell is blank again before the next key
-    terminal.readFor(std::chrono::milliseconds(pause(random)));
+    for (auto [terminal, into] : {std::pair{&console, &latencies.console}, std::pair{&cat, &latencies.cat}}) {
+      const double microseconds = terminal->echoMicroseconds(kEchoKey);
+      if (microseconds >= 0) into->push_back(microseconds);
+      lost += microseconds < 0 ? 1 : 0;
+      terminal->type(std::string(1, kBackspace));
+      terminal->bytesUntilQuiet();  // the echo's cell is blank again before the next key
+    }
+    console.readFor(std::chrono::milliseconds(pause(random)));
   }
-  if (latencies.size() < static_cast<std::size_t>(samples)) {
-    std::printf("%zu key(s) not echoed within a second\n", static_cast<std::size_t>(samples) - latencies.size());
-  }
+  if (lost > 0) std::printf("%zu key(s) not echoed within a second\n", lost);
   return latencies;
 }
 
@@ -347,18 +356,16 @@ std::string latencySummary(const std::vector<double>& latencies) {
   return text;
 }
 
+// The console's figure, with cat's beside it: the floor that the pseudo-terminal and the host's
+// scheduler set under any key-to-screen figure in the same seconds.
 void keyLatency(MeasuredTerminal& console, int samples, const std::string& state, std::vector<Figure>& figures) {
-  const std::vector<double> latencies = echoLatencies(console, samples);
-  std::printf("key to screen, %s: %s\n", state.c_str(), latencySummary(latencies).c_str());
-  figures.push_back({"key to screen, 99th percentile, " + state, percentile(latencies, 0.99) / 1000, "ms", 2});
-}
-
-// The same keys echoed by cat on a pseudo-terminal of its own.
-void latencyFloor(int samples) {
   MeasuredTerminal cat;
   if (!cat.ready()) return;
   cat.readFor(200ms);
-  std::printf("key to echo through cat, the floor on this host: %s\n", latencySummary(echoLatencies(cat, samples)).c_str());
+  const Latencies latencies = echoLatencies(console, cat, samples);
+  std::printf("key to screen, %s: %s\n", state.c_str(), latencySummary(latencies.console).c_str());
+  std::printf("  cat, key by key in turn (the floor): %s\n", latencySummary(latencies.cat).c_str());
+  figures.push_back({"key to screen, 99th percentile, " + state, percentile(latencies.console, 0.99) / 1000, "ms", 2});
 }
 
 void print(const std::vector<Figure>& figures) {
@@ -397,7 +404,6 @@ int main(int argc, char** argv) {
   std::printf("%s on a pseudo-terminal (TERM=%s), --link=sim; CPU over %d s windows, %d keys per latency\n",
               settings.binary.c_str(), settings.term.c_str(), settings.windowSeconds, settings.samples);
   std::printf("load average: %s\n", loadAverage().c_str());
-  latencyFloor(settings.samples);
   MeasuredTerminal console(settings);
   if (!console.ready() || !console.awaitPrompt()) {
     std::fprintf(stderr, "the console did not show its prompt\n");
