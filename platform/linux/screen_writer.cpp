@@ -50,6 +50,10 @@ char32_t glyphAt(const VideoMemory& video, int row, int column) {
   return kCp866ToUnicode[video.bytes[offsetOf(row, column)]];
 }
 
+bool blankIn(const VideoMemory& video, int row, int column, uint8_t attribute) {
+  return glyphAt(video, row, column) == U' ' && video.bytes[offsetOf(row, column) + 1] == attribute;
+}
+
 }  // namespace
 
 TerminalDescription TerminalDescription::ofCurrentTerminal() {
@@ -154,15 +158,12 @@ bool ScreenWriter::changed(const VideoMemory& video, int row, int column) const 
 // The first column of the row's trailing blanks in one attribute, when clearing them to the
 // end of the line costs less than writing those that changed; else kScreenColumns.
 int ScreenWriter::clearableTail(const VideoMemory& video, int row) const {
-  if (description_.clearToLineEnd.empty() || !description_.hasColours() || !description_.backColourErase ||
-      row == rowWithText_) {
+  if (description_.clearToLineEnd.empty() || !description_.erasesInBackground() || row == rowWithText_) {
     return kScreenColumns;
   }
   const uint8_t attribute = video.bytes[offsetOf(row, kScreenColumns - 1) + 1];
   int tail = kScreenColumns;
-  while (tail > 0 && glyphAt(video, row, tail - 1) == U' ' && video.bytes[offsetOf(row, tail - 1) + 1] == attribute) {
-    --tail;
-  }
+  while (tail > 0 && blankIn(video, row, tail - 1, attribute)) --tail;
   std::size_t changedBlanks = 0;
   for (int column = tail; column < kScreenColumns; ++column) changedBlanks += changed(video, row, column) ? 1 : 0;
   return changedBlanks > description_.clearToLineEnd.size() ? tail : kScreenColumns;
@@ -171,13 +172,11 @@ int ScreenWriter::clearableTail(const VideoMemory& video, int row) const {
 // How many blanks in one attribute from column on (before end) erasing them in place takes,
 // when that and the move past them cost less than writing them; else 0.
 int ScreenWriter::erasableRun(const VideoMemory& video, int row, int column, int end) const {
-  if (description_.eraseCharacters.empty() || !description_.hasColours() || !description_.backColourErase) return 0;
+  if (description_.eraseCharacters.empty() || !description_.erasesInBackground()) return 0;
   const uint8_t attribute = video.bytes[offsetOf(row, column) + 1];
   int run = 0;
-  while (column + run < end && glyphAt(video, row, column + run) == U' ' &&
-         video.bytes[offsetOf(row, column + run) + 1] == attribute) {
-    ++run;
-  }
+  while (column + run < end && blankIn(video, row, column + run, attribute)) ++run;
+  if (run == 0) return 0;
   const std::size_t cost =
       parameterized(description_.eraseCharacters, run).size() + parameterized(description_.cursorRightBy, run).size();
   return static_cast<std::size_t>(run) > cost ? run : 0;

@@ -44,6 +44,8 @@ struct TerminalDescription {
   static TerminalDescription ofCurrentTerminal();
   bool hasColours() const { return colours >= 8 && !foreground.empty() && !background.empty(); }
   bool hasSixteenColours() const { return hasColours() && colours >= 16; }
+  // Erasing leaves the cells in the background set, so it can stand for writing blanks.
+  bool erasesInBackground() const { return hasColours() && backColourErase; }
 };
 
 class ScreenWriter {
