@@ -22,15 +22,25 @@
 #include "platform/linux/terminal_frontend.h"
 #include "platform/linux/utf8_locale.h"
 #include "platform/linux/wall_clock.h"
+#include "platform/linux/web_server.h"
+#include "platform/linux/web_token.h"
 #include "platform/script_keyboard.h"
 #include "platform/script_recorder.h"
 #include "platform/session_log.h"
+#include "platform/web_keyboard.h"
 #include "programs/upper_layers.h"
 #include "sim/simulator.h"
 
 namespace {
 
 using namespace velzor;
+
+// The web console (--web): what the console and the server share, and the server.
+struct WebConsole {
+  WebChannel channel;
+  std::unique_ptr<WebServer> server;
+  std::string url;  // without the token, which no log holds
+};
 
 // The services that are the same in both modes.
 struct HostServices {
@@ -43,6 +53,7 @@ struct HostServices {
   HostPortSystem portSystem;
   TermiosSerialPorts serial;
   sim::Simulator* simulator = nullptr;  // set when --link=sim made one
+  std::unique_ptr<WebConsole> web;      // set when --web started one
 };
 
 // Names and texts from the command line or a file are shown so that none of their bytes acts on the terminal.
@@ -60,6 +71,40 @@ std::unique_ptr<PortIo> openLink(const Options& options, HostServices& host, Clo
   });
   if (!choice.port) fail("--link=" + options.link + ": " + choice.error);
   return std::move(choice.port);
+}
+
+// The token the viewers must present with --web-keys; "" after reporting why there is none.
+std::string webToken(const Options& options) {
+  std::string error;
+  if (options.webTokenFile.empty()) {
+    const std::string token = randomWebToken(error);
+    if (token.empty()) fail("--web-keys: " + error);
+    return token;
+  }
+  const std::string token = webTokenFromFile(options.webTokenFile, error);
+  if (token.empty()) fail("--web-token-file=" + options.webTokenFile + ": " + error);
+  return token;
+}
+
+// Starts the web console before the terminal is taken, so that a port in use ends the run
+// with its message on a terminal as it was; prints the address (with the token) on standard
+// error. False after reporting why it could not start.
+bool startWebConsole(const Options& options, HostServices& host) {
+  if (!options.web) return true;
+  WebSettings settings{options.webAddress, options.webPort, options.webKeys, {}, options.webViewers};
+  if (options.webKeys && (settings.token = webToken(options)).empty()) return false;
+  auto web = std::make_unique<WebConsole>();
+  std::string error;
+  web->server = WebServer::start(settings, web->channel, error);
+  if (!web->server) {
+    fail("--web=" + options.webAddress + ":" + std::to_string(options.webPort) + ": " + error);
+    return false;
+  }
+  web->url = "http://" + web->server->boundAddress() + "/";
+  std::cerr << "velzor: the web console is at " << web->url << (options.webKeys ? "#token=" + settings.token : "")
+            << (options.webKeys ? " (keys allowed)" : " (read-only)") << std::endl;
+  host.web = std::move(web);
+  return true;
 }
 
 // The session log and the recorded session, when the options ask for them.
@@ -141,17 +186,25 @@ int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& ke
   SessionFiles files;
   if (!openSessionFiles(options, files)) return kExitBadUsage;
   Keyboard* used = &keyboard;
+  std::optional<SessionLog> log;
+  std::optional<WebKeyboard> web;
+  if (host.web) {
+    web.emplace(*used, host.video, host.web->channel, [&log](std::string_view line) {
+      if (log) log->note("web", line);
+    });
+    used = &*web;
+  }
   std::optional<RecordingKeyboard> recording;
   if (files.record) {
     files.record->write(recordingHeader(options, stamp()));
     recording.emplace(*used, clock, [&files](std::string_view text) { files.record->write(text); });
     used = &*recording;
   }
-  std::optional<SessionLog> log;
   std::optional<LoggedKeyboard> logged;
   if (files.log) {
     log.emplace(host.video, stamp, [&files](std::string_view line) { files.log->write(line); });
     log->note("begins", std::string(kVersionText) + " " + sessionOptions(options));
+    if (host.web) log->note("web", "serving " + host.web->url + (options.webKeys ? " (keys allowed)" : " (read-only)"));
     logged.emplace(*used, *log);
     used = &*logged;
   }
@@ -186,7 +239,7 @@ int runScriptMode(const Options& options, HostServices& host) {
   }
   VirtualClock clock;
   auto port = openLink(options, host, clock, true);
-  if (!port) return kExitBadUsage;
+  if (!port || !startWebConsole(options, host)) return kExitBadUsage;
   const SimulatorCommand simulate = [&host](std::string_view command) {
     return host.simulator != nullptr ? host.simulator->command(command) : std::string("no simulator");
   };
@@ -198,10 +251,11 @@ int runInteractive(const Options& options, HostServices& host) {
   if (!selectUtf8Locale()) return fail("no UTF-8 locale can be selected, and the terminal is written in UTF-8");
   WallClock clock;
   auto port = openLink(options, host, clock, false);
-  if (!port) return kExitBadUsage;
+  if (!port || !startWebConsole(options, host)) return kExitBadUsage;
   std::string error;
   auto terminal = TerminalFrontend::start(host.video, error);
   if (!terminal) return fail(error);
+  if (host.web) terminal->wakeOn(host.web->server->keysQueuedDescriptor());
   host.console.onBell([&terminal] { terminal->ringBell(); });
   host.commands.onOutput([&terminal] { terminal->draw(); });
   host.commands.onInterrupt([&terminal] { return terminal->commandInterrupt(); });

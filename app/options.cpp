@@ -8,7 +8,7 @@ namespace velzor {
 
 namespace {
 
-enum class OptionKind { Link, Drive, Serial, Script, Log, Record, Help, Version };
+enum class OptionKind { Link, Drive, Serial, Script, Log, Record, Web, WebKeys, WebTokenFile, WebViewers, Help, Version };
 
 struct OptionRow {
   std::string_view name;
@@ -16,13 +16,17 @@ struct OptionRow {
   bool takesValue;
 };
 
-constexpr std::array<OptionRow, 8> kOptionTable = {{
+constexpr std::array<OptionRow, 12> kOptionTable = {{
     {"--link", OptionKind::Link, true},
     {"--drive", OptionKind::Drive, true},
     {"--serial", OptionKind::Serial, true},
     {"--script", OptionKind::Script, true},
     {"--log", OptionKind::Log, true},
     {"--record", OptionKind::Record, true},
+    {"--web", OptionKind::Web, true},
+    {"--web-keys", OptionKind::WebKeys, false},
+    {"--web-token-file", OptionKind::WebTokenFile, true},
+    {"--web-viewers", OptionKind::WebViewers, true},
     {"--help", OptionKind::Help, false},
     {"--version", OptionKind::Version, false},
 }};
@@ -63,6 +67,44 @@ std::string applySerial(std::string_view value, Options& options) {
   return {};
 }
 
+// The most viewers --web-viewers may allow.
+constexpr int kMostWebViewers = 128;
+
+// A decimal number from 0 to most; false for anything else.
+bool readBoundedNumber(std::string_view text, int most, int& value) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  value = std::stoi(std::string(text));
+  return value <= most;
+}
+
+// [ADDR:]PORT, an IPv6 address in brackets: [::1]:8080.
+std::string applyWeb(std::string_view value, Options& options) {
+  std::string_view port = value;
+  const std::size_t colon = value.rfind(':');
+  if (colon != std::string_view::npos) {
+    std::string_view address = value.substr(0, colon);
+    port = value.substr(colon + 1);
+    const bool bracketed = address.size() > 2 && address.front() == '[' && address.back() == ']';
+    if (bracketed) address = address.substr(1, address.size() - 2);
+    if (address.empty() || (!bracketed && address.find(':') != std::string_view::npos)) {
+      return "expected [ADDR:]PORT (an IPv6 address in brackets: [::1]:8080)";
+    }
+    options.webAddress = std::string(address);
+  }
+  int number = 0;
+  if (!readBoundedNumber(port, 65535, number)) return "expected [ADDR:]PORT with PORT 0-65535 (0: a free port)";
+  options.webPort = static_cast<uint16_t>(number);
+  options.web = true;
+  return {};
+}
+
+std::string applyWebViewers(std::string_view value, Options& options) {
+  if (!readBoundedNumber(value, kMostWebViewers, options.webViewers) || options.webViewers < 1) {
+    return "expected a number of viewers from 1 to " + std::to_string(kMostWebViewers);
+  }
+  return {};
+}
+
 std::string applyOption(const OptionRow& row, std::string_view value, Options& options) {
   switch (row.kind) {
     case OptionKind::Link: options.link = std::string(value); return {};
@@ -71,6 +113,10 @@ std::string applyOption(const OptionRow& row, std::string_view value, Options& o
     case OptionKind::Script: options.script = std::string(value); return {};
     case OptionKind::Log: options.log = std::string(value); return {};
     case OptionKind::Record: options.record = std::string(value); return {};
+    case OptionKind::Web: return applyWeb(value, options);
+    case OptionKind::WebKeys: options.webKeys = true; return {};
+    case OptionKind::WebTokenFile: options.webTokenFile = std::string(value); return {};
+    case OptionKind::WebViewers: return applyWebViewers(value, options);
     case OptionKind::Help: options.help = true; return {};
     case OptionKind::Version: options.version = true; return {};
   }
@@ -88,6 +134,20 @@ std::string parseOne(std::string_view argument, Options& options) {
   return applyOption(*row, hasValue ? argument.substr(equals + 1) : std::string_view(), options);
 }
 
+// The web console's other options mean nothing without --web, the token's file nothing without --web-keys.
+std::string webOptionsProblem(int argc, const char* const* argv, const Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const std::string_view name = argument.substr(0, argument.find('='));
+    const bool needsWeb = name.starts_with("--web-") && !options.web;
+    const bool needsKeys = name == "--web-token-file" && !options.webKeys;
+    if (needsWeb || needsKeys) {
+      return "velzor: " + std::string(argument) + ": needs " + (needsWeb ? "--web=[ADDR:]PORT" : "--web-keys") + " (see --help)";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 OptionsResult parseOptions(int argc, const char* const* argv) {
@@ -96,9 +156,10 @@ OptionsResult parseOptions(int argc, const char* const* argv) {
     const std::string problem = parseOne(argv[i], result.options);
     if (!problem.empty()) {
       result.error = "velzor: " + std::string(argv[i]) + ": " + problem + " (see --help)";
-      break;
+      return result;
     }
   }
+  result.error = webOptionsProblem(argc, argv, result.options);
   return result;
 }
 
@@ -111,6 +172,11 @@ std::string usageText() {
          "  --script=FILE       run headless from a script ('-' = standard input)\n"
          "  --log=FILE          append a time-stamped log of the session: lines typed, messages\n"
          "  --record=FILE       write the session as a script that --script replays\n"
+         "  --web=[ADDR:]PORT   serve the live screen to browsers on ADDR (default 127.0.0.1),\n"
+         "                      /screen.txt, /screen.json and POST /keys to scripts (0: a free port)\n"
+         "  --web-keys          let viewers and scripts with the token type (default: read-only)\n"
+         "  --web-token-file=FILE  the token is FILE's first line (only its owner may read it)\n"
+         "  --web-viewers=N     the most viewers at once (default 16)\n"
          "  --help              this text\n"
          "  --version           the version\n"
          "Without --script the console runs on this terminal, which needs at least 80 x 25\n"

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/web_server.h"
 #include "platform/serial_ports.h"
 
 namespace velzor {
@@ -21,6 +22,12 @@ struct Options {
   std::string script;  // empty: interactive; "-": standard input
   std::string log;     // --log: the session log, appended to; empty: none
   std::string record;  // --record: the session written as a script; empty: none
+  bool web = false;    // --web=[ADDR:]PORT: the web console, on webAddress and webPort
+  std::string webAddress = "127.0.0.1";
+  uint16_t webPort = 0;
+  bool webKeys = false;       // --web-keys: viewers with the token may type
+  std::string webTokenFile;   // --web-token-file: the token's file; empty: a random token
+  int webViewers = kDefaultWebViewers;
   bool help = false;
   bool version = false;
 };

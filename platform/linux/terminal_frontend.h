@@ -38,6 +38,9 @@ class TerminalFrontend : public Keyboard {
   bool keyWaitingAtFullSpeed() override;
   uint16_t takeKey() override;
   void ringBell();
+  // A descriptor that becomes readable when keys come from elsewhere (the web console's): a
+  // wait for the terminal's keys ends then, so the keyboard that wraps the frontend offers them.
+  void wakeOn(int descriptor) { wakeDescriptor_ = descriptor; }
   // Sends the cells that changed and the cursor to the terminal; false when nothing had changed
   // and nothing was sent.
   bool draw();
@@ -55,6 +58,7 @@ class TerminalFrontend : public Keyboard {
 
   explicit TerminalFrontend(const VideoMemory& video);
   void readInput(int timeoutMilliseconds);
+  int waitForInput(int timeoutMilliseconds);
   bool takeInterrupts();
   void handleKey(TerminalKey key);
   void drawLayoutIndicator(std::string& out);
@@ -68,6 +72,7 @@ class TerminalFrontend : public Keyboard {
   bool tooSmall_ = false;
   bool cyrillic_ = false;
   TerminalKeyCodes codes_{};
+  int wakeDescriptor_ = -1;
   std::chrono::steady_clock::time_point lastLook_{};  // of keyWaitingAtFullSpeed
 };
 
