@@ -86,12 +86,12 @@ TEST(BrowserKeys, EveryKeyOfTheConsoleArrivesAsItsWord) {
 // The browser and the terminal give one word for one key: each typed character, in both layouts.
 TEST(BrowserKeys, ACharacterGivesTheTerminalsWord) {
   constexpr TerminalKeyCodes kNoCodes{};
-  for (const std::string typed : {"a", "Z", "7", "!", "{", " ", "~", "й", "Ж", "ё", "№"}) {
+  for (const std::string_view typed : {"a", "Z", "7", "!", "{", " ", "~", "й", "Ж", "ё", "№"}) {
     for (const bool cyrillic : {false, true}) {
       std::size_t i = 0;
       const char32_t c = decodeUtf8(typed, i);
-      SCOPED_TRACE(typed + (cyrillic ? " РУС" : " ЛАТ"));
-      EXPECT_EQ(translateBrowserKey({typed, ""}, cyrillic),
+      SCOPED_TRACE(std::string(typed) + (cyrillic ? " РУС" : " ЛАТ"));
+      EXPECT_EQ(translateBrowserKey({std::string(typed), ""}, cyrillic),
                 translateTerminalKey({false, static_cast<int>(c), false}, cyrillic, kNoCodes));
     }
   }
