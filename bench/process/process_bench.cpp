@@ -3,9 +3,13 @@
 // with the machine halted and running (from /proc/PID/stat over a fixed window), bytes to the
 // terminal per update of k cells (keys typed at once, frames shown by their keys, a directive's
 // Enter, the clock's tick), and the time from a key to its echo, beside the same time for cat on
-// this host. Each figure is printed beside its budget.
+// this host; then the same idle figures with --web, no viewer and one, and what that viewer is
+// sent for the clock's tick. Each figure is printed beside its budget.
 //
 //   velzor_bench_process [--binary=PATH] [--window=SECONDS] [--samples=N] [--term=TERM]
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -13,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -94,8 +99,12 @@ double percentile(std::vector<double> values, double fraction) {
 // A program on a pseudo-terminal of 82 x 27 cells; the bytes it sends are read as they come.
 class MeasuredTerminal {
  public:
-  // The console on the simulator.
-  explicit MeasuredTerminal(const Settings& settings) { terminal_.run(settings.term, {settings.binary, "--link=sim"}); }
+  // The console on the simulator, with the options given.
+  explicit MeasuredTerminal(const Settings& settings, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> arguments = {settings.binary, "--link=sim"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    terminal_.run(settings.term, arguments);
+  }
   // A program that echoes every byte at once in raw mode: the floor that the pseudo-terminal and
   // the host's scheduler set under any key-to-screen figure.
   MeasuredTerminal() {
@@ -118,6 +127,9 @@ class MeasuredTerminal {
   }
   pid_t pid() const { return terminal_.child(); }
   std::size_t sent() const { return terminal_.output().size(); }
+  const std::string& output() const { return terminal_.output(); }
+  // Called in every pass of readFor: a web viewer read beside the terminal.
+  std::function<void()> alsoRead;
 
   void type(std::string_view keys) { terminal_.type(keys); }
 
@@ -128,6 +140,7 @@ class MeasuredTerminal {
     while (Clock::now() < end) {
       const std::size_t before = sent();
       terminal_.drain(10);
+      if (alsoRead) alsoRead();
       if (sent() != before) arrivals.emplace_back(Clock::now(), sent() - before);
     }
     return arrivals;
@@ -368,6 +381,98 @@ void keyLatency(MeasuredTerminal& console, int samples, const std::string& state
   figures.push_back({"key to screen, 99th percentile, " + state, percentile(latencies.console, 0.99) / 1000, "ms", 2});
 }
 
+// A viewer of the web console on a plain socket: the size on the wire of each WebSocket frame it
+// is sent, head included.
+class WebViewer {
+ public:
+  explicit WebViewer(uint16_t port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+    const std::string request = "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+    connected_ = send(fd_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+  }
+  ~WebViewer() { close(fd_); }
+  WebViewer(const WebViewer&) = delete;
+  WebViewer& operator=(const WebViewer&) = delete;
+
+  bool connected() const { return connected_; }
+  // Takes what has come without waiting, and notes each whole frame's size.
+  void drain() {
+    char buffer[65536];
+    for (ssize_t n; (n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) pending_.append(buffer, static_cast<std::size_t>(n));
+    if (!upgraded_) {
+      const std::size_t head = pending_.find("\r\n\r\n");
+      if (head == std::string::npos) return;
+      pending_.erase(0, head + 4);
+      upgraded_ = true;
+    }
+    while (pending_.size() >= 2) {
+      std::size_t length = static_cast<uint8_t>(pending_[1]) & 0x7F;
+      std::size_t head = 2;
+      if (length == 126) {
+        if (pending_.size() < 4) return;
+        length = static_cast<std::size_t>(static_cast<uint8_t>(pending_[2]) << 8 | static_cast<uint8_t>(pending_[3]));
+        head = 4;
+      }
+      if (pending_.size() < head + length) return;
+      frames.push_back(head + length);
+      pending_.erase(0, head + length);
+    }
+  }
+
+  std::vector<std::size_t> frames;
+
+ private:
+  int fd_;
+  bool connected_ = false;
+  bool upgraded_ = false;
+  std::string pending_;
+};
+
+// The port the console printed for its web console, or 0.
+uint16_t webPort(const std::string& output) {
+  constexpr std::string_view kAt = "http://127.0.0.1:";
+  const std::size_t at = output.find(kAt);
+  return at == std::string::npos ? 0 : static_cast<uint16_t>(std::stoi(output.substr(at + kAt.size(), 5)));
+}
+
+// The console with --web: idle with nobody connected and with one viewer, beside the figures
+// without it; and what one viewer is sent on the wire for the clock's tick of one cell.
+void webFigures(const Settings& settings, double haltedWithout, double runningWithout, std::vector<Figure>& figures) {
+  MeasuredTerminal console(settings, {"--web=127.0.0.1:0"});
+  if (!console.ready() || !console.awaitPrompt() || webPort(console.output()) == 0) {
+    std::fprintf(stderr, "the console with --web did not show its prompt and address\n");
+    return;
+  }
+  std::vector<std::size_t> updates;
+  figures.push_back({"host CPU idle, halted, --web, no viewer", idleCpuPercent(console, settings.windowSeconds, updates), "%",
+                     haltedWithout + 0.1});
+  WebViewer viewer(webPort(console.output()));
+  if (!viewer.connected()) return;
+  console.alsoRead = [&viewer] { viewer.drain(); };
+  figures.push_back({"host CPU idle, halted, --web, one viewer", idleCpuPercent(console, settings.windowSeconds, updates), "%",
+                     haltedWithout + 0.1});
+  console.type(kStart);
+  const std::size_t before = viewer.frames.size();
+  figures.push_back({"host CPU idle, running, --web, one viewer", idleCpuPercent(console, settings.windowSeconds, updates),
+                     "%", runningWithout + 0.1});
+  std::map<std::size_t, int> counts;
+  for (std::size_t i = before; i < viewer.frames.size(); ++i) ++counts[viewer.frames[i]];
+  const auto commonest = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (commonest != counts.end()) {
+    std::printf("viewer's frames while running: %zu, the commonest %zu bytes (%d x)\n", viewer.frames.size() - before,
+                commonest->first, commonest->second);
+    figures.push_back({"bytes on the wire for a viewer's clock tick of 1 cell", static_cast<double>(commonest->first), "B", 64});
+  }
+  console.alsoRead = nullptr;
+  console.end();
+}
+
 void print(const std::vector<Figure>& figures) {
   std::printf("%-52s %10s       %10s\n", "measure", "figure", "budget");
   for (const Figure& f : figures) {
@@ -412,18 +517,19 @@ int main(int argc, char** argv) {
   std::vector<Figure> figures;
   std::vector<std::size_t> updates;
   // The simulated machine is halted when the console starts.
-  figures.push_back({"host CPU idle at the prompt, machine halted", idleCpuPercent(console, settings.windowSeconds, updates),
-                     "%", 0.3});
+  const double halted = idleCpuPercent(console, settings.windowSeconds, updates);
+  figures.push_back({"host CPU idle at the prompt, machine halted", halted, "%", 0.3});
   std::printf("updates while halted: %zu\n", updates.size());
   typedUpdates(console, figures);
   keyUpdates(console, settings, figures);
   keyLatency(console, settings.samples, "halted", figures);
   console.type(kStart);
-  figures.push_back({"host CPU idle at the prompt, machine running", idleCpuPercent(console, settings.windowSeconds, updates),
-                     "%", 0.5});
+  const double running = idleCpuPercent(console, settings.windowSeconds, updates);
+  figures.push_back({"host CPU idle at the prompt, machine running", running, "%", 0.5});
   clockUpdates(updates, figures);
   keyLatency(console, settings.samples, "running", figures);
   console.end();
+  webFigures(settings, halted, running, figures);
   print(figures);
   return 0;
 }
