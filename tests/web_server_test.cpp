@@ -245,6 +245,58 @@ TEST_F(WebServerTest, AViewerWithTheTokenInFragmentsIsSentTheScreen) {
   EXPECT_EQ(hello.substr(2), "{\"m\":\"keys\"}");
 }
 
+// The first word the viewers' keys queued, once it has come.
+uint16_t firstKey(WebKeyQueue& keys) {
+  for (int tries = 0; keys.empty() && tries < 5000; ++tries) usleep(1000);
+  return keys.take();
+}
+
+TEST_F(WebServerTest, AViewersKeysReachTheQueueAndF12SwitchesItsOwnLayout) {
+  start(true);
+  Client viewer(port);
+  viewer.send(upgradeRequest(port, ""));
+  ASSERT_EQ(statusOf(viewer.readHead()), 101);
+  viewer.send(maskedFrame(0x81, "{\"token\":\"" + std::string(kToken) + "\"}"));
+  viewer.send(maskedFrame(0x81, R"({"key":"r","code":"KeyR"})"));
+  EXPECT_EQ(firstKey(channel_.keys), 0x1372);
+  viewer.send(maskedFrame(0x81, R"({"key":"F12","code":"F12"})"));
+  viewer.send(maskedFrame(0x81, R"({"key":"r","code":"KeyR"})"));
+  EXPECT_EQ(firstKey(channel_.keys), 0x13AA) << "r types к in the viewer's Cyrillic layout";
+  std::string sent;
+  while (sent.find("РУС") == std::string::npos && sent.size() < 100000) {
+    const std::string more = viewer.readSome(4096);
+    if (more.empty()) break;
+    sent += more;
+  }
+  EXPECT_NE(sent.find(R"({"l":"РУС"})"), std::string::npos) << "the viewer is told its layout";
+  Client other(port);
+  other.send(upgradeRequest(port, ""));
+  ASSERT_EQ(statusOf(other.readHead()), 101);
+  other.send(maskedFrame(0x81, "{\"token\":\"" + std::string(kToken) + "\"}"));
+  other.send(maskedFrame(0x81, R"({"key":"r","code":"KeyR"})"));
+  EXPECT_EQ(firstKey(channel_.keys), 0x1372) << "another viewer keeps its own Latin layout";
+}
+
+TEST_F(WebServerTest, AReadOnlyConsoleTakesNoKeysFromViewers) {
+  start(false);
+  Client viewer(port);
+  viewer.send(upgradeRequest(port, ""));
+  ASSERT_EQ(statusOf(viewer.readHead()), 101);
+  viewer.send(maskedFrame(0x81, R"({"token":"anything"})"));
+  viewer.send(maskedFrame(0x81, R"({"key":"r","code":"KeyR"})"));
+  // The server reads a viewer's frames in order: its answer to the ping comes after the key.
+  viewer.send(maskedFrame(0x89, "after"));
+  std::string sent;
+  while (sent.find("\x8A\x05" "after") == std::string::npos && sent.size() < 100000) {
+    const std::string more = viewer.readSome(4096);
+    if (more.empty()) break;
+    sent += more;
+  }
+  EXPECT_TRUE(sent.starts_with(std::string("\x81\x11") + R"({"m":"read-only"})")) << sent.substr(0, 20);
+  EXPECT_NE(sent.find("\x8A\x05" "after"), std::string::npos) << "the ping was answered";
+  EXPECT_TRUE(channel_.keys.empty());
+}
+
 TEST_F(WebServerTest, AWrongTokenClosesTheViewerAndIsLogged) {
   start(true);
   Client viewer(port);

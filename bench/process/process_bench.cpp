@@ -420,6 +420,7 @@ class WebViewer {
         head = 4;
       }
       if (pending_.size() < head + length) return;
+      if ((pending_[0] & 0x0F) == kPing) pong(pending_.substr(head, length));
       frames.push_back(head + length);
       pending_.erase(0, head + length);
     }
@@ -428,6 +429,15 @@ class WebViewer {
   std::vector<std::size_t> frames;
 
  private:
+  static constexpr char kPing = 0x9;
+  // The answer to the server's ping, masked (with a mask of zeros) as a client's frames are; a
+  // viewer that answers none is dropped after 30 s.
+  void pong(const std::string& payload) {
+    std::string frame = {'\x8A', static_cast<char>(0x80 | payload.size()), 0, 0, 0, 0};
+    frame += payload;
+    send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL);
+  }
+
   int fd_;
   bool connected_ = false;
   bool upgraded_ = false;
