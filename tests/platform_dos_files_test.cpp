@@ -356,11 +356,13 @@ bool becomeNobody(const Nobody& nobody) {
   return ::setgroups(0, nullptr) == 0 && ::setgid(nobody.gid) == 0 && ::setuid(nobody.uid) == 0;
 }
 
-// As an unprivileged user: a file it may not write is refused as truncating it would be, and
-// nothing changes; one it may write but does not own is written in place, keeping its owner.
+// As an unprivileged user (nobody, where the tests run as the superuser; else the user itself,
+// without the files of another owner): a file it may not write is refused as truncating it would
+// be, and nothing changes; one it may write but does not own is written in place, keeping its owner.
 TEST_F(DosFilesTest, SaveOverAFileTheUserMayNotWriteIsRefused) {
-  Nobody nobody{};
-  if (::geteuid() != 0 || !findNobody(nobody)) GTEST_SKIP() << "needs the superuser to make files of two owners";
+  const bool superuser = ::geteuid() == 0;
+  Nobody nobody{::getuid(), ::getgid()};
+  if (superuser && !findNobody(nobody)) GTEST_SKIP() << "no unprivileged user to become";
   struct Case {
     const char* name;
     bool nobodysFile;
@@ -380,7 +382,10 @@ TEST_F(DosFilesTest, SaveOverAFileTheUserMayNotWriteIsRefused) {
   fs::create_directories(directory);
   fs::permissions(root, perms::owner_all | perms::others_exec);
   ASSERT_EQ(::chown(directory.c_str(), nobody.uid, nobody.gid), 0);
+  std::size_t made = 0;
   for (const auto& c : cases) {
+    if (!superuser && !c.nobodysFile) continue;
+    ++made;
     const fs::path file = directory / c.name;
     put(file, "old");
     if (c.nobodysFile) {
@@ -390,8 +395,10 @@ TEST_F(DosFilesTest, SaveOverAFileTheUserMayNotWriteIsRefused) {
     struct stat before {};
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     const std::string dosName = "E:\\nobodys\\" + std::string(c.name);  // as it is: nobody may not list root
-    EXPECT_EQ(inChild([&] { return becomeNobody(nobody) ? saved(files, dosName, "new") : "cannot become nobody"; }), c.result)
-        << c.name;
+    const auto save = [&]() -> std::string {
+      return !superuser || becomeNobody(nobody) ? saved(files, dosName, "new") : "cannot become nobody";
+    };
+    EXPECT_EQ(inChild(save), c.result) << c.name;
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(listing(directory).at(c.name), c.contents) << c.name;
@@ -399,7 +406,7 @@ TEST_F(DosFilesTest, SaveOverAFileTheUserMayNotWriteIsRefused) {
     EXPECT_EQ(after.st_uid, before.st_uid) << c.name << ": the owner is kept";
     EXPECT_EQ(after.st_mode, before.st_mode) << c.name << ": the mode is kept";
   }
-  EXPECT_EQ(listing(directory).size(), std::size(cases)) << "no temporary file is left";
+  EXPECT_EQ(listing(directory).size(), made) << "no temporary file is left";
 }
 
 // The superuser may set any owner: the replacement keeps the old file's owner, group and mode.
