@@ -7,9 +7,12 @@ every second of the clock.
 
 usage: stalled_viewer_test.py VELZOR IMAGES [SECONDS]"""
 
+import fcntl
 import os
 import re
+import struct
 import sys
+import termios
 import tempfile
 import threading
 import time
@@ -19,6 +22,10 @@ from web_console import Console, ScreenModel, WebSocket, eventually  # noqa: E40
 
 VIEWERS = 16
 MOST_GROWTH_KILOBYTES = 1024
+# What the stalled viewer may be sent beyond what its connection held when it stopped reading
+# (the message under way and the whole screen before it): the update to the latest screen. The
+# clock's ticks it missed would be far more (ten a second, 23 bytes each).
+MOST_BYTES_TO_CATCH_UP = 1024
 CLOCK = re.compile(r"(\d+):(\d\d):(\d\d)\.\d")
 
 
@@ -47,6 +54,22 @@ class ReadingViewer(threading.Thread):
                 self.failure = failure
 
 
+def send_queue(local_port, remote_port):
+    """The bytes the host holds unsent or unacknowledged on the TCP connection between the two
+    ports of 127.0.0.1 (/proc/net/tcp), or -1 when there is none."""
+    with open("/proc/net/tcp") as table:
+        for line in table.readlines()[1:]:
+            fields = line.split()
+            local, remote = fields[1], fields[2]
+            if local.endswith(f":{local_port:04X}") and remote.endswith(f":{remote_port:04X}"):
+                return int(fields[4].split(":")[0], 16)
+    return -1
+
+
+def bytes_waiting(sock):
+    return struct.unpack("i", fcntl.ioctl(sock.fileno(), termios.FIONREAD, b"\0\0\0\0"))[0]
+
+
 def run(velzor, images, duration):
     with tempfile.TemporaryDirectory(prefix="velzor-stall-") as workdir:
         console = Console(velzor, [f"--drive=E={images}"], workdir)
@@ -67,6 +90,16 @@ def run(velzor, images, duration):
                 stalled.send_frame(0x9, b"still here")
                 time.sleep(min(5, max(0, end - time.monotonic())))
             after = console.resident_kilobytes()
+            unsent = send_queue(console.port, stalled.sock.getsockname()[1])
+            waiting = bytes_waiting(stalled.sock)
+            held = waiting + unsent + len(stalled.pending)
+            print(f"the stalled viewer: {waiting} bytes wait in its socket, {unsent} in the console's")
+            # Once it reads again it is sent the latest screen, not every one it missed.
+            model = ScreenModel()
+            clock_now = console.screen_text()[24][68:].strip()
+            eventually("the stalled viewer catches up", lambda: model.apply(stalled.receive_json()) or
+                       model.row(24)[68:].strip() >= clock_now)
+            caught_up_after = stalled.received_bytes
             for reader in readers:
                 reader.running = False
                 reader.socket.close()
@@ -76,6 +109,10 @@ def run(velzor, images, duration):
     growth = after - before
     print(f"resident memory {before} kB before, {after} kB after {duration} s: {growth:+d} kB")
     assert growth < MOST_GROWTH_KILOBYTES, f"the console grew by {growth} kB with a stalled viewer"
+    assert unsent > 0, "the stalled viewer's connection never filled: the console was never held back"
+    print(f"the stalled viewer caught up after {caught_up_after} bytes in all")
+    assert caught_up_after <= held + MOST_BYTES_TO_CATCH_UP, \
+        f"the stalled viewer was sent {caught_up_after - held} bytes beyond what it held: more than the latest screen"
     for number, reader in enumerate(readers):
         assert reader.failure is None, f"viewer {number}: {reader.failure}"
         first, last = min(reader.seconds), max(reader.seconds)

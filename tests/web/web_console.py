@@ -55,6 +55,7 @@ class WebSocket:
         lines += [f"{name}: {value}" for name, value in (headers or {}).items()]
         self.sock.sendall(("\r\n".join(lines) + "\r\n\r\n").encode())
         self.pending = b""
+        self.received_bytes = 0  # the messages' frames, heads of up to 125 bytes counted as 2
         while b"\r\n\r\n" not in self.pending:
             chunk = self.sock.recv(4096)
             if not chunk:
@@ -90,7 +91,7 @@ class WebSocket:
         return data
 
     def receive(self):
-        """The next message's opcode and payload; pings are answered on the way."""
+        """The next message's opcode and payload; pings are answered on the way, pongs skipped."""
         while True:
             first, second = self._read(2)
             length = second & 0x7F
@@ -103,6 +104,9 @@ class WebSocket:
             if opcode == 0x9:
                 self.send_frame(0xA, payload)
                 continue
+            if opcode == 0xA:
+                continue
+            self.received_bytes += 2 + length
             return opcode, payload
 
     def receive_json(self):
