@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -385,7 +386,9 @@ void keyLatency(MeasuredTerminal& console, int samples, const std::string& state
 // is sent, head included.
 class WebViewer {
  public:
-  explicit WebViewer(uint16_t port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+  // receiveBuffer: the socket's, set before it connects (0: the host's default).
+  explicit WebViewer(uint16_t port, int receiveBuffer = 0) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    if (receiveBuffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -479,6 +482,16 @@ void webFigures(const Settings& settings, double haltedWithout, double runningWi
                 commonest->first, commonest->second);
     figures.push_back({"bytes on the wire for a viewer's clock tick of 1 cell", static_cast<double>(commonest->first), "B", 64});
   }
+  // The terminal's key to screen beside 15 viewers that read and one that never does.
+  std::vector<std::unique_ptr<WebViewer>> viewers;
+  for (int i = 0; i < 14; ++i) viewers.push_back(std::make_unique<WebViewer>(webPort(console.output())));
+  const WebViewer stalled(webPort(console.output()), 1024);
+  console.alsoRead = [&] {
+    viewer.drain();
+    for (const auto& v : viewers) v->drain();
+  };
+  console.readFor(kSettle);
+  keyLatency(console, settings.samples, "running, --web, 16 viewers, one stalled", figures);
   console.alsoRead = nullptr;
   console.end();
 }

@@ -38,6 +38,10 @@ constexpr std::size_t kLongestBody = 64 * 1024;
 constexpr std::size_t kLongestHeader = 8 * 1024;
 // Connections at once, viewers included; the next ones are closed as they come.
 constexpr int kMostConnections = 256;
+// The host's buffer for what a viewer has not yet taken (Linux doubles it): about two screens, so
+// a slow viewer waits in the server, which then sends it the latest screen, and not in the
+// kernel behind megabytes of old ones.
+constexpr int kViewerSendBufferBytes = 16 * 1024;
 // After the host refused a connection (no descriptor left), accepting resumes this much later.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 
@@ -154,6 +158,8 @@ class Viewer : public std::enable_shared_from_this<Viewer> {
   Viewer& operator=(const Viewer&) = delete;
 
   void start(Request request) {
+    boost::system::error_code ignored;
+    beast::get_lowest_layer(socket_).socket().set_option(asio::socket_base::send_buffer_size(kViewerSendBufferBytes), ignored);
     websocket::stream_base::timeout timeout{};
     timeout.handshake_timeout = kRequestTimeout;
     timeout.idle_timeout = kViewerIdleTimeout;

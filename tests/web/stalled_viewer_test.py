@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""A viewer that stops reading costs the console no memory and the others nothing: 16 viewers
-of a console showing frame 7 with the machine running (ТОРВИК booted), one of which never reads
-its socket (a receive buffer of 1 KB, a ping now and then so it is not dropped as idle). Over
-the run the console's resident memory grows by less than 1 MB, and every other viewer is sent
-every second of the clock.
+"""A viewer that stops reading costs the console no memory and the others nothing. First, while
+frames 0 and 7 are shown in turn, a viewer that stops reading is, once it reads again, sent the
+latest screen and not the ones in between. Then 16 viewers of a console showing frame 7 with the
+machine running (ТОРВИК booted), one of which never reads its socket (a receive buffer of 1 KB,
+a ping now and then): over the run the console's resident memory grows by less than 1 MB, and
+every other viewer is sent every second of the clock.
 
 usage: stalled_viewer_test.py VELZOR IMAGES [SECONDS]"""
 
@@ -22,10 +23,10 @@ from web_console import Console, ScreenModel, WebSocket, eventually  # noqa: E40
 
 VIEWERS = 16
 MOST_GROWTH_KILOBYTES = 1024
-# What the stalled viewer may be sent beyond what its connection held when it stopped reading
-# (the message under way and the whole screen before it): the update to the latest screen. The
-# clock's ticks it missed would be far more (ten a second, 23 bytes each).
-MOST_BYTES_TO_CATCH_UP = 1024
+# What a stalled viewer may be sent beyond what its connection held when it stopped reading:
+# the update to the latest screen, at most a whole screen.
+MOST_BYTES_TO_CATCH_UP = 16 * 1024
+SWITCHES = 60
 CLOCK = re.compile(r"(\d+):(\d\d):(\d\d)\.\d")
 
 
@@ -70,14 +71,46 @@ def bytes_waiting(sock):
     return struct.unpack("i", fcntl.ioctl(sock.fileno(), termios.FIONREAD, b"\0\0\0\0"))[0]
 
 
+def show_frame(console, number):
+    console.type(f"К {number}\r")
+    eventually(f"frame {number} shown", lambda: console.screen_text()[22].rstrip().endswith(f"К{number}"))
+
+
+def latest_screen_only(console):
+    """A viewer that stops reading while frames 0 and 7 are shown in turn, 20 times, is sent,
+    once it reads again, what its connection held and then the latest screen, not the screens
+    in between, which a viewer that reads is sent whole. Returns a line for the report."""
+    reading = WebSocket("127.0.0.1", console.port, "/ws")
+    stalled = WebSocket("127.0.0.1", console.port, "/ws", receive_buffer=1024)
+    model = ScreenModel()
+    for switch in range(SWITCHES):
+        show_frame(console, 0 if switch % 2 == 0 else 7)
+        while model.row(22).rstrip()[-2:] != console.screen_text()[22].rstrip()[-2:]:
+            model.apply(reading.receive_json())
+    unsent = send_queue(console.port, stalled.sock.getsockname()[1])
+    held = bytes_waiting(stalled.sock) + unsent + len(stalled.pending)
+    assert unsent > 0, "the stalled viewer's connection never filled: the console was never held back"
+    latest = ScreenModel()
+    clock_now = console.screen_text()[24][68:].strip()  # the machine runs: the clock tells the latest screen
+    eventually("the stalled viewer is sent the latest screen", lambda: latest.apply(stalled.receive_json()) or
+               latest.row(22).rstrip().endswith("К7") and latest.row(24)[68:].strip() >= clock_now)
+    beyond = stalled.received_bytes - held
+    reading.close()
+    stalled.close()
+    assert beyond <= MOST_BYTES_TO_CATCH_UP, f"the stalled viewer was sent {beyond} bytes beyond what it held"
+    assert reading.received_bytes > 4 * MOST_BYTES_TO_CATCH_UP, "the screens in between were too few to tell"
+    return (f"while frames were switched {SWITCHES} times a reading viewer was sent {reading.received_bytes} bytes, "
+            f"the stalled one {held} held and then {beyond} for the latest screen")
+
+
 def run(velzor, images, duration):
     with tempfile.TemporaryDirectory(prefix="velzor-stall-") as workdir:
         console = Console(velzor, [f"--drive=E={images}"], workdir)
         try:
             console.type("ВЫЗОС\r")
             eventually("ТОРВИК booted", lambda: "ТОРВИК153" in console.screen_text()[23])
-            console.type("К 7\r")
-            eventually("frame 7 shown", lambda: console.screen_text()[22].rstrip().endswith("К7"))
+            print(latest_screen_only(console))
+            show_frame(console, 7)
             stalled = WebSocket("127.0.0.1", console.port, "/ws", receive_buffer=1024)
             assert stalled.status == 101, stalled.head
             readers = [ReadingViewer(console.port) for _ in range(VIEWERS - 1)]
@@ -90,16 +123,6 @@ def run(velzor, images, duration):
                 stalled.send_frame(0x9, b"still here")
                 time.sleep(min(5, max(0, end - time.monotonic())))
             after = console.resident_kilobytes()
-            unsent = send_queue(console.port, stalled.sock.getsockname()[1])
-            waiting = bytes_waiting(stalled.sock)
-            held = waiting + unsent + len(stalled.pending)
-            print(f"the stalled viewer: {waiting} bytes wait in its socket, {unsent} in the console's")
-            # Once it reads again it is sent the latest screen, not every one it missed.
-            model = ScreenModel()
-            clock_now = console.screen_text()[24][68:].strip()
-            eventually("the stalled viewer catches up", lambda: model.apply(stalled.receive_json()) or
-                       model.row(24)[68:].strip() >= clock_now)
-            caught_up_after = stalled.received_bytes
             for reader in readers:
                 reader.running = False
                 reader.socket.close()
@@ -109,10 +132,6 @@ def run(velzor, images, duration):
     growth = after - before
     print(f"resident memory {before} kB before, {after} kB after {duration} s: {growth:+d} kB")
     assert growth < MOST_GROWTH_KILOBYTES, f"the console grew by {growth} kB with a stalled viewer"
-    assert unsent > 0, "the stalled viewer's connection never filled: the console was never held back"
-    print(f"the stalled viewer caught up after {caught_up_after} bytes in all")
-    assert caught_up_after <= held + MOST_BYTES_TO_CATCH_UP, \
-        f"the stalled viewer was sent {caught_up_after - held} bytes beyond what it held: more than the latest screen"
     for number, reader in enumerate(readers):
         assert reader.failure is None, f"viewer {number}: {reader.failure}"
         first, last = min(reader.seconds), max(reader.seconds)
