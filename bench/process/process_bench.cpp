@@ -186,8 +186,13 @@ std::vector<std::size_t> updateSizes(const std::vector<std::pair<Clock::time_poi
   return sizes;
 }
 
-// Host CPU over the window as a percentage of one core; the updates seen meanwhile are kept.
-double idleCpuPercent(MeasuredTerminal& console, int seconds, std::vector<std::size_t>& updates) {
+// Host CPU over the window as a percentage of one core, from /proc/PID/stat (10 ms steps) and
+// from the scheduler's account (to the nanosecond); the updates seen meanwhile are kept.
+struct IdleCpu {
+  double stat;
+  double scheduled;
+};
+IdleCpu idleCpuPercent(MeasuredTerminal& console, int seconds, std::vector<std::size_t>& updates) {
   console.readFor(kSettle);
   const double before = cpuSeconds(console.pid());
   const double scheduledBefore = scheduledSeconds(console.pid());
@@ -195,10 +200,10 @@ double idleCpuPercent(MeasuredTerminal& console, int seconds, std::vector<std::s
   updates = updateSizes(console.readFor(std::chrono::seconds(seconds)));
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const double percent = 100.0 * (cpuSeconds(console.pid()) - before) / wall;
+  const double scheduled = 100.0 * (scheduledSeconds(console.pid()) - scheduledBefore) / wall;
   std::printf("host CPU over %.1f s: %.3f %% from stat (in steps of %.3f %%), %.3f %% from schedstat\n", wall, percent,
-              100.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall,
-              100.0 * (scheduledSeconds(console.pid()) - scheduledBefore) / wall);
-  return percent;
+              100.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall, scheduled);
+  return {percent, scheduled};
 }
 
 // Types k different letters at once: one update of k cells on row 24 and the cursor, then the
@@ -455,7 +460,9 @@ uint16_t webPort(const std::string& output) {
 }
 
 // The console with --web: idle with nobody connected and with one viewer, beside the figures
-// without it; and what one viewer is sent on the wire for the clock's tick of one cell.
+// without it (the scheduler's, since a budget of 0.1 % is finer than stat's steps); what one
+// viewer is sent on the wire for the clock's tick of one cell; and the terminal's key to
+// screen beside 16 viewers, one of which never reads.
 void webFigures(const Settings& settings, double haltedWithout, double runningWithout, std::vector<Figure>& figures) {
   MeasuredTerminal console(settings, {"--web=127.0.0.1:0"});
   if (!console.ready() || !console.awaitPrompt() || webPort(console.output()) == 0) {
@@ -463,17 +470,17 @@ void webFigures(const Settings& settings, double haltedWithout, double runningWi
     return;
   }
   std::vector<std::size_t> updates;
-  figures.push_back({"host CPU idle, halted, --web, no viewer", idleCpuPercent(console, settings.windowSeconds, updates), "%",
-                     haltedWithout + 0.1});
+  figures.push_back({"host CPU idle, halted, --web, no viewer (schedstat)",
+                     idleCpuPercent(console, settings.windowSeconds, updates).scheduled, "%", haltedWithout + 0.1});
   WebViewer viewer(webPort(console.output()));
   if (!viewer.connected()) return;
   console.alsoRead = [&viewer] { viewer.drain(); };
-  figures.push_back({"host CPU idle, halted, --web, one viewer", idleCpuPercent(console, settings.windowSeconds, updates), "%",
-                     haltedWithout + 0.1});
+  figures.push_back({"host CPU idle, halted, --web, one viewer (schedstat)",
+                     idleCpuPercent(console, settings.windowSeconds, updates).scheduled, "%", haltedWithout + 0.1});
   console.type(kStart);
   const std::size_t before = viewer.frames.size();
-  figures.push_back({"host CPU idle, running, --web, one viewer", idleCpuPercent(console, settings.windowSeconds, updates),
-                     "%", runningWithout + 0.1});
+  figures.push_back({"host CPU idle, running, --web, one viewer (schedstat)",
+                     idleCpuPercent(console, settings.windowSeconds, updates).scheduled, "%", runningWithout + 0.1});
   std::map<std::size_t, int> counts;
   for (std::size_t i = before; i < viewer.frames.size(); ++i) ++counts[viewer.frames[i]];
   const auto commonest = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -540,19 +547,19 @@ int main(int argc, char** argv) {
   std::vector<Figure> figures;
   std::vector<std::size_t> updates;
   // The simulated machine is halted when the console starts.
-  const double halted = idleCpuPercent(console, settings.windowSeconds, updates);
-  figures.push_back({"host CPU idle at the prompt, machine halted", halted, "%", 0.3});
+  const IdleCpu halted = idleCpuPercent(console, settings.windowSeconds, updates);
+  figures.push_back({"host CPU idle at the prompt, machine halted", halted.stat, "%", 0.3});
   std::printf("updates while halted: %zu\n", updates.size());
   typedUpdates(console, figures);
   keyUpdates(console, settings, figures);
   keyLatency(console, settings.samples, "halted", figures);
   console.type(kStart);
-  const double running = idleCpuPercent(console, settings.windowSeconds, updates);
-  figures.push_back({"host CPU idle at the prompt, machine running", running, "%", 0.5});
+  const IdleCpu running = idleCpuPercent(console, settings.windowSeconds, updates);
+  figures.push_back({"host CPU idle at the prompt, machine running", running.stat, "%", 0.5});
   clockUpdates(updates, figures);
   keyLatency(console, settings.samples, "running", figures);
   console.end();
-  webFigures(settings, halted, running, figures);
+  webFigures(settings, halted.scheduled, running.scheduled, figures);
   print(figures);
   return 0;
 }
