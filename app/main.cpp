@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -162,7 +163,9 @@ int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& ke
   Keyboard* used = &keyboard;
   std::optional<InitKeyboard> init;
   if (!options.init.empty()) {
-    init.emplace(initText, printableText(options.init), *used, InitServices{host.video, host.console, mode.letTimePass});
+    // Row 25 has room for the file's name, not its whole path.
+    const std::string name = std::filesystem::path(options.init).filename().string();
+    init.emplace(initText, printableText(name), *used, InitServices{host.video, host.console, mode.letTimePass});
     used = &*init;
   }
   std::optional<RecordingKeyboard> recording;
