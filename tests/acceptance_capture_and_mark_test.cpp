@@ -32,14 +32,18 @@ void startIn(PseudoTerminal& terminal, const std::filesystem::path& directory, c
   ASSERT_TRUE(terminal.awaitOutput("ПМ>")) << terminal.output();
 }
 
-// Row 26 as the terminal shows it.
-std::string rowBelowTheScreen(const PseudoTerminal& terminal) {
-  TerminalModel model(kColumns, kRows, true, false);
+// A row as a terminal of columns x rows shows it, from column on.
+std::string terminalRow(const PseudoTerminal& terminal, int row, int column = 0, int columns = kColumns,
+                        int rows = kRows) {
+  TerminalModel model(columns, rows, true, false);
   model.feed(terminal.output());
   std::string text;
-  for (char32_t c : model.rowText(kScreenRows)) appendUtf8(text, c);
+  for (char32_t c : model.rowText(row).substr(static_cast<std::size_t>(column))) appendUtf8(text, c);
   return text;
 }
+
+// Row 26 as the terminal shows it.
+std::string rowBelowTheScreen(const PseudoTerminal& terminal) { return terminalRow(terminal, kScreenRows); }
 
 // The capture files in directory, within ten seconds of the first.
 std::vector<std::filesystem::path> awaitCaptures(const std::filesystem::path& directory, PseudoTerminal& terminal) {
@@ -94,6 +98,21 @@ TEST(AcceptanceTestListMark, TheRunningTestIsShownBesideTheLayoutUntilTheListEnd
   ASSERT_TRUE(terminal.awaitOutput("Т: 4=АУ")) << "the mark follows the list";
   terminal.drain(100);
   EXPECT_EQ(rowBelowTheScreen(terminal).rfind("ЛАТ  Т: ", 0), 0u) << rowBelowTheScreen(terminal);
+}
+
+TEST(AcceptanceTestListMark, OnATerminalOf25RowsTheMarkStandsRightOfTheScreenUnderTheLayout) {
+  constexpr int kWide = 96;
+  TemporaryDirectory directory("velzor-mark-wide");
+  PseudoTerminal terminal(kWide, kScreenRows);
+  startIn(terminal, directory.path);
+  terminal.type("т 3-4\r");
+  ASSERT_TRUE(terminal.awaitOutput("Т: 4=АУ")) << terminal.output();
+  terminal.type("к 5\r");  // a frame drawn again over the whole screen
+  ASSERT_TRUE(terminal.awaitOutput("К5"));
+  terminal.drain(300);
+  const auto right = [&](int row) { return terminalRow(terminal, row, kScreenColumns, kWide, kScreenRows); };
+  EXPECT_EQ(right(0).rfind(" ЛАТ", 0), 0u) << right(0);
+  EXPECT_EQ(right(1).rfind(" Т: ", 0), 0u) << "the frame's drawing clears no note: " << right(1);
 }
 
 }  // namespace
