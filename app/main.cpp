@@ -154,19 +154,35 @@ int runConsoleOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& cl
   }
 }
 
+// The start-up file's lines are typed at every start: the kept recall takes only the operator's.
+class OperatorLines : public LineHistory {
+ public:
+  OperatorLines(LineHistory& kept, const InitKeyboard& init) : kept_(kept), init_(init) {}
+  std::vector<std::string> load() override { return kept_.load(); }
+  void append(std::string_view line) override {
+    if (init_.finished()) kept_.append(line);
+  }
+
+ private:
+  LineHistory& kept_;
+  const InitKeyboard& init_;
+};
+
 // Runs the console, the start-up keys, the recording and the session log wrapped round the
 // keyboard when asked for.
 int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock,
-          const SessionLog::Stamp& stamp, const ModeServices& mode, const std::string& initText) {
+          const SessionLog::Stamp& stamp, ModeServices mode, const std::string& initText) {
   SessionFiles files;
   if (!openSessionFiles(options, files)) return kExitBadUsage;
   Keyboard* used = &keyboard;
   std::optional<InitKeyboard> init;
+  std::optional<OperatorLines> operatorLines;
   if (!options.init.empty()) {
     // Row 25 has room for the file's name, not its whole path.
     const std::string name = std::filesystem::path(options.init).filename().string();
     init.emplace(initText, printableText(name), *used, InitServices{host.video, host.console, mode.letTimePass});
     used = &*init;
+    if (mode.history != nullptr) mode.history = &operatorLines.emplace(*mode.history, *init);
   }
   std::optional<RecordingKeyboard> recording;
   if (files.record) {

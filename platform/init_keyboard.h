@@ -36,6 +36,8 @@ class InitKeyboard : public Keyboard {
   bool keyWaitingWithin(uint32_t idleMilliseconds) override;
   bool keyWaitingAtFullSpeed() override;
   uint16_t takeKey() override;
+  // Whether every key of the file has been typed (or an {expect} not met ended it).
+  bool finished() const { return done_; }
 
  private:
   // Whether the start-up keys are still being typed; a key of theirs is then next_ when waiting.

@@ -15,6 +15,7 @@
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/run_velzor.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/terminal_model.h"
 
 namespace velzor::test {
 namespace {
@@ -39,6 +40,18 @@ std::vector<std::string> awaitLines(const std::string& path, std::size_t count) 
 
 // Up as xterm sends it in the keypad mode the console turns on.
 constexpr std::string_view kUp = "\x1bOA";
+
+// The beginning of a row of the terminal once it is text, within ten seconds; else as it is then.
+std::u32string awaitRowBeginning(PseudoTerminal& terminal, int row, const std::u32string& text) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    TerminalModel model(82, 27, true, false);
+    model.feed(terminal.output());
+    const std::u32string shown = model.rowText(row).substr(0, text.size());
+    if (shown == text || std::chrono::steady_clock::now() >= end) return shown;
+    terminal.drain(20);
+  }
+}
 
 struct Consoles {
   TemporaryDirectory state{"velzor-history"};
@@ -131,6 +144,20 @@ TEST(AcceptanceHistory, NoHistoryKeepsNoneAndScriptsReadNone) {
   EXPECT_EQ(screenRows(run.out)[23].find("К 5"), std::string::npos) << "a script recalls nothing it did not type";
   setenv("XDG_STATE_HOME", (consoles.state.path / "none").c_str(), 1);
   EXPECT_EQ(run.out, runVelzor(script, {"--link=zero"}).out);
+}
+
+TEST(AcceptanceHistory, TheLinesOfTheStartUpFileAreNotKept) {
+  Consoles consoles;
+  std::ofstream(consoles.state.path / "start.init") << "инф 1{Enter}";
+  PseudoTerminal terminal;
+  terminal.setEnvironment("XDG_STATE_HOME", consoles.state.path.string());
+  terminal.run("xterm-256color",
+               {VELZOR_BINARY, "--link=zero", "--init=" + (consoles.state.path / "start.init").string()});
+  ASSERT_TRUE(terminal.awaitOutput("Такой директивы"));
+  terminal.type("инф 2\r");
+  EXPECT_EQ(awaitLines(consoles.file, 1), std::vector<std::string>{"инф 2"}) << "typed at every start, kept never";
+  terminal.type(std::string(kUp) + std::string(kUp));
+  EXPECT_EQ(awaitRowBeginning(terminal, 23, U"ПМ> инф 1"), U"ПМ> инф 1") << "this run's recall has it";
 }
 
 TEST(HistoryFile, KeepsTheLast500WholeLinesOfTheUsersOwn) {
