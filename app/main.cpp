@@ -226,6 +226,7 @@ bool readInitText(const Options& options, std::string& text, std::string& proble
   BoundedRead read = readBounded(options.init, kLongestScriptBytes);
   if (read.tooLong) problem = what + "longer than the most a script may hold";
   if (!read.error.empty()) problem = what + "cannot be read (" + read.error + ")";
+  if (problem.empty() && read.othersMayWrite) problem = what + std::string(kWritableByAnyone);
   if (problem.empty()) problem = checkInitText(read.text, options.init);
   text = std::move(read.text);
   return problem.empty();

@@ -135,6 +135,7 @@ std::string applySettingsFile(const std::string& path, bool named, Options& opti
   const BoundedRead read = readBounded(path, kLongestSettingsBytes);
   if (read.tooLong) return "velzor: " + path + ": longer than 1 MB, the most a settings file may hold";
   if (!read.error.empty()) return "velzor: " + path + ": cannot be read (" + read.error + ")";
+  if (read.othersMayWrite) return "velzor: " + path + ": " + std::string(kWritableByAnyone);
   return applySettingsText(read.text, path, options);
 }
 

@@ -56,6 +56,10 @@ OptionsResult readOptions(int argc, const char* const* argv, const SettingsPlace
 // "velzor: FILE:LINE: reason"; the reason never repeats the value, which may be private.
 std::string applySettingsText(std::string_view text, const std::string& fileName, Options& options);
 
+// Why a settings or start-up file that every user may write is refused: its lines would run
+// (a start-up file's host command lines among them) as the operator who starts the console.
+inline constexpr std::string_view kWritableByAnyone = "every user may write it, and it acts as yours (chmod o-w)";
+
 std::string usageText();
 
 }  // namespace velzor

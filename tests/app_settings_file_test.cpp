@@ -71,6 +71,22 @@ TEST(SettingsFile, PrecedenceAndBadLines) {
   }
 }
 
+TEST(SettingsFile, AFileEveryUserMayWriteIsRefused) {
+  TemporaryDirectory directory("velzor-settings-mode");
+  const std::string user = (directory.path / "user.conf").string();
+  std::ofstream(user) << "link=zero\n";
+  std::filesystem::permissions(user, std::filesystem::perms::others_write, std::filesystem::perm_options::add);
+  const char* argv[] = {"velzor"};
+  EXPECT_EQ(readOptions(1, argv, {"", user}).error,
+            "velzor: " + user + ": every user may write it, and it acts as yours (chmod o-w)");
+  const std::string init = (directory.path / "start.init").string();
+  std::ofstream(init) << " rm -rf /tmp/nothing{Enter}";
+  std::filesystem::permissions(init, std::filesystem::perms::others_write, std::filesystem::perm_options::add);
+  const ProgramRun run = runVelzor("{screen}", {"--init=" + init});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "velzor: --init=" + init + ": every user may write it, and it acts as yours (chmod o-w)\n");
+}
+
 TEST(SettingsFile, TheUsualPlacesFollowTheEnvironment) {
   EXPECT_EQ(settingsPlacesOf("/x/config", "/home/o").userFile, "/x/config/velzor/velzor.conf");
   EXPECT_EQ(settingsPlacesOf(nullptr, "/home/o").userFile, "/home/o/.config/velzor/velzor.conf");
