@@ -248,6 +248,7 @@ void TerminalFrontend::capture() {
     captureNote_ = "снимок: " + name;
   }
   indicatorShown_ = false;
+  if (!hasRoomForNotes()) beep();  // the note has no place to show: a terminal of just 80 x 25
   if (onCapture_) onCapture_(captureNote_);
 }
 
@@ -324,6 +325,8 @@ bool TerminalFrontend::draw() {
 // is a row to spare (the reminder of the keys while there is nothing else to say), else to its
 // right one under the other; the cursor is a block while Cyrillic is on. Nothing reaches the
 // terminal's last column, where a character could scroll it.
+bool TerminalFrontend::hasRoomForNotes() const { return LINES > kScreenRows || COLS >= kScreenColumns + 4; }
+
 void TerminalFrontend::drawLayoutIndicator(std::string& out) {
   const std::string layout = cyrillic_ ? "РУС" : "ЛАТ";
   if (LINES > kScreenRows) {

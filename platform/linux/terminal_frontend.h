@@ -68,6 +68,7 @@ class TerminalFrontend : public Keyboard, public ScreenNotes {
   void handleKey(TerminalKey key);
   void drawLayoutIndicator(std::string& out);
   void capture();
+  bool hasRoomForNotes() const;
   void checkSize();
   static void send(std::string_view bytes);
 
