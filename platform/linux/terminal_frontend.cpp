@@ -334,7 +334,7 @@ void TerminalFrontend::drawLayoutIndicator(std::string& out) {
     if (!listMark_.empty()) text += "  " + listMark_;
     text += captureNote_.empty() ? "  F12: РУС/ЛАТ  F11 или Ctrl+\\: Ctrl+PrtSc  Shift+F1: справка" : "  " + captureNote_;
     writer_.line(kScreenRows, 0, clipped(text, COLS - 1), out);
-  } else if (COLS >= kScreenColumns + 4) {
+  } else if (hasRoomForNotes()) {
     const int width = COLS - kScreenColumns - 2;
     const std::array<const std::string*, 3> notes = {&layout, &listMark_, &captureNote_};
     for (int row = 0; row < static_cast<int>(notes.size()); ++row) {
