@@ -53,7 +53,8 @@ OptionsResult readOptions(int argc, const char* const* argv, const SettingsPlace
 
 // A settings file's lines onto options: "option=value" (a long option's name without its
 // dashes), "option" for one that takes no value, "#" first on a line for a comment. "" or
-// "velzor: FILE:LINE: reason"; the reason never repeats the value, which may be private.
+// "velzor: FILE:LINE: reason"; the line is not shown whole (its value may be private), only
+// the option's name and why it is refused.
 std::string applySettingsText(std::string_view text, const std::string& fileName, Options& options);
 
 // Why a settings or start-up file that every user may write is refused: its lines would run
