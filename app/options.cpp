@@ -93,9 +93,9 @@ std::string applyWeb(std::string_view value, Options& options) {
   if (colon != std::string_view::npos) {
     std::string_view address = value.substr(0, colon);
     port = value.substr(colon + 1);
-    const bool bracketed = address.size() > 2 && address.front() == '[' && address.back() == ']';
+    const bool bracketed = address.size() >= 2 && address.front() == '[' && address.back() == ']';
     if (bracketed) address = address.substr(1, address.size() - 2);
-    if (address.empty() || (!bracketed && address.find(':') != std::string_view::npos)) {
+    if (address.empty() || (!bracketed && address.find_first_of(":[]") != std::string_view::npos)) {
       return "expected [ADDR:]PORT (an IPv6 address in brackets: [::1]:8080)";
     }
     options.webAddress = std::string(address);

@@ -6,7 +6,10 @@ machine running (ТОРВИК booted), one of which never reads its socket (a re
 a ping now and then): over the run the console's resident memory grows by less than 1 MB, and
 every other viewer is sent every second of the clock.
 
-usage: stalled_viewer_test.py VELZOR IMAGES [SECONDS]"""
+usage: stalled_viewer_test.py VELZOR IMAGES [SECONDS [--sanitized]]
+
+--sanitized: the program was built with AddressSanitizer, whose allocator keeps freed memory
+and its shadow: its resident memory is reported, not held to the bound."""
 
 import fcntl
 import os
@@ -103,7 +106,7 @@ def latest_screen_only(console):
             f"the stalled one {held} held and then {beyond} for the latest screen")
 
 
-def run(velzor, images, duration):
+def run(velzor, images, duration, sanitized):
     with tempfile.TemporaryDirectory(prefix="velzor-stall-") as workdir:
         console = Console(velzor, [f"--drive=E={images}"], workdir)
         try:
@@ -131,7 +134,7 @@ def run(velzor, images, duration):
             console.stop()
     growth = after - before
     print(f"resident memory {before} kB before, {after} kB after {duration} s: {growth:+d} kB")
-    assert growth < MOST_GROWTH_KILOBYTES, f"the console grew by {growth} kB with a stalled viewer"
+    assert sanitized or growth < MOST_GROWTH_KILOBYTES, f"the console grew by {growth} kB with a stalled viewer"
     for number, reader in enumerate(readers):
         assert reader.failure is None, f"viewer {number}: {reader.failure}"
         first, last = min(reader.seconds), max(reader.seconds)
@@ -144,4 +147,4 @@ def run(velzor, images, duration):
 if __name__ == "__main__":
     if len(sys.argv) < 3:
         sys.exit(__doc__)
-    run(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 60)
+    run(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 60, "--sanitized" in sys.argv[4:])
