@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <array>
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 
@@ -8,7 +9,7 @@ namespace velzor {
 
 namespace {
 
-enum class OptionKind { Link, Drive, Serial, Script, Log, Record, Help, Version };
+enum class OptionKind { Link, Drive, Serial, Script, Log, Record, HostCommands, NoHostCommands, HostTimeout, Help, Version };
 
 struct OptionRow {
   std::string_view name;
@@ -16,13 +17,16 @@ struct OptionRow {
   bool takesValue;
 };
 
-constexpr std::array<OptionRow, 8> kOptionTable = {{
+constexpr std::array<OptionRow, 11> kOptionTable = {{
     {"--link", OptionKind::Link, true},
     {"--drive", OptionKind::Drive, true},
     {"--serial", OptionKind::Serial, true},
     {"--script", OptionKind::Script, true},
     {"--log", OptionKind::Log, true},
     {"--record", OptionKind::Record, true},
+    {"--host-commands", OptionKind::HostCommands, true},
+    {"--no-host-commands", OptionKind::NoHostCommands, false},
+    {"--host-timeout", OptionKind::HostTimeout, true},
     {"--help", OptionKind::Help, false},
     {"--version", OptionKind::Version, false},
 }};
@@ -63,6 +67,26 @@ std::string applySerial(std::string_view value, Options& options) {
   return {};
 }
 
+std::string applyHostCommands(std::string_view value, Options& options) {
+  if (value != "yes" && value != "no") return "expected yes or no";
+  options.hostCommands = value == "yes";
+  return {};
+}
+
+// The longest bound on a host command, about 115 days, as the longest {wait}.
+constexpr double kLongestHostTimeoutSeconds = 1e7;
+
+std::string applyHostTimeout(std::string_view value, Options& options) {
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds, std::chars_format::fixed);
+  if (error != std::errc() || end != value.data() + value.size() || !(seconds >= 0.001) ||
+      seconds > kLongestHostTimeoutSeconds) {
+    return "expected seconds, e.g. 60 or 0.5 (at least 0.001)";
+  }
+  options.hostTimeout = std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+  return {};
+}
+
 std::string applyOption(const OptionRow& row, std::string_view value, Options& options) {
   switch (row.kind) {
     case OptionKind::Link: options.link = std::string(value); return {};
@@ -71,6 +95,9 @@ std::string applyOption(const OptionRow& row, std::string_view value, Options& o
     case OptionKind::Script: options.script = std::string(value); return {};
     case OptionKind::Log: options.log = std::string(value); return {};
     case OptionKind::Record: options.record = std::string(value); return {};
+    case OptionKind::HostCommands: return applyHostCommands(value, options);
+    case OptionKind::NoHostCommands: options.hostCommands = false; return {};
+    case OptionKind::HostTimeout: return applyHostTimeout(value, options);
     case OptionKind::Help: options.help = true; return {};
     case OptionKind::Version: options.version = true; return {};
   }
@@ -111,6 +138,10 @@ std::string usageText() {
          "  --script=FILE       run headless from a script ('-' = standard input)\n"
          "  --log=FILE          append a time-stamped log of the session: lines typed, messages\n"
          "  --record=FILE       write the session as a script that --script replays\n"
+         "  --no-host-commands  refuse every host command line (--host-commands=no); a script\n"
+         "                      or a recording from elsewhere runs its host commands otherwise\n"
+         "  --host-timeout=S    in script mode, stop a host command still running after S seconds\n"
+         "                      (default 60)\n"
          "  --help              this text\n"
          "  --version           the version\n"
          "Without --script the console runs on this terminal, which needs at least 80 x 25\n"

@@ -2,6 +2,7 @@
 // The Linux program's command line. The console itself takes no arguments; these only choose
 // how the PC's services reach Linux.
 #include <array>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,8 @@ struct Options {
   std::string script;  // empty: interactive; "-": standard input
   std::string log;     // --log: the session log, appended to; empty: none
   std::string record;  // --record: the session written as a script; empty: none
+  bool hostCommands = true;  // --no-host-commands, --host-commands=no: every host command refused
+  std::chrono::milliseconds hostTimeout{60000};  // --host-timeout: script mode's bound on a host command
   bool help = false;
   bool version = false;
 };

@@ -47,6 +47,7 @@ class LoggedKeyboard : public Keyboard {
   LoggedKeyboard(Keyboard& keyboard, SessionLog& log) : keyboard_(keyboard), log_(log) {}
   bool keyWaiting() override;
   uint16_t takeKey() override;
+  void betweenChunks() override { keyboard_.betweenChunks(); }
 
  private:
   Keyboard& keyboard_;

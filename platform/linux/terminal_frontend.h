@@ -6,6 +6,8 @@
 // key waits, the frontend draws and waits for input as long as the question allows (10 ms for
 // a plain keyWaiting), so a console that only polls sleeps; asked at full speed, it looks at
 // the terminal once per 10 ms and does not wait.
+#include <termios.h>
+
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -37,6 +39,8 @@ class TerminalFrontend : public Keyboard {
   bool keyWaitingWithin(uint32_t idleMilliseconds) override;
   bool keyWaitingAtFullSpeed() override;
   uint16_t takeKey() override;
+  // Throws as the questions do; draws at most every 50 ms.
+  void betweenChunks() override;
   void ringBell();
   // Sends the cells that changed and the cursor to the terminal; false when nothing had changed
   // and nothing was sent.
@@ -45,6 +49,8 @@ class TerminalFrontend : public Keyboard {
   // Ctrl+C or Ctrl+Break has been typed, also one typed with the Enter that started the command
   // and read before it started. Other keys typed meanwhile wait for the console.
   CommandInterrupt commandInterrupt();
+  // After a host command: the terminal gets the console's modes back, whatever it did to them.
+  void commandEnded();
 
  private:
   // A key word, and whether its key interrupts a host command.
@@ -69,6 +75,9 @@ class TerminalFrontend : public Keyboard {
   bool cyrillic_ = false;
   TerminalKeyCodes codes_{};
   std::chrono::steady_clock::time_point lastLook_{};  // of keyWaitingAtFullSpeed
+  std::chrono::steady_clock::time_point lastChunkDraw_{};
+  termios consoleModes_{};  // as curses set them up
+  bool consoleModesKept_ = false;
 };
 
 }  // namespace velzor
