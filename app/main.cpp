@@ -210,7 +210,7 @@ int runScriptMode(const Options& options, HostServices& host) {
   };
   ScriptKeyboard keyboard(std::move(text), {host.video, host.console, clock, std::cout, std::cerr, simulate});
   SignalWatchingKeyboard watched(keyboard);
-  watchEndingSignals();
+  watchEndingSignals(true);
   ignoreBrokenPipes();
   host.shell.onInterrupt([&host, &keyboard] {
     return endingSignal() != 0 ? CommandInterrupt::End : recordedInterrupt(host, keyboard.commandInterrupt());

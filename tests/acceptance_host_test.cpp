@@ -217,7 +217,9 @@ TEST(AcceptanceHost, HostCommandsCanBeRefused) {
 // The console started with a script, standard output to a file; the test signals it.
 class ScriptRun {
  public:
-  ScriptRun(const std::filesystem::path& directory, const std::string& script, const std::string& log) {
+  // ignored: a signal the program is started with ignored, as nohup starts it; 0 for none.
+  ScriptRun(const std::filesystem::path& directory, const std::string& script, const std::string& log,
+            int ignored = 0) {
     std::ofstream(directory / "script") << script;
     const std::string scriptOption = "--script=" + (directory / "script").string();
     const std::string logOption = "--log=" + log;
@@ -229,12 +231,25 @@ class ScriptRun {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, (directory / "out").c_str(), O_WRONLY | O_CREAT, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    posix_spawn(&child_, VELZOR_BINARY, &actions, nullptr, argv.data(), environ);
+    // The signals act as they do by default, also where this test was started with them ignored.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int s : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&signals, s);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    if (ignored != 0) ::signal(ignored, SIG_IGN);  // inherited by the program; the default comes back below
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (ignored != 0) sigdelset(&signals, ignored), posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawn(&child_, VELZOR_BINARY, &actions, &attributes, argv.data(), environ);
+    if (ignored != 0) ::signal(ignored, SIG_DFL);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
   }
   ~ScriptRun() {
     if (child_ > 0) kill(child_, SIGKILL), waitpid(child_, nullptr, 0);
   }
+  void send(int number) { kill(child_, number); }
   // The exit status once the signal has ended it.
   int endBy(int signal) {
     kill(child_, signal);
@@ -285,6 +300,19 @@ TEST(AcceptanceHost, ScriptModeEndsCleanlyOnASignalDuringALongTransfer) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"big.tst", "out", "script", "session.log"})) << c.line;
   }
+}
+
+// A script run started with SIGHUP ignored (nohup) keeps it ignored; SIGTERM still ends it.
+TEST(AcceptanceHost, ScriptModeKeepsASignalItWasStartedWithIgnored) {
+  const TemporaryDirectory directory("velzor-host");
+  writeSparseImage(directory.path / "big.tst", imap::kAddressMask + 1);
+  const std::string log = (directory.path / "session.log").string();
+  ScriptRun run(directory.path, "ЗАГ big{Enter}", log, SIGHUP);
+  ASSERT_TRUE(awaitInFile(log, "ЗАГ big"));
+  run.send(SIGHUP);
+  usleep(200000);
+  EXPECT_EQ(readWholeFile(log).find(" ends "), std::string::npos) << readWholeFile(log);
+  EXPECT_EQ(run.endBy(SIGTERM), 128 + SIGTERM);
 }
 
 // A script whose output is closed early ends with status 1 and one line saying why, not by

@@ -18,8 +18,10 @@ void noteSignal(int signal) { pendingSignal = signal; }
 
 }  // namespace
 
-void watchEndingSignals() {
-  for (int s : kEndingSignals) std::signal(s, noteSignal);
+void watchEndingSignals(bool keepIgnored) {
+  for (int s : kEndingSignals) {
+    if (std::signal(s, noteSignal) == SIG_IGN && keepIgnored) std::signal(s, SIG_IGN);
+  }
 }
 
 void ignoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }

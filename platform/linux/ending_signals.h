@@ -8,8 +8,9 @@
 
 namespace velzor {
 
-// Installs the handlers that note the ending signals.
-void watchEndingSignals();
+// Installs the handlers that note the ending signals. keepIgnored (script mode): a signal the
+// program was started with ignored (nohup, a job a shell started in the background) stays so.
+void watchEndingSignals(bool keepIgnored = false);
 // The ending signal noted, 0 while none came.
 int endingSignal();
 // Throws ProgramExit{128 + N} once signal N has been noted.
