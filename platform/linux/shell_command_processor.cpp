@@ -1,5 +1,6 @@
 #include "platform/linux/shell_command_processor.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -11,7 +12,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -80,22 +80,24 @@ bool endedUnreaped(pid_t child, bool block = false) {
 // Whether a process of the group still runs (an ended one waiting to be reaped does not), as
 // /proc lists the processes' groups: "PID (NAME) STATE PARENT GROUP ...".
 bool groupRuns(pid_t group) {
-  std::error_code failure;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", failure)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
+  DIR* processes = opendir("/proc");
+  if (processes == nullptr) return false;
+  bool runs = false;
+  for (const dirent* entry = readdir(processes); entry != nullptr && !runs; entry = readdir(processes)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
     std::string line;
     std::getline(stat, line);
     const std::size_t nameEnd = line.rfind(") ");
-    if (nameEnd == std::string::npos) continue;
     char state = 0;
     long parent = 0;
     long processGroup = 0;
-    if (std::sscanf(line.c_str() + nameEnd + 2, "%c %ld %ld", &state, &parent, &processGroup) != 3) continue;
-    if (processGroup == group && state != 'Z') return true;
+    runs = nameEnd != std::string::npos &&
+           std::sscanf(line.c_str() + nameEnd + 2, "%c %ld %ld", &state, &parent, &processGroup) == 3 &&
+           processGroup == group && state != 'Z';
   }
-  return false;
+  closedir(processes);
+  return runs;
 }
 
 // The process group of the command running in a group of its own, 0 while none runs.
