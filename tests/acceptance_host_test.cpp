@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -210,7 +211,10 @@ TEST(AcceptanceHost, HostCommandsCanBeRefused) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string name = c.options.empty() ? "allowed" : c.options[0];
     EXPECT_EQ(std::filesystem::exists(ran), c.runs) << name;
-    EXPECT_EQ(run.out.find("Команды DOS запрещены (--no-host-commands)") != std::string::npos, !c.runs) << name;
+    std::istringstream screen(run.out);
+    std::string row25;
+    for (int row = 1; row <= 25; ++row) std::getline(screen, row25);
+    EXPECT_EQ(row25.starts_with("Команды DOS запрещены (--no-host-commands)"), !c.runs) << name << ": " << row25;
   }
 }
 
