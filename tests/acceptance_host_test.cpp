@@ -116,6 +116,24 @@ TEST(AcceptanceHost, CommandsThatReachForTheTerminalEndAtOnceAndLeaveItAsTheCons
   EXPECT_EQ(logged, typed + " typed КНЦ\n");
 }
 
+// A command that changes the terminal's modes and runs on gets them put back while it runs, so a
+// Ctrl+C typed then stays the console's key and interrupts the command, not the console.
+TEST(AcceptanceHost, ACtrlCAfterACommandChangedTheTerminalInterruptsTheCommand) {
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ready());
+  terminal.run(kTerm, {VELZOR_BINARY, "--link=zero"});
+  ASSERT_TRUE(terminal.awaitOutput(kPrompt));
+  const termios console = modesOf(terminal);
+  terminal.type(" stty sane <" + terminal.slavePath() + "; sleep 600; echo ne''ver\r");
+  ASSERT_TRUE(terminal.awaitProgram("sleep"));
+  ASSERT_TRUE(awaitModes(terminal, console));
+  terminal.type("\003");
+  EXPECT_TRUE(terminal.awaitOutput("^C"));
+  terminal.type(kEnd);
+  EXPECT_EQ(exitStatus(terminal.awaitExit()), 0);
+  EXPECT_EQ(terminal.output().find("never"), std::string::npos);
+}
+
 // ПУЛЬТ on the console's own terminal sets its line; at the end the serial port gets it back
 // first, then the terminal the modes it had before the console.
 TEST(AcceptanceHost, PultOnTheConsolesOwnTerminalLeavesItAsItWas) {

@@ -193,16 +193,25 @@ void TerminalFrontend::betweenChunks() {
 void TerminalFrontend::ringBell() { beep(); }
 
 CommandInterrupt TerminalFrontend::commandInterrupt() {
+  keepConsoleModes();  // so that a Ctrl+C stays a key, which interrupts the command, not the console
   draw();  // a silent command leaves the screen as it was, also after the terminal was resized
   if (endingSignal() == 0) readInput(0);
   if (endingSignal() != 0) return CommandInterrupt::End;
   return takeInterrupts() ? CommandInterrupt::Interrupt : CommandInterrupt::None;
 }
 
-// A command that found the terminal by its name (it has none of its own) may have changed its
-// modes (stty): the console's are put back.
-void TerminalFrontend::commandEnded() {
-  if (consoleModesKept_) tcsetattr(STDIN_FILENO, TCSANOW, &consoleModes_);
+void TerminalFrontend::commandEnded() { keepConsoleModes(); }
+
+// A command that found the terminal by its name (it has none of its own) may change its modes
+// (stty): the console's are put back.
+void TerminalFrontend::keepConsoleModes() {
+  termios now{};
+  if (!consoleModesKept_ || tcgetattr(STDIN_FILENO, &now) != 0) return;
+  const termios& kept = consoleModes_;
+  const bool same = now.c_iflag == kept.c_iflag && now.c_oflag == kept.c_oflag && now.c_cflag == kept.c_cflag &&
+                    now.c_lflag == kept.c_lflag && std::equal(std::begin(now.c_cc), std::end(now.c_cc), kept.c_cc) &&
+                    cfgetispeed(&now) == cfgetispeed(&kept) && cfgetospeed(&now) == cfgetospeed(&kept);
+  if (!same) tcsetattr(STDIN_FILENO, TCSANOW, &kept);
 }
 
 // Takes the keys that interrupt a command out of those waiting; whether there were any.

@@ -49,7 +49,8 @@ class TerminalFrontend : public Keyboard {
   // Ctrl+C or Ctrl+Break has been typed, also one typed with the Enter that started the command
   // and read before it started. Other keys typed meanwhile wait for the console.
   CommandInterrupt commandInterrupt();
-  // After a host command: the terminal gets the console's modes back, whatever it did to them.
+  // After a host command: the terminal gets the console's modes back, whatever it did to them
+  // (while it runs they are put back at each commandInterrupt).
   void commandEnded();
 
  private:
@@ -65,6 +66,7 @@ class TerminalFrontend : public Keyboard {
   void handleKey(TerminalKey key);
   void drawLayoutIndicator(std::string& out);
   void checkSize();
+  void keepConsoleModes();
   static void send(std::string_view bytes);
 
   const VideoMemory& video_;
