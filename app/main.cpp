@@ -148,14 +148,13 @@ int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& ke
     used = &*recording;
   }
   std::optional<SessionLog> log;
-  std::optional<LoggedKeyboard> logged;
   if (files.log) {
-    log.emplace(host.video, stamp, [&files](std::string_view line) { files.log->write(line); });
+    log.emplace(stamp, [&files](std::string_view line) { files.log->write(line); });
     log->note("begins", std::string(kVersionText) + " " + sessionOptions(options));
-    logged.emplace(*used, *log);
-    used = &*logged;
+    host.console.onMessage([&log](std::string_view message) { log->messageShown(message); });
   }
   const int status = runConsoleOn(host, port, *used, clock, log ? &*log : nullptr);
+  host.console.onMessage({});
   if (log) log->note("ends", "exit status " + std::to_string(status));
   if (files.record) files.record->write("\n");
   return checkSessionFiles(options, files, status);

@@ -12,6 +12,7 @@
 #include "frames/frame_display.h"
 #include "link/interface_map.h"
 #include "link/latches.h"
+#include "platform/cp866_text.h"
 #include "platform/key_words.h"
 #include "platform/session_log.h"
 
@@ -268,6 +269,7 @@ void functionKey(Console& console, uint8_t scan) {
       resetMachine(console, rowOf(kResetDirectives, "У0"));
       releaseStop(console);
       refreshStatusRows(console, status::ResetAndRunDescription.bytes());
+      console.pc.console.tellMessage(cp866Text(status::kResetAndRunText).view());
       placeInputCursor(console);
       break;
     case scanOf("Up"): case scanOf("Down"):

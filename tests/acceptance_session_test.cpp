@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,82 @@ TEST(AcceptanceSession, TheLogHasEachTypedLineAndEachMessageWithItsTime) {
       "00:00:01.75 ends exit status 0\n");
   EXPECT_TRUE(std::regex_match(text.substr(0, text.size() / 2), session)) << text;
   EXPECT_EQ(text.substr(text.size() / 2).find("begins"), 12u) << "the second run appends its session";
+}
+
+struct LoggedCase {
+  std::string script;
+  std::vector<std::string> options;
+  std::vector<std::string> shown;  // the messages logged, in order, after the line typed first
+};
+
+// The shown lines of a script's log from a virtual time on, in order.
+std::vector<std::string> shownLines(const std::string& log, const std::string& from) {
+  std::vector<std::string> shown;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t kind = line.find(" shown ");
+    if (kind != std::string::npos && line.substr(0, kind) >= from) shown.push_back(line.substr(kind + 7));
+  }
+  return shown;
+}
+
+// Each message is logged where it is written, once and whole: the test runner's, which end in a
+// line feed that scrolls them to row 24, the file errors at row 24, the boot failure at row 24,
+// column 40, the stop report; the confirmation "Есть" is none.
+TEST(AcceptanceSession, TheLogHasEveryMessageOnceAndWhole) {
+  const std::string images = VELZOR_IMAGES;
+  const std::vector<std::string> sim = {"--link=sim"};
+  const LoggedCase cases[] = {
+      {"Т 99{Enter}", sim, {"ЗСТ-006: Задан неизвестный номеp пpогpаммы"}},
+      {"Т 5-3{Enter}", sim, {"ЗСТ-008: Ошибка в паpаметpе пpогpаммы: невеpный диапазон"}},
+      {"СОЗ 0 10 /nonexistent/x{Enter}", sim, {"/nonexistent/x.tst : No such file or directory"}},
+      {"ЗАГ x{Enter}ВВД x{Enter}", sim, {"x.tst : No such file or directory", "x.tst : No such file or directory"}},
+      {"К 1{Enter}УПР /nonexistent/y{Enter}ВОС y{Enter}", sim,
+       {"/nonexistent/y.dmp : No such file or directory", "y.dmp : No such file or directory"}},
+      {"Т 5{Enter}", sim, {"e:UU.TST : No such file or directory", "ЗСТ-009: Не найден файл пpогpаммы e:UU.TST"}},
+      {"Т УУ{Enter}{wait 0.5}", {"--link=sim", "--drive=E=" + images},
+       {"Нач.адpес:1; Длина в словах В-Т:44  0 сек", "ЗСТ-000: Выполняется пpогpамма 5=УУ", "Причина: СТОП"}},
+      {"ВЫЗОС{Enter}{wait 1}", {"--link=sim", "--drive=E=" + images + "/fail30"},
+       {"Нач.адpес:1; Длина в словах В-Т:15  0 сек", "Вызов ОС ТОРВИК: NУ=0; NМ=1; NВ=1;", "Включи или проверь У0",
+        "Причина: СТОП"}},
+      {"ВЫЗОС{Enter}{wait 1}", {"--link=sim", "--drive=E=" + images},
+       {"Нач.адpес:1; Длина в словах В-Т:303  0 сек", "Вызов ОС ТОРВИК: NУ=0; NМ=1; NВ=1;",
+        "Здравствуйте! ОС ТОРВИК  версия 153"}},
+      {"ОР{Enter}П{Enter}{wait 0.5}", sim, {"Причина: ОР"}},
+      {"К 99{Enter}", sim, {"Кадpы pешают все! 99"}},
+      {"1:9{Enter}", sim, {"9 не в (8) сис."}},
+      {"{CtrlPrtSc}", sim, {"У0+АР"}},
+      {"ОР{Enter}", sim, {}},
+  };
+  for (const auto& c : cases) {
+    TemporaryDirectory directory("velzor-session");
+    const std::string log = (directory.path / "session.log").string();
+    std::vector<std::string> options = c.options;
+    options.push_back("--log=" + log);
+    const ProgramRun run = runVelzor("{wait 0.5}" + c.script, options, directory.path.string());
+    ASSERT_EQ(run.status, 0) << c.script << run.err;
+    const std::string text = readWholeFile(log);
+    const std::vector<std::string> shown = shownLines(text, "00:00:00.50");
+    EXPECT_EQ(shown, c.shown) << c.script << "\n" << text;
+  }
+}
+
+// Ctrl+C at the terminal interrupts a host command: the log has the interrupt, as the screen.
+TEST(AcceptanceSession, TheLogHasTheInterruptOfAHostCommand) {
+  TemporaryDirectory directory("velzor-session");
+  const std::string log = (directory.path / "session.log").string();
+  PseudoTerminal console;
+  ASSERT_TRUE(console.ready());
+  console.run("xterm", {VELZOR_BINARY, "--link=zero", "--log=" + log});
+  ASSERT_TRUE(console.awaitOutput("1.31", std::chrono::milliseconds(5000))) << "the console did not start";
+  console.type(" sleep 20\r");
+  ASSERT_TRUE(console.awaitProgram("sleep"));
+  console.type("\003");
+  ASSERT_TRUE(console.awaitOutput("^C"));
+  EXPECT_EQ(end(console, SIGTERM), 128 + SIGTERM);
+  const std::string logged = readWholeFile(log);
+  const std::regex interrupted(" typed  sleep 20\n\\S+ \\S+ shown \\^C\n");
+  EXPECT_TRUE(std::regex_search(logged, interrupted)) << logged;
 }
 
 TEST(AcceptanceSession, ALogThatCannotBeKeptIsReported) {
