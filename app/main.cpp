@@ -82,10 +82,25 @@ std::array<SessionFile, 2> sessionFileTable(const Options& options, SessionFiles
   }};
 }
 
+// The file a table row names is one that an earlier row opened already: the session would
+// write both into it (the recording replacing the log).
+const SessionFile* openedAlready(const std::array<SessionFile, 2>& table, const SessionFile& w) {
+  for (const SessionFile& earlier : table) {
+    if (&earlier == &w) return nullptr;
+    if (earlier.file && earlier.file->isFile(w.path)) return &earlier;
+  }
+  return nullptr;
+}
+
 // Opens the files the options name; false after reporting one that cannot be opened.
 bool openSessionFiles(const Options& options, SessionFiles& files) {
-  for (const SessionFile& w : sessionFileTable(options, files)) {
+  const auto table = sessionFileTable(options, files);
+  for (const SessionFile& w : table) {
     if (w.path.empty()) continue;
+    if (const SessionFile* earlier = openedAlready(table, w)) {
+      fail(std::string(w.option) + "=" + w.path + ": the same file as " + std::string(earlier->option) + "=" + earlier->path);
+      return false;
+    }
     std::string error;
     w.file = LineFile::open(w.path, w.mode, error);
     if (!w.file) {
@@ -99,6 +114,7 @@ bool openSessionFiles(const Options& options, SessionFiles& files) {
 // A session whose log or recording lost lines did not do all it was asked: it says so and fails.
 int checkSessionFiles(const Options& options, SessionFiles& files, int status) {
   for (const SessionFile& w : sessionFileTable(options, files)) {
+    if (w.file) w.file->finish();
     if (!w.file || w.file->error().empty()) continue;
     fail(std::string(w.option) + "=" + w.path + ": not everything could be written (" + w.file->error() + ")");
     if (status == kExitDone) status = kExitOutputFailed;
