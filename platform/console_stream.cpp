@@ -106,7 +106,7 @@ void ConsoleStream::vprint(const char* format, va_list arguments) {
 }
 
 void ConsoleStream::beginMessage(std::string_view lead) {
-  if (messageDepth_++ > 0) return;
+  if (messageDepth_++ > 0 && takingMessage_) return;  // inside one: the outer holds it
   takingMessage_ = true;
   message_.assign(lead);
 }

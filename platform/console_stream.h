@@ -31,8 +31,8 @@ class ConsoleStream {
   // The writes between beginMessage and endMessage show one message (pairs nest; the outermost
   // counts): the characters they put into cells, up to the first line feed after some of them,
   // a backspace taking back the one before, go to the listener when that line feed or the end
-  // comes. lead begins the message with text shown before it that belongs to it (a save's file
-  // name).
+  // comes (a pair begun inside after that line feed begins the next message). lead begins the
+  // message with text shown before it that belongs to it (a save's file name).
   void beginMessage(std::string_view lead = {});
   void endMessage();
   void writeMessage(std::string_view cp866);

@@ -72,6 +72,15 @@ TEST_F(SessionLogTest, EachMessageIsLoggedOnceAndWholeAsItIsWritten) {
          c.endMessage();
        },
        {"t0 shown ABC\n"}},
+      {"a message begun inside, after the outer one's line feed, is one of its own",
+       [](ConsoleStream& c) {
+         c.beginMessage();
+         c.write("first\n");
+         c.writeMessage("second");
+         c.write(" and more");
+         c.endMessage();
+       },
+       {"t0 shown first\n", "t0 shown second and more\n"}},
       {"a line feed before the text ends nothing; what follows the text's line feed is no message",
        [](ConsoleStream& c) { c.printMessage("\n%s loops\n see A1.04", "RESET"); },
        {"t0 shown RESET loops\n"}},
