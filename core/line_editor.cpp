@@ -170,6 +170,7 @@ void recallLine(Console& console, int step) {
   setDosKeyboardFlag(console, false);
   if (recalled == nullptr) return;
   for (char c : *recalled) {
+    if (line.insertionPoint == kCommandLineLength) return;  // a longer line (from elsewhere) is cut
     const auto k = static_cast<uint8_t>(c);
     if (!storeCharacter(console, k) || line.plainLine || !isTerminator(console, upperCase866(k))) continue;
     line.terminatorHeld = true;

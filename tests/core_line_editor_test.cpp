@@ -387,6 +387,16 @@ TEST(CoreLineEditor, TheRecallListHoldsEachLineWhole) {
   EXPECT_EQ(t.console.line.history.lines(), expected);
 }
 
+// A line added from elsewhere (a lasting history) longer than the command line comes back cut.
+TEST(CoreLineEditor, ARecalledLineLongerThanTheCommandLineIsCut) {
+  TestConsole t;
+  t.console.line.history.add(std::string(90, 'A'));
+  const int bells = t.pc.console.bellCount();
+  typeKeys(t.console, t.pc.keyboard, {kKeyUp});
+  EXPECT_EQ(t.console.line.insertionPoint, kCommandLineLength);
+  EXPECT_EQ(t.pc.console.bellCount(), bells);
+}
+
 // While a word is open its value is typed on the line: Up and Down only empty the line there,
 // as a key without a row of its own does, and recall nothing into the value.
 TEST(CoreLineEditor, UpAndDownInAnOpenWordRecallNothing) {
