@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/console.h"
+#include "core/help_screen.h"
 #include "core/machine_run.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
@@ -14,6 +15,7 @@
 #include "link/latches.h"
 #include "platform/cp866_text.h"
 #include "platform/key_words.h"
+#include "platform/line_history.h"
 #include "platform/session_log.h"
 
 namespace velzor {
@@ -43,6 +45,12 @@ std::string enteredText(const CommandLine& line, int end) {
   return typedText(line, end + (terminated ? 1 : 0));
 }
 
+// A finished line is kept for Up and Down, and beyond this run when the console keeps them.
+void rememberLine(Console& console, const std::string& entered) {
+  LineHistory* kept = console.pc.history;
+  if (console.line.history.add(entered) && kept != nullptr) kept->append(entered);
+}
+
 // The line goes back to its start, its echo left on the screen.
 void emptyLine(CommandLine& line) {
   line.insertionPoint = 0;
@@ -53,9 +61,9 @@ void emptyLine(CommandLine& line) {
 // The 0 byte replaces the key that ended the line, or goes behind the text when end is the length.
 void finishLine(Console& console, int end) {
   CommandLine& line = console.line;
-  std::string entered = enteredText(line, end);
+  const std::string entered = enteredText(line, end);
   if (console.pc.log != nullptr && !entered.empty()) console.pc.log->lineTyped(entered);
-  line.history.add(std::move(entered));
+  rememberLine(console, entered);
   line.text[static_cast<size_t>(end)] = 0;
   line.typed[static_cast<size_t>(end)] = 0;
   line.lastLineEnd = end;
@@ -290,6 +298,9 @@ void functionKey(Console& console, uint8_t scan) {
     case scanOf("Alt3"):
       changeFormat(console, kHexadecimal);
       break;
+    case scanOf("ShiftF1"):
+      showHelp(console);
+      break;
     default:
       if (scan >= scanOf("F1") && scan <= scanOf("F10")) {
         selectFrame(console, scan);
@@ -330,6 +341,11 @@ void startLine(Console& console) {
 void setDisplayFormat(Console& console, uint16_t format) {
   console.selection.displayFormat = format;
   console.frameDisplay.fullRebuildRequest = true;
+}
+
+void loadRecalledLines(Console& console) {
+  if (console.pc.history == nullptr) return;
+  for (std::string& line : console.pc.history->load()) console.line.history.add(std::move(line));
 }
 
 bool lineEditor(Console& console) {

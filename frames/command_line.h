@@ -10,8 +10,8 @@
 namespace velzor {
 
 inline constexpr int kCommandLineLength = 80;
-// The lines that Up and Down bring back.
-inline constexpr std::size_t kRecalledLines = 32;
+// The lines that Up and Down bring back (as many as a LineHistory keeps between runs).
+inline constexpr std::size_t kRecalledLines = 500;
 
 // The lines finished earlier, oldest first, each as the session log has it: as typed (code page
 // 866), a line ended by a terminator with it ("100/"), a line for the host's command processor
@@ -20,10 +20,13 @@ class CommandHistory {
  public:
   // A line goes behind the others (once, when it repeats the last; the oldest goes past
   // kRecalledLines); an empty one adds nothing. Either way the next Up starts from the newest.
-  void add(std::string line) {
-    if (!line.empty() && (lines_.empty() || lines_.back() != line)) lines_.push_back(std::move(line));
+  // Whether it was added.
+  bool add(std::string line) {
+    const bool added = !line.empty() && (lines_.empty() || lines_.back() != line);
+    if (added) lines_.push_back(std::move(line));
     if (lines_.size() > kRecalledLines) lines_.pop_front();
     shown_ = lines_.size();
+    return added;
   }
   // Up (-1) and Down (+1): the line to show now; null past the newest. Up on the oldest stays.
   const std::string* step(int direction) {
