@@ -56,7 +56,6 @@ struct HostServices {
   HostPortSystem portSystem;
   TermiosSerialPorts serial;
   sim::Simulator* simulator = nullptr;  // set when --link=sim made one
-  SessionLog* log = nullptr;                 // while --log keeps one
   RecordingKeyboard* recording = nullptr;    // while --record writes one
 };
 
@@ -103,10 +102,25 @@ std::array<SessionFile, 2> sessionFileTable(const Options& options, SessionFiles
   }};
 }
 
+// The file a table row names is one that an earlier row opened already: the session would
+// write both into it (the recording replacing the log).
+const SessionFile* openedAlready(const std::array<SessionFile, 2>& table, const SessionFile& w) {
+  for (const SessionFile& earlier : table) {
+    if (&earlier == &w) return nullptr;
+    if (earlier.file && earlier.file->isFile(w.path)) return &earlier;
+  }
+  return nullptr;
+}
+
 // Opens the files the options name; false after reporting one that cannot be opened.
 bool openSessionFiles(const Options& options, SessionFiles& files) {
-  for (const SessionFile& w : sessionFileTable(options, files)) {
+  const auto table = sessionFileTable(options, files);
+  for (const SessionFile& w : table) {
     if (w.path.empty()) continue;
+    if (const SessionFile* earlier = openedAlready(table, w)) {
+      fail(std::string(w.option) + "=" + w.path + ": the same file as " + std::string(earlier->option) + "=" + earlier->path);
+      return false;
+    }
     std::string error;
     w.file = LineFile::open(w.path, w.mode, error);
     if (!w.file) {
@@ -120,6 +134,7 @@ bool openSessionFiles(const Options& options, SessionFiles& files) {
 // A session whose log or recording lost lines did not do all it was asked: it says so and fails.
 int checkSessionFiles(const Options& options, SessionFiles& files, int status) {
   for (const SessionFile& w : sessionFileTable(options, files)) {
+    if (w.file) w.file->finish();
     if (!w.file || w.file->error().empty()) continue;
     fail(std::string(w.option) + "=" + w.path + ": not everything could be written (" + w.file->error() + ")");
     if (status == kExitDone) status = kExitOutputFailed;
@@ -206,17 +221,14 @@ int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& ke
     host.recording = &*recording;
   }
   std::optional<SessionLog> log;
-  std::optional<LoggedKeyboard> logged;
   if (files.log) {
-    log.emplace(host.video, stamp, [&files](std::string_view line) { files.log->write(line); });
+    log.emplace(stamp, [&files](std::string_view line) { files.log->write(line); });
     log->note("begins", std::string(kVersionText) + " " + sessionOptions(options));
-    logged.emplace(*used, *log);
-    used = &*logged;
-    host.log = &*log;
+    host.console.onMessage([&log](std::string_view message) { log->messageShown(message); });
     if (mode.logOpened) mode.logOpened(*log);
   }
   const int status = runConsoleOn(host, port, *used, clock, log ? &*log : nullptr, mode);
-  host.log = nullptr;
+  host.console.onMessage({});
   host.recording = nullptr;
   if (log) log->note("ends", "exit status " + std::to_string(status));
   if (files.record) files.record->write("\n");
@@ -272,9 +284,7 @@ int runScriptMode(const Options& options, HostServices& host, const std::string&
   host.shell.onInterrupt([&host, &keyboard] {
     return endingSignal() != 0 ? CommandInterrupt::End : recordedInterrupt(host, keyboard.commandInterrupt());
   });
-  host.shell.limitTime(options.hostTimeout, [&host](std::string_view report) {
-    if (host.log != nullptr) host.log->note("stopped", report);
-  });
+  host.shell.limitTime(options.hostTimeout);
   // No recall is kept: a script gives the same screens whatever ran before it.
   ModeServices mode;
   mode.letTimePass = [&clock](uint32_t milliseconds) { clock.advance(milliseconds); };

@@ -209,7 +209,7 @@ TEST(AcceptanceHost, ScriptModeStopsACommandPastItsBound) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string report = "Команда остановлена: идёт дольше 0.5 с (--host-timeout)";
   EXPECT_NE(run.out.find(report), std::string::npos) << run.out;
-  EXPECT_NE(readWholeFile(log).find(" stopped " + report + "\n"), std::string::npos) << readWholeFile(log);
+  EXPECT_NE(readWholeFile(log).find(" shown " + report + "\n"), std::string::npos) << readWholeFile(log);
 }
 
 // --no-host-commands, or host-commands=no, refuses every host command with a message on row 25;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/console_stream.h"
+#include "platform/cp866.h"
 #include "platform/linux/shell_command_processor.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/temporary_directory.h"
@@ -251,18 +252,20 @@ TEST_F(ShellTest, WhatACommandLeftRunningEndsWithTheConsole) {
 }
 
 // A command that runs past the bound is ended with all its processes and reported on the screen
-// and to the caller; the next command runs as usual.
+// as a message (which the log takes); the next command runs as usual.
 TEST_F(ShellTest, ACommandPastItsTimeLimitIsEndedAndReported) {
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   std::vector<std::string> reports;
-  shell.limitTime(std::chrono::milliseconds(300), [&](std::string_view report) { reports.emplace_back(report); });
+  stream.onMessage([&](std::string_view message) { reports.push_back(cellGlyphsUtf8(message)); });
+  shell.limitTime(std::chrono::milliseconds(300));
   std::string error;
   ASSERT_TRUE(shell.run("echo R42; sh -c 'sleep 600'; echo never", stream, error)) << error;
   const std::string report = "Команда остановлена: идёт дольше 0.3 с (--host-timeout)";
   EXPECT_EQ(test::shownRow(video, 1), "R42");
   EXPECT_EQ(test::shownRow(video, 2), "");
   EXPECT_EQ(test::shownRow(video, 3), report);
-  EXPECT_EQ(reports, std::vector<std::string>{report});
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports[0].starts_with(report)) << reports[0];
   EXPECT_TRUE(orphansEndedBySignal());
   ASSERT_TRUE(shell.run("echo next", stream, error)) << error;
   EXPECT_EQ(test::shownRow(video, 4), "next");

@@ -151,7 +151,7 @@ CommandInterrupt ShellCommandProcessor::askedInterrupt() const {
 }
 
 void ShellCommandProcessor::echoInterrupt(ConsoleStream& output) const {
-  output.write(kInterruptEcho);
+  output.writeMessage(kInterruptEcho);
   presentOutput();
 }
 
@@ -175,10 +175,9 @@ bool ShellCommandProcessor::stoppedByLimit(pid_t child, std::chrono::steady_cloc
                                            ConsoleStream& output) const {
   if (!limit_ || std::chrono::steady_clock::now() - started < *limit_) return false;
   endCommand(child);
-  const std::string report = limitReport(*limit_);
-  output.write("\n" + cp866FromHostText(report) + "\n");
+  output.write("\n");
+  output.writeMessage(cp866FromHostText(limitReport(*limit_)) + "\n");
   presentOutput();
-  if (stopped_) stopped_(report);
   return true;
 }
 

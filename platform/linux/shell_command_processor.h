@@ -42,12 +42,9 @@ class ShellCommandProcessor : public CommandProcessor {
   // Called after every command that was started, however it ended: what the command may have
   // done to the console's terminal is undone there.
   void onEnded(std::function<void()> ended) { ended_ = std::move(ended); }
-  // A command still running after limit is ended at once; the report of it is written on the
-  // screen after its output and handed to stopped (UTF-8).
-  void limitTime(std::chrono::milliseconds limit, std::function<void(std::string_view)> stopped) {
-    limit_ = limit;
-    stopped_ = std::move(stopped);
-  }
+  // A command still running after limit is ended at once, and reported as a message after its
+  // output.
+  void limitTime(std::chrono::milliseconds limit) { limit_ = limit; }
 
  private:
   void relayOutput(int fd, pid_t child, ConsoleStream& output);
@@ -64,7 +61,6 @@ class ShellCommandProcessor : public CommandProcessor {
   std::function<CommandInterrupt()> askInterrupt_;
   std::function<void()> ended_;
   std::optional<std::chrono::milliseconds> limit_;  // none: a command runs as long as it runs
-  std::function<void(std::string_view)> stopped_;
   // The leaders, ended and kept unreaped so that their group's number cannot be given to
   // another, of the groups in which something ran on when its command ended.
   std::vector<pid_t> leftRunning_;
