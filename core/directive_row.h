@@ -1,5 +1,6 @@
 #pragma once
-// A row of the DirectiveTable: a directive's name and the handler that carries it out. The table
+// A row of the DirectiveTable: a directive's name, the handler that carries it out and how a
+// line that begins with the name is ended. The table
 // itself belongs to the top of the console (programs/directive_table.cpp), which names every
 // handler; the dispatcher is given it through the Console at start-up.
 #include <array>
@@ -18,10 +19,18 @@ using DirectiveHandler = DirectiveResult (*)(Console& console, int argument);
 
 inline constexpr int kDirectiveNameBytes = 8;
 
+// How the line editor ends a line that begins with the directive's name.
+enum class LineEnd : uint8_t {
+  Ordinary,           // Enter, or a terminator where the line may hold a register entry
+  Plain,              // Enter alone: the line carries a file name or a text
+  PlainOutsideEntry,  // as Plain, but Ordinary while the register-entry mode is on
+};
+
 struct DirectiveRow {
   std::array<uint8_t, kDirectiveNameBytes> name;  // code page 866, 0-terminated
   DirectiveHandler handler;
   int argument;
+  LineEnd lineEnd = LineEnd::Ordinary;
 };
 
 // The row of a directive in a family's own table, for the DirectiveTable's argument.

@@ -72,26 +72,26 @@ void erase(Console& console) {
   --line.insertionPoint;
 }
 
-// Lines that begin so are typed to the end: only Enter finishes them. ВВД takes a file name as
-// ЗАГ does, so a drive, a directory or an extension does not end its line either.
-constexpr desc::Bytes<7> kPlainLineBeginnings[] = {desc::cp866("СОЗ"), desc::cp866("ВОС"), desc::cp866("ЗАГ"),
-                                                   desc::cp866("ВВД"), desc::cp866("УПР"), desc::cp866("УСТ")};
+// ДОС names no directive: its line goes to the host's command processor, ended by Enter alone.
 constexpr desc::Bytes<7> kDosBeginning = desc::cp866("ДОС");
-constexpr uint8_t kTestLetter = desc::cp866("Т").data[0];
 
-bool lineBegins(const CommandLine& line, const desc::Bytes<7>& beginning) {
-  if (line.insertionPoint < static_cast<int>(beginning.size)) return false;
-  for (size_t i = 0; i < beginning.size; ++i) {
-    if (line.text[i] != beginning.data[i]) return false;
-  }
-  return true;
+bool lineBegins(const CommandLine& line, const uint8_t* beginning, size_t length) {
+  if (line.insertionPoint < static_cast<int>(length)) return false;
+  return std::equal(beginning, beginning + length, line.text.begin());
 }
 
+bool lineBegins(const CommandLine& line, const DirectiveRow& row) {
+  const auto end = std::find(row.name.begin(), row.name.end(), 0);
+  return lineBegins(line, row.name.data(), static_cast<size_t>(end - row.name.begin()));
+}
+
+// Whether a row of the DirectiveTable whose name the line begins with lets only Enter end it.
 bool beginsPlain(const Console& console) {
-  for (const auto& beginning : kPlainLineBeginnings) {
-    if (lineBegins(console.line, beginning)) return true;
+  for (const DirectiveRow& row : console.upper.directives) {
+    if (row.lineEnd == LineEnd::Ordinary || !lineBegins(console.line, row)) continue;
+    if (row.lineEnd == LineEnd::Plain || !console.selection.registerEntryActive) return true;
   }
-  return console.line.text[0] == kTestLetter && !console.selection.registerEntryActive;
+  return false;
 }
 
 // Returns false when the rule removed the character and the key is done with.
@@ -100,7 +100,7 @@ bool applyFirstCharacterRules(Console& console) {
   const uint8_t first = line.text[0];
   if (beginsPlain(console)) {
     line.plainLine = true;
-  } else if (lineBegins(line, kDosBeginning)) {
+  } else if (lineBegins(line, kDosBeginning.bytes(), kDosBeginning.size)) {
     line.plainLine = true;
     line.lineMode = 1;
   } else if (first == kEsc) {

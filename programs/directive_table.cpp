@@ -39,7 +39,9 @@ consteval DirectiveRow reset(const char (&utf8)[N]) {
 }
 
 // Every name, in the order lines are matched against them: a longer name before any name it
-// begins with (ПАМ before П, ЗАГ before З).
+// begins with (ПАМ before П, ЗАГ before З). A line for a file name or a text is Plain: only
+// Enter ends it (ВВД and ЗАГ take a drive, a directory or an extension); so is every line
+// beginning with Т, ТУМ's too, unless it is a register entry.
 constexpr DirectiveRow kDirectiveTable[] = {
     latch("АРБ"),
     latch("АРА"),
@@ -51,9 +53,9 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("ВЫЗОС"), bootOs, 0},
     latch("ВАЗ"),
     {name("ВАЧ"), compareStopDirective, kWordCompare},
-    {name("ВВД"), loadDirective, 1},
+    {name("ВВД"), loadDirective, 1, LineEnd::Plain},
     latch("ВКЧ"),
-    {name("ВОС"), showSnapshotDirective, 0},
+    {name("ВОС"), showSnapshotDirective, 0, LineEnd::Plain},
     latch("ВОШ"),
     latch("ВОП"),
     {name("ВАК"), compareStopDirective, kAddressCompare},
@@ -63,7 +65,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("Г"), generatorDirective, 0},
     {name("ДФ16"), displayFormatDirective, 1},
     {name("ДФ8"), displayFormatDirective, 0},
-    {name("ЗАГ"), loadDirective, 0},
+    {name("ЗАГ"), loadDirective, 0, LineEnd::Plain},
     command("З"),
     latch("ИОШ"),
     {name("ИПЗ"), osPageDirective, 0},
@@ -92,15 +94,15 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("П"), startDirective, 0},
     latch("СОСП"),
     {name("СОС"), sosDirective, 0},
-    {name("СОЗ"), saveDirective, 0},
+    {name("СОЗ"), saveDirective, 0, LineEnd::Plain},
     command("СБ0"),
     command("СБ2"),
     {name("ТУМ"), topOfMemoryDirective, 0},
-    {name("Т"), runTestList, 0},
+    {name("Т"), runTestList, 0, LineEnd::PlainOutsideEntry},
     reset("У0Б"),
     reset("У0М"),
-    {name("УСТ"), settingsDirective, 0},
-    {name("УПР"), saveSnapshotDirective, 0},
+    {name("УСТ"), settingsDirective, 0, LineEnd::Plain},
+    {name("УПР"), saveSnapshotDirective, 0, LineEnd::Plain},
     reset("У0"),
     latch("ФАК"),
 };
