@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frames/description_commands.h"
 #include "platform/cp866.h"
 
 namespace velzor::desc {
@@ -43,19 +44,6 @@ struct Bytes {
   }
   constexpr const uint8_t* bytes() const { return data.data(); }
 };
-
-// Bytes that the interpreter takes as commands; a text never contains them.
-constexpr bool isCommandByte(uint8_t b) {
-  switch (b) {
-    case 0x00: case 'Y': case 'X': case 'U': case 'Z': case 'F': case 'Q': case 'J': case 'L':
-    case 'W': case 'B': case 'A': case 'P': case 'T': case 'G': case 'M': case 'C': case 'H':
-    case 'I': case 'K': case 'N': case 'O': case 'E': case ';': case 'S': case 'R': case '%':
-    case '@': case '^':
-      return true;
-    default:
-      return false;
-  }
-}
 
 // UTF-8 source text to code page 866, at compile time; a character without a code is an error.
 template <std::size_t N>
