@@ -29,7 +29,7 @@ constexpr int kBlockReadings = 5;
 constexpr uint8_t kAddressCompareShown = readBackBit(kAddressCompareStop, kPanelRegister);
 constexpr uint32_t kOsVersionAddress = 06000004;
 
-constexpr auto kSignalMark = describe(status::keep, Y(24, 68), routine(43, 0xA6), text("С"), routine(44));
+constexpr auto kSignalMark = describe(status::keep, Y(24, 68), routine(Routine::SaveAttribute, 0xA6), text("С"), routine(Routine::RestoreAttribute));
 constexpr auto kFirstStage = describe(status::keep, Y(23, 69), text("ГЕНС3"), L(7, " "));
 constexpr auto kSecondStage = describe(status::keep, Y(23, 73), text("1"));
 constexpr auto kBlankBootLine = describe(status::keep, Y(23, 5), L(16, " "));

@@ -34,7 +34,7 @@ inline constexpr auto PromptDescription =
 inline constexpr auto LineStartDescription =
     describe(keep, Y(23, 1), L(66, " "), Y(24, 1), L(66, " "), Y(23, 1), text("ПМ> "));
 inline constexpr auto HintDescription =
-    describe(keep, Y(24, 1), text("  "), routine(43, 0x62), text(" ИНФ, ДОП/Ф1 "), routine(44),
+    describe(keep, Y(24, 1), text("  "), routine(Routine::SaveAttribute, 0x62), text(" ИНФ, ДОП/Ф1 "), routine(Routine::RestoreAttribute),
              text("-СПРАВОЧНАЯ"), text("  "), text("ИНФОРМАЦИЯ"));
 inline constexpr auto DoneDescription = describe(keep, Y(24, 1), text("Есть"), L(39, " "));
 // These two blank both rows first.
@@ -44,8 +44,8 @@ inline constexpr auto ResetAndRunDescription = describe(keep, Y(24, 1), text("У
 // Row 24 from column 67 to the end: the program-name field.
 inline constexpr auto NameFieldBlankDescription = describe(keep, Y(23, 67), L(14, " "));
 inline constexpr auto MemoryShortDescription = describe(keep, Y(24, 5), text("Памяти недостаточно"));
-inline constexpr auto GeneratorMarkOn = describe(keep, Y(24, 67), routine(43, 0xA6), text("Г"), routine(44));
-inline constexpr auto GeneratorMarkOff = describe(keep, Y(24, 67), routine(43, 0x26), text(" "), routine(44));
+inline constexpr auto GeneratorMarkOn = describe(keep, Y(24, 67), routine(Routine::SaveAttribute, 0xA6), text("Г"), routine(Routine::RestoreAttribute));
+inline constexpr auto GeneratorMarkOff = describe(keep, Y(24, 67), routine(Routine::SaveAttribute, 0x26), text(" "), routine(Routine::RestoreAttribute));
 
 static_assert(EmptyDescription.size == 2 && EmptyDescription.data[1] == 0);
 static_assert(DoneDescription.data[DoneDescription.size - 1] == 0);

@@ -23,7 +23,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frames/catalogue/frames.h"
 #include "frames/description_commands.h"
+#include "frames/field_routines.h"
 #include "platform/cp866.h"
 
 namespace velzor::desc {
@@ -404,14 +406,14 @@ constexpr Bytes<161> more(const Pieces&... pieces) {
 // ---- Numbers, repetition, tables, routines -------------------------------------------------
 
 constexpr Bytes<2> S(int number) { return command<2>({'S', number}); }
-constexpr Bytes<2> shared(int entry) { return command<2>({'%', entry}); }  // %
+constexpr Bytes<2> shared(Shared entry) { return command<2>({'%', static_cast<int>(entry)}); }  // %
 constexpr Bytes<2> at(int entry) { return command<2>({'@', entry}); }      // @ word format
 
 template <typename... Operands>
-constexpr Bytes<2 + sizeof...(Operands)> routine(int number, Operands... operands) {  // ^
+constexpr Bytes<2 + sizeof...(Operands)> routine(Routine number, Operands... operands) {  // ^
   Bytes<2 + sizeof...(Operands)> out;
   out.push('^');
-  out.push(operand(number));
+  out.push(static_cast<uint8_t>(number));
   for (int b : std::array<int, sizeof...(Operands)>{operands...}) out.push(operand(b));
   return out;
 }

@@ -53,7 +53,7 @@ constexpr int kDataBytes = 8;
 constexpr int kMaxListEntries = 8;
 constexpr uint8_t kAlternatingShift = 0xFF;  // the shift operand -1
 // The shared descriptions whose word-building selector routine 3 sets (the И register of РК).
-constexpr int kIndexRegisterEntries[] = {1, 4};
+constexpr int kIndexRegisterEntries[] = {static_cast<int>(Shared::Index), static_cast<int>(Shared::IndexHigh)};
 
 int cellOf(int line, int column) { return line * kCellsPerLine + column - 1; }
 

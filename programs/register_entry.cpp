@@ -50,63 +50,63 @@ constexpr auto kNotFormatCr = cp866Text("Это не FORMAT-CR");
 
 template <typename... Shown>
 constexpr auto memoryWord(const Shown&... shown) {
-  return describe(shared(27), text("/"), routine(27), shown..., shared(28));
+  return describe(shared(Shared::EntryAddress), text("/"), routine(Routine::ReadListingWord), shown..., shared(Shared::TagAndParity));
 }
 template <typename... Shown>
 constexpr auto memoryWordStored(const Shown&... shown) {
-  return describe(status::keep, Y(24, 19), routine(27), shown..., shared(28));
+  return describe(status::keep, Y(24, 19), routine(Routine::ReadListingWord), shown..., shared(Shared::TagAndParity));
 }
 template <std::size_t N>
 constexpr auto registerHead(const char (&name)[N]) {
-  return seq(Y(23, 5), text(name), routine(23), routine(28, 6), at(3), X(18), text("/"));
+  return seq(Y(23, 5), text(name), routine(Routine::ShowListingAddress), routine(Routine::SetRemainingBits, 6), at(3), X(18), text("/"));
 }
 template <std::size_t N>
-constexpr auto stopValue(const char (&name)[N], int shownBy) {
+constexpr auto stopValue(const char (&name)[N], Routine shownBy) {
   return describe(registerHead(name), routine(shownBy));
 }
-constexpr auto stopValueStored(int shownBy) { return describe(status::keep, Y(24, 19), routine(shownBy)); }
+constexpr auto stopValueStored(Routine shownBy) { return describe(status::keep, Y(24, 19), routine(shownBy)); }
 template <typename... Shown>
 constexpr auto smWord(const Shown&... shown) {
-  return describe(registerHead("СМ"), shared(9), shown...);
+  return describe(registerHead("СМ"), shared(Shared::Sm), shown...);
 }
 template <typename... Shown>
 constexpr auto smWordStored(const Shown&... shown) {
-  return describe(status::keep, Y(24, 19), shared(9), shown...);
+  return describe(status::keep, Y(24, 19), shared(Shared::Sm), shown...);
 }
 
 constexpr auto kWord0 = memoryWord(at(4));
-constexpr auto kWord1 = memoryWord(routine(28, 64), at(8));
+constexpr auto kWord1 = memoryWord(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kWord2 = memoryWord(at(7));
-constexpr auto kWord3 = memoryWord(at(15), Z, routine(48), Z);
-constexpr auto kWord4 = describe(Y(23, 1), routine(23), at(9), X(18), text("/"));
+constexpr auto kWord3 = memoryWord(at(15), Z, routine(Routine::WriteWordCharacters), Z);
+constexpr auto kWord4 = describe(Y(23, 1), routine(Routine::ShowListingAddress), at(9), X(18), text("/"));
 constexpr auto kWord0Stored = memoryWordStored(at(4));
-constexpr auto kWord1Stored = memoryWordStored(routine(28, 64), at(8));
+constexpr auto kWord1Stored = memoryWordStored(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kWord2Stored = memoryWordStored(at(7));
-constexpr auto kWord3Stored = memoryWordStored(at(15), Z, routine(48), Z);
-constexpr auto kWord4Stored = describe(status::keep, Y(24, 5), routine(27), shared(14));
+constexpr auto kWord3Stored = memoryWordStored(at(15), Z, routine(Routine::WriteWordCharacters), Z);
+constexpr auto kWord4Stored = describe(status::keep, Y(24, 5), routine(Routine::ReadListingWord), shared(Shared::BitRow64));
 
-constexpr auto kAk = stopValue("АК", 36);
-constexpr auto kAch = stopValue("АЧ", 37);
-constexpr auto kRk = stopValue("РК", 38);
-constexpr auto kAkStored = stopValueStored(36);
-constexpr auto kAchStored = stopValueStored(37);
-constexpr auto kRkStored = stopValueStored(38);
+constexpr auto kAk = stopValue("АК", Routine::DrawAkStopValue);
+constexpr auto kAch = stopValue("АЧ", Routine::DrawAchStopValue);
+constexpr auto kRk = stopValue("РК", Routine::DrawPktStopValue);
+constexpr auto kAkStored = stopValueStored(Routine::DrawAkStopValue);
+constexpr auto kAchStored = stopValueStored(Routine::DrawAchStopValue);
+constexpr auto kRkStored = stopValueStored(Routine::DrawPktStopValue);
 
 constexpr auto kSm0 = smWord(at(4));
-constexpr auto kSm1 = smWord(routine(28, 64), at(8));
+constexpr auto kSm1 = smWord(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kSm2 = smWord(at(7));
 constexpr auto kSm3 = smWord(at(15));
-constexpr auto kSm4 = describe(Y(23, 1), text("СМ"), routine(23), at(9), X(18), text("/"));
+constexpr auto kSm4 = describe(Y(23, 1), text("СМ"), routine(Routine::ShowListingAddress), at(9), X(18), text("/"));
 constexpr auto kSm0Stored = smWordStored(at(4));
-constexpr auto kSm1Stored = smWordStored(routine(28, 64), at(8));
+constexpr auto kSm1Stored = smWordStored(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kSm2Stored = smWordStored(at(7));
 constexpr auto kSm3Stored = smWordStored(at(15));
-constexpr auto kSm4Stored = describe(status::keep, Y(24, 5), shared(9), shared(14));
+constexpr auto kSm4Stored = describe(status::keep, Y(24, 5), shared(Shared::Sm), shared(Shared::BitRow64));
 
 // Entry format 4: the bit numbers over the word, then the word as a row of bits.
-constexpr auto kMemoryBitRuler = describe(Y(23, 5), routine(27), at(13));
-constexpr auto kSmBitRuler = describe(Y(23, 5), shared(9), at(13));
-constexpr auto kBitRow = describe(Y(23, 5), shared(14));
+constexpr auto kMemoryBitRuler = describe(Y(23, 5), routine(Routine::ReadListingWord), at(13));
+constexpr auto kSmBitRuler = describe(Y(23, 5), shared(Shared::Sm), at(13));
+constexpr auto kBitRow = describe(Y(23, 5), shared(Shared::BitRow64));
 
 // ---- Input layouts and value columns --------------------------------------------------------
 
