@@ -26,6 +26,7 @@
 #include "frames/catalogue/frames.h"
 #include "frames/description_commands.h"
 #include "frames/field_routines.h"
+#include "link/interface_map.h"
 #include "platform/cp866.h"
 
 namespace velzor::desc {
@@ -276,6 +277,16 @@ constexpr Bytes<14> O(int selector, int reg, int count, int shift, const BitList
 constexpr Bytes<14> I(int reg, int count, int shift, const BitList& list) { return buildWord('I', 0, reg, count, shift, list); }
 constexpr Bytes<14> K(int reg, int count, int shift, const BitList& list) { return buildWord('K', 0, reg, count, shift, list); }
 constexpr Bytes<14> N(int reg, int count, int shift, const BitList& list) { return buildWord('N', 0, reg, count, shift, list); }
+// The same over a value of the map spread over registers: all of them, from the highest down.
+constexpr Bytes<14> H(int selector, const imap::RegisterField& field, int shift, const BitList& list) {
+  return H(selector, field.highRegister(), field.registers, shift, list);
+}
+constexpr Bytes<14> I(const imap::RegisterField& field, int shift, const BitList& list) {
+  return I(field.highRegister(), field.registers, shift, list);
+}
+constexpr Bytes<14> N(const imap::RegisterField& field, int shift, const BitList& list) {
+  return N(field.highRegister(), field.registers, shift, list);
+}
 
 // ---- Showing the word ----------------------------------------------------------------------
 

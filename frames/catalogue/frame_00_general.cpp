@@ -7,6 +7,7 @@ namespace velzor {
 namespace {
 
 using namespace desc;
+using namespace imap;
 
 constexpr auto kStatic = describe(
     Y(1, 49), W("ГЕНЕРАТОР"), text("       СОС"),
@@ -28,8 +29,8 @@ constexpr auto kStatic = describe(
 
 constexpr auto kDynamic = describe(
     Y(2, 73), routine(Routine::DrawMachineState),
-    Y(3, 3), B(0x41, bit(7, 2)), shared(Shared::Ak),
-    X(27), B(0x41, bit(6, 6), bit(5, 3), bit(4, 2), bit(3)),
+    Y(3, 3), B(kStopModes, bit(7, 2)), shared(Shared::Ak),
+    X(27), B(kStopModes, bit(6, 6), bit(5, 3), bit(4, 2), bit(3)),
     X(48), routine(Routine::DrawGeneratorPeriod), X(56), P(1, bit(3, 2), bit(2, 3), bit(1, 2), bit(0)),
     Y(4, 73), B(0x42, bit(7, 4), bit(6)),
     Y(5, 6), shared(Shared::Schas), X(40), B(0x43, bit(7, 4), bit(6, 4), bit(5, 5), bit(4)),
@@ -44,15 +45,15 @@ constexpr auto kDynamic = describe(
     B(0x56, bit(7, 2), bit(6, 2), bit(5, 5), bit(4, 3), bit(3, 2), bit(2, 3), bit(1, 3), bit(0)),
     Y(11, 4), I(0x5F, 4, 0, down(72)), at(2),
     X(48), B(0x57, bit(7, 4), bit(6, 4), bit(5, 10), bit(4, 5), bit(3, 3)), P(0, bit(0)),
-    Y(13, 2), T(0x47, octal(5, 3, 3)), Z, I(0x73, 4, 1, down(28)), at(0),
+    Y(13, 2), T(0x47, octal(5, 3, 3)), Z, I(kRr, 1, down(28)), at(0),
     X(21), B(0x48, bit(7, 2), bit(6, 2), bit(5, 3), bit(4, 3), bit(3, 3), bit(2, 3), bit(1, 3), bit(0, 4)),
     B(0x4A, bit(7, 3), bit(6, 4), bit(5, 3), bit(4, 3), bit(3, 3), bit(2, 3), bit(1, 2), bit(0)),
-    Y(15, 3), B(0x41, bit(2, 2)), shared(Shared::Ach), X(21), B(0x41, bit(1)),
+    Y(15, 3), B(kStopModes, bit(2, 2)), shared(Shared::Ach), X(21), B(kStopModes, bit(1)),
     Y(16, 63), B(0x4D, bit(7)),
     Y(17, 2), T(0x4E, octal(5, 3, 3)), X(10), I(0x97, 8, 0, down(64)), N(0x87, 1, 0, down(72)), at(4),
     X(42), E(69, "qo"), Z, E(71, "b  b"), F, B(0x4E, bit(7, 2), bit(6)),
     X(74), B(0x4D, bit(6, 2), bit(5)),
-    Y(19, 3), B(0x41, bit(0)), X(10), shared(Shared::Sm), N(0x3F, 1, 0, down(72)), at(4), X(42), E(69, "qo"),
+    Y(19, 3), B(kStopModes, bit(0)), X(10), shared(Shared::Sm), N(0x3F, 1, 0, down(72)), at(4), X(42), E(69, "qo"),
     X(50), shared(Shared::Alternating), at(4),
     Y(22, 19), B(0x38, bit(7, 9), bit(6, 2), bit(5, 2), bit(4, 2), bit(3, 2), bit(2, 2), bit(1, 5), bit(0, 3)),
     B(0x39, bit(7, 9), bit(6, 3), bit(5, 2)), T(0x39, octal(4, 1, 2, 2)));

@@ -8,6 +8,7 @@ namespace velzor {
 namespace {
 
 using namespace desc;
+using namespace imap;
 
 constexpr auto kStatic = describe(
     repeatRows(Column{8, 1, 8}, Column{8, 1, 30}, text("И"), S(0)),
@@ -33,7 +34,7 @@ constexpr auto kDynamic = describe(
     Y(9, 10), shared(Shared::Schas),
     Y(10, 71), B(0x4D, bit(7, 4), bit(6, 2), bit(5)),
     Y(11, 10), I(0x97, 8, 0, down(64)), N(0x87, 1, 0, down(72)), at(7),
-    X(45), T(0x4E, octal(5, 3, 3)), X(49), B(0x41, bit(0)), X(53), E(69, "qo"), X(57), E(71, "b  b"),
+    X(45), T(0x4E, octal(5, 3, 3)), X(49), B(kStopModes, bit(0)), X(53), E(69, "qo"), X(57), E(71, "b  b"),
     X(64), B(0x4E, bit(7, 2), bit(6)),
     Y(12, 10), shared(Shared::Sm), at(7), at(20),
     Y(12, 47), shared(Shared::Alternating), at(22), at(21),

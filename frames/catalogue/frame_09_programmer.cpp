@@ -9,6 +9,7 @@ namespace velzor {
 namespace {
 
 using namespace desc;
+using namespace imap;
 
 constexpr auto kStatic = describe(
     Y(1, 1), text("АК"),
@@ -24,8 +25,8 @@ constexpr auto kStatic = describe(
     interrupt_rows::kLabels<16>);
 
 constexpr auto kDynamic = describe(
-    Y(1, 4), B(0x41, bit(7, 2)), shared(Shared::Ak),
-    Y(2, 4), B(0x41, bit(2, 2)), shared(Shared::Ach),
+    Y(1, 4), B(kStopModes, bit(7, 2)), shared(Shared::Ak),
+    Y(2, 4), B(kStopModes, bit(2, 2)), shared(Shared::Ach),
     repeatRows(Column{8, 1, 25}, Column{8, 1, 42}, index_rows::kIndexWord),
     repeatRows(Column{8, 1, 61}, index_rows::kIndexStateWord),
     repeatRows(Column{2, 5, 59}, index_rows::kIndexStateHighBit),

@@ -7,6 +7,7 @@ namespace velzor {
 namespace {
 
 using namespace desc;
+using namespace imap;
 
 constexpr auto kStatic = describe(
     Y(1, 29), text("УПРАВЛЯЮЩИЕ СЛОВА ПАМЯТИ"),
@@ -24,10 +25,10 @@ constexpr auto kControlWord = seq(routine(Routine::MarkControlWordRow), F, share
                                   Q, E(25, "b   b"),
                                   Q, routine(Routine::StarStyleOn), A(16, 0xD3, bit(7, 2), bit(6, 1), bit(5, 1), bit(4, 2), bit(3)), routine(Routine::StarStyleOff));
 
-// A number register: data 0x8F-0x88 and tag 0xA0 under its selector (РСЧ under 3 holds the word of
-// the last memory read), with ТЕГ, КЛ, КП and its correction code КОРР КОД, 0xA3.
+// A number register: the memory data and tag registers under its selector (РСЧ under 3, kMemorySelector,
+// holds the word of the last memory read), with ТЕГ, КЛ, КП and its correction code КОРР КОД, 0xA3.
 template <int Line, int Selector>
-constexpr auto kNumberRegister = seq(Y(Line, 18), H(Selector, 0x8F, 8, 0, down(64)), O(Selector, 0xA0, 1, 0, down(72)),
+constexpr auto kNumberRegister = seq(Y(Line, 18), H(Selector, kMemoryData, 0, down(64)), O(Selector, kMemoryTag, 1, 0, down(72)),
                                      at(4), X(50), E(69, "qo"), Z, E(71, "b  b"), X(62), M(Selector, 0xA3, octal(7, 2, 3, 3)));
 
 constexpr auto kDynamic = describe(

@@ -8,19 +8,19 @@ namespace {
 
 using namespace desc;
 
-constexpr auto kAk = describe(I(0x63, 4, 1, down(28)), at(0));
+constexpr auto kAk = describe(I(imap::kAk, 1, down(28)), at(0));
 constexpr auto kIndex = describe(H(0, 0x5A, 3, 0, down(69)), shared(Shared::IndexHigh));
-constexpr auto kSchas = describe(I(0x6B, 4, 1, down(28)), at(0));
+constexpr auto kSchas = describe(I(imap::kSchas, 1, down(28)), at(0));
 constexpr auto kRkWord = describe(shared(Shared::RkRead), at(2));
 constexpr auto kIndexHigh = describe(O(0, 0x5B, 1, 5, down(72)), at(1));
-constexpr auto kAch = describe(I(0x67, 4, 1, down(28)), at(0));
+constexpr auto kAch = describe(I(imap::kAch, 1, down(28)), at(0));
 constexpr auto kInternalInterrupts = describe(I(0x2B, 12, 0, bits(48, 47, 46, 45)), N(0x2D, 2, 0, down(64)));
 constexpr auto kTag6 = describe(I(0x3C, 1, 2, down(72)), at(3));
 constexpr auto kModeBits = describe(T(0x3A, octal(4, 2, 3)), Z, B(0x3A, bit(6), bit(5)), B(0x3D, bit(6)),
                                     P(0, bit(7)));
 // СМ, then the watch on it that keeps its previous different value for СМ1.
-constexpr auto kSm = describe(I(0x07, 8, 2, down(48)), N(0x1B, 1, 3, down(53)), N(0x3D, 1, 5, down(56)),
-                              N(0x3E, 1, 0, down(64)), routine(Routine::WatchWord));
+constexpr auto kSm = describe(I(imap::kSm[0], 2, down(48)), N(imap::kSm[1], 3, down(53)), N(imap::kSm[2], 5, down(56)),
+                              N(imap::kSm[3], 0, down(64)), routine(Routine::WatchWord));
 constexpr auto kAlternating = describe(I(0x37, 8, alternating, bits(57, 56, 41, 40, 25, 24, 9, 8)));
 constexpr auto kBrs = describe(H(0, 0x9F, 8, 0, down(72)), at(8));
 constexpr auto kPageWord = describe(H(16, 0xDF, 1, 4, down(64)), O(16, 0xDE, 3, 2, down(60)),
@@ -60,7 +60,7 @@ constexpr auto kRpmExtension = describe(I(0x1E, 1, 2, bits(72, 71, 70, 69, 68)),
                                         E(72, "bbbbbb"));
 constexpr auto kDigits = describe(text("9876543210"));
 constexpr auto kRsmExtension = describe(I(0x1A, 1, 2, down(72)), N(0x19, 1, 2, bits(66, 65)), E(72, "bbbbbbbb"));
-constexpr auto kRkRead = describe(I(0x53, 4, 0, down(72)));
+constexpr auto kRkRead = describe(I(imap::kRk, 0, down(72)));
 
 struct SharedDescriptionRow {
   Shared entry;
