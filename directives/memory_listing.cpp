@@ -6,6 +6,7 @@
 
 #include "core/arguments.h"
 #include "core/console.h"
+#include "frames/catalogue.h"
 #include "frames/catalogue/frames.h"
 #include "frames/description.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 using namespace desc;
 
-constexpr int16_t kListingFrame = 60;
 
 template <std::size_t N>
 constexpr uint8_t letterCode(const char (&utf8)[N]) {
@@ -136,7 +136,7 @@ DirectiveResult memoryDirective(Console& console, int) {
     if (!takeFormatCharacter(console, characterAt(console, cursor))) return DirectiveResult::ParameterError;
   }
   if (address != 0) selection.listingAddress = address;
-  selection.currentFrame = kListingFrame;
+  selection.currentFrame = kMemoryListingFrame;
   return DirectiveResult::Done;
 }
 

@@ -54,6 +54,16 @@ uint8_t linkSelectAndRead(PortIo& port, uint8_t reg, uint8_t selector) {
   return linkReadRegister(port, reg);
 }
 
+uint32_t linkReadField(PortIo& port, const imap::RegisterField& field) {
+  const uint32_t group = (1u << field.bitsPerRegister) - 1;
+  linkSelect(port, 0);
+  uint32_t value = 0;
+  for (int i = field.registers - 1; i >= 0; --i) {
+    value = (value << field.bitsPerRegister) | (linkReadRegister(port, static_cast<uint8_t>(field.lowRegister + i)) & group);
+  }
+  return value;
+}
+
 void linkWriteRegister(PortIo& port, uint8_t value, uint8_t reg) {
   linkStart(port);
   linkPutByte(port, value);

@@ -12,6 +12,7 @@
 #include "frames/description.h"
 #include "frames/field_routines.h"
 #include "frames/frame_display.h"
+#include "link/interface_map.h"
 #include "link/latches.h"
 #include "link/memory.h"
 
@@ -25,8 +26,6 @@ constexpr int kDisplayFormats = 3;
 constexpr int kBitFormat = 4;  // the word bit by bit, over several lines
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kTagLetter = cp866("Т").data[0];
-constexpr uint8_t kCheckBit6 = 0x40;
-constexpr uint8_t kCheckBit5 = 0x20;
 constexpr int kDataBits = 64;
 constexpr int kTagByte = 8;
 // The terminators that open a word, in the order of the entry formats they choose.
@@ -293,9 +292,9 @@ void readTag(Console& console, const uint8_t* p, const uint8_t* end) {
   for (int digits = 0; digits < 2 && p < end && *p != ' '; ++digits) tag = static_cast<uint8_t>((tag << 3) | (*p++ & 7));
   if (p < end) {
     console.registerEntry.explicitCheckBits = true;
-    tag = static_cast<uint8_t>(tag & ~(kCheckBit6 | kCheckBit5));
-    if (checkDigit(p, end)) tag |= kCheckBit6;
-    if (checkDigit(p, end)) tag |= kCheckBit5;
+    tag = static_cast<uint8_t>(tag & ~(imap::kTagHighCheckBit | imap::kTagLowCheckBit));
+    if (checkDigit(p, end)) tag |= imap::kTagHighCheckBit;
+    if (checkDigit(p, end)) tag |= imap::kTagLowCheckBit;
   }
   console.word.bytes[kTagByte] = tag;
 }
