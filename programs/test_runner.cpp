@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/arguments.h"
 #include "core/console.h"
 #include "core/line_editor.h"
 #include "core/machine_monitor.h"
@@ -42,22 +43,12 @@ constexpr auto kRestartLine = cp866Text("Т0");
 constexpr int kLastTest = 20;
 constexpr int kThroughputFrame = 39;
 constexpr int kGeneralReset = rowOf(kResetDirectives, "У0");
-constexpr int kSaturatedNumber = 1000000;  // more than any test number or range end
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
 
-// Decimal digits from the start of text, as the library's conversion reads them: leading
-// blanks and a sign allowed, large values held at kSaturatedNumber.
-int leadingNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int value = 0;
-  for (; i < text.size() && isDigit(text[i]); ++i) value = std::min(value * 10 + (text[i] - '0'), kSaturatedNumber);
-  return negative ? -value : value;
-}
+// A test number or range end: a number too long for 32 bits stays too large, never wraps into range.
+int leadingNumber(std::string_view text) { return readLeadingDecimal(text, DecimalOverflow::Saturate); }
 
 void showMessage(Console& console, std::string_view text) {
   console.pc.console.print(kNumberedMessage.format(), kPrefix.format(), std::string(text).c_str(), kTrailer.format());
