@@ -13,6 +13,7 @@
 #include "frames/frame_display.h"
 #include "link/memory.h"
 #include "link/memory_image_file.h"
+#include "programs/settings.h"
 
 namespace velzor {
 
@@ -43,8 +44,6 @@ constexpr auto kEmptySnapshot = cp866Text("файл снимка пуст");
 constexpr auto kLongSnapshot = cp866Text("снимок длиннее 1200 байт");
 
 constexpr uint32_t kTicksPerDay = 0x1800B0;  // the BIOS count restarts at midnight
-constexpr uint32_t kMaximumBlockWords = 0xFFFF;  // one block operation moves at most this many
-constexpr uint32_t kMinimumSaveWords = 3;        // the header and a word fit before the first chunk
 
 using SnapshotBytes = std::array<uint8_t, std::tuple_size_v<decltype(FrameRecording::bytes)>>;
 
@@ -61,7 +60,7 @@ std::string_view faultReason(ImageFault fault) {
 // The records the buffer holds, as one block operation can move them.
 uint32_t bufferWords(const TransferBuffer& transfer) {
   const auto held = static_cast<uint32_t>(transfer.bytes.size() / kMemoryWordRecordBytes);
-  return std::min({transfer.transferBufferWords, held, kMaximumBlockWords});
+  return std::min({transfer.transferBufferWords, held, kLargestBlockCount});
 }
 
 // count bytes or a reason: the library's text for an error, ours for a file that ends early.
@@ -251,7 +250,7 @@ int saveImage(Console& console, int32_t start, int32_t end, std::string& name) {
   if (!file) return failSave(console, name, reason);
   console.pc.console.print(kSavedName, name.c_str());
   const uint32_t words = bufferWords(console.transfer);
-  if (words < kMinimumSaveWords) return failSave(console, name, kSmallBuffer.view());
+  if (words < kMinimumTransferWords) return failSave(console, name, kSmallBuffer.view());
   const ImageHeader header{static_cast<uint32_t>(start), static_cast<uint32_t>(static_cast<int64_t>(end) - start + 1)};
   if (!saveChunks(console, *file, header, words - 2) || !file->commit()) {
     return failSave(console, name, file->lastError());
