@@ -19,9 +19,6 @@ namespace velzor {
 
 namespace {
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kBell = 7;
 
 void echo(Console& console, uint8_t c) {
   const char ch = static_cast<char>(c);
@@ -103,7 +100,7 @@ bool applyFirstCharacterRules(Console& console) {
   } else if (lineBegins(line, kDosBeginning.bytes(), kDosBeginning.size)) {
     line.plainLine = true;
     line.lineMode = 1;
-  } else if (first == kEsc) {
+  } else if (first == kEscape) {
     drawStatusRows(console, status::BlankPromptDescription.bytes());
     // The ESC leaves the line, and its echo the console stream, or the next key would be read as a sequence.
     console.pc.console.abandonSequence();
@@ -314,7 +311,7 @@ bool lineEditor(Console& console) {
     hotKey(console);
     return false;
   }
-  if (console.mirror && k == kEsc) {
+  if (console.mirror && k == kEscape) {
     line.escPrefix = true;  // the terminal's function keys: ESC, then the key
     return false;
   }

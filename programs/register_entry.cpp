@@ -9,6 +9,7 @@
 #include "core/main_loop.h"
 #include "core/status_rows.h"
 #include "platform/cp866_text.h"
+#include "platform/key_words.h"
 #include "frames/description.h"
 #include "frames/field_routines.h"
 #include "frames/frame_display.h"
@@ -24,7 +25,6 @@ using namespace desc;
 
 constexpr int kDisplayFormats = 3;
 constexpr int kBitFormat = 4;  // the word bit by bit, over several lines
-constexpr uint8_t kEnter = 13;
 constexpr uint8_t kTagLetter = cp866("Т").data[0];
 constexpr int kDataBits = 64;
 constexpr int kTagByte = 8;
