@@ -1,6 +1,7 @@
 #include "frames/frame_display.h"
 
 #include "frames/catalogue.h"
+#include "frames/description.h"
 #include "frames/frame_records.h"
 #include "frames/interpreter.h"
 #include "frames/screen_output.h"
@@ -40,7 +41,7 @@ constexpr CompareStop kCompareStops[] = {
 
 constexpr auto kRefusedFrame = cp866Text("\x1b[12;31HКадpы pешают все! %d\x1b[24;5H");
 constexpr auto kRefusedAccess = cp866Text("\x1b[25;1HAIND+WRI???");
-constexpr uint8_t kFrameLetter = 0x8A;  // К
+constexpr uint8_t kFrameLetter = desc::cp866("К").data[0];
 
 CellArray screenCells(FrameRecords& console) { return CellArray{console.screen.bytes.data(), kScreenCells}; }
 
