@@ -78,7 +78,7 @@ void dispatchDirective(Console& console) {
     performAfterAction(console);
   } else if (dispatch.registerEntryError != 0) {
     dispatch.dispatchResult = kNoDirective;
-  } else if (console.line.lineMode == 2) {
+  } else if (console.line.lineMode == kBlankLine) {
     runDosCommand(console, lineText(console.line.typed));
   } else {
     reportNoDirective(console);
@@ -86,7 +86,7 @@ void dispatchDirective(Console& console) {
   refreshStatusRows(console, status::EmptyDescription.bytes());
   placeInputCursor(console);
   console.line.lineStarted = false;
-  console.line.lineMode = 0;
+  console.line.lineMode = kOrdinaryLine;
 }
 
 }  // namespace velzor

@@ -28,7 +28,7 @@ void echo(Console& console, uint8_t c) {
 // The first length characters as typed; a line for the host's command processor with its blank.
 std::string typedText(const CommandLine& line, int length) {
   std::string typed(line.typed.begin(), line.typed.begin() + length);
-  if (line.lineMode == 2) typed.insert(typed.begin(), ' ');
+  if (line.lineMode == kBlankLine) typed.insert(typed.begin(), ' ');
   return typed;
 }
 
@@ -99,7 +99,7 @@ bool applyFirstCharacterRules(Console& console) {
     line.plainLine = true;
   } else if (lineBegins(line, kDosBeginning.bytes(), kDosBeginning.size)) {
     line.plainLine = true;
-    line.lineMode = 1;
+    line.lineMode = kDosLine;
   } else if (first == kEscape) {
     drawStatusRows(console, status::BlankPromptDescription.bytes());
     // The ESC leaves the line, and its echo the console stream, or the next key would be read as a sequence.
@@ -109,7 +109,7 @@ bool applyFirstCharacterRules(Console& console) {
   } else if (first == ' ') {
     setDosKeyboardFlag(console, true);
     line.plainLine = true;
-    line.lineMode = 2;
+    line.lineMode = kBlankLine;
     line.insertionPoint = 0;
   }
   return true;
@@ -141,7 +141,7 @@ void recallLine(Console& console, int step) {
                                      : std::min(history.shown + 1, history.lines.size());
   while (line.insertionPoint > 0) erase(console);
   line.plainLine = false;
-  line.lineMode = 0;
+  line.lineMode = kOrdinaryLine;
   setDosKeyboardFlag(console, false);
   history.shown = shown;
   if (shown == history.lines.size()) return;
@@ -307,7 +307,7 @@ bool lineEditor(Console& console) {
     return false;
   }
   const uint8_t k = character;
-  if (k == line.hotKey && line.lineMode == 0) {
+  if (k == line.hotKey && line.lineMode == kOrdinaryLine) {
     hotKey(console);
     return false;
   }

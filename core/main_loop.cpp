@@ -46,7 +46,7 @@ void handleFinishedLine(Console& console) {
     drawStatusRows(console, loop.emptyLineCount == 0 ? status::PromptDescription.bytes()
                                                      : status::HintDescription.bytes());
     ++loop.emptyLineCount;
-    console.line.lineMode = 0;
+    console.line.lineMode = kOrdinaryLine;
     return;
   } else {
     dispatchDirective(console);

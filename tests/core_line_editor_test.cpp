@@ -332,7 +332,7 @@ TEST(CoreLineEditor, UpAndDownBringBackEarlierLines) {
     for (const auto& line : c.earlier) {
       typeText(t.console, t.pc.keyboard, cp866FromHostText(line));
       ASSERT_EQ(typeKeys(t.console, t.pc.keyboard, {kKeyEnter}), 1) << line;
-      t.console.line.lineMode = 0;  // as the dispatcher leaves it
+      t.console.line.lineMode = kOrdinaryLine;  // as the dispatcher leaves it
       setDosKeyboardFlag(t.console, false);
     }
     typeText(t.console, t.pc.keyboard, cp866FromHostText(c.typed));
