@@ -71,10 +71,10 @@ bool readExactly(FileHandle& file, uint8_t* destination, long count, std::string
   return false;
 }
 
-int failLoad(Console& console, std::string_view name, std::string_view reason) {
+bool failLoad(Console& console, std::string_view name, std::string_view reason) {
   reportFileError(console, name, reason);
   console.imageFiles.cache.valid = false;
-  return -1;
+  return false;
 }
 
 // The header, checked against the file's size before a single word goes to memory.
@@ -108,7 +108,7 @@ bool loadChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t
   return true;
 }
 
-int loadImageFile(Console& console, const std::string& name) {
+bool loadImageFile(Console& console, const std::string& name) {
   ImageCache& cache = console.imageFiles.cache;
   std::string reason;
   const std::unique_ptr<FileHandle> file = console.pc.files.open(name, FileMode::Read, reason);
@@ -123,20 +123,20 @@ int loadImageFile(Console& console, const std::string& name) {
   cache.length = header.length;
   if (!loadChunks(console, *file, header, chunk, reason)) return failLoad(console, name, reason);
   showLoadSummary(console, header.start);
-  return 0;
+  return true;
 }
 
 // The buffer still holds the image from its first record on; the file is not opened.
-int reloadCachedImage(Console& console) {
+bool reloadCachedImage(Console& console) {
   const ImageCache& cache = console.imageFiles.cache;
   writeMemoryBlock(console.pc.port, console.transfer.bytes.data(), cache.start, static_cast<uint16_t>(cache.length));
   showLoadSummary(console, cache.start);
-  return 0;
+  return true;
 }
 
-int failSave(Console& console, std::string_view name, std::string_view reason) {
+bool failSave(Console& console, std::string_view name, std::string_view reason) {
   reportFileError(console, name, reason);
-  return -1;
+  return false;
 }
 
 // The header and the first chunk go out in one write, later chunks from the buffer's start.
@@ -228,7 +228,7 @@ void applyFileNameRule(std::string& name, std::string_view extension) {
   if (name.find('.') == std::string::npos) name += extension;
 }
 
-int loadImage(Console& console, std::string& name) {
+bool loadImage(Console& console, std::string& name) {
   ImageFileState& files = console.imageFiles;
   ImageCache& cache = files.cache;
   console.monitor.osRunning = false;
@@ -241,7 +241,7 @@ int loadImage(Console& console, std::string& name) {
   return loadImageFile(console, name);
 }
 
-int saveImage(Console& console, int32_t start, int32_t end, std::string& name) {
+bool saveImage(Console& console, int32_t start, int32_t end, std::string& name) {
   ImageFileState& files = console.imageFiles;
   files.operationTimer = console.pc.clock.biosTicks();
   files.cache.valid = false;  // the save fills the buffer with other words
@@ -257,7 +257,7 @@ int saveImage(Console& console, int32_t start, int32_t end, std::string& name) {
   }
   console.pc.console.write(kSaved.view());
   showElapsedSeconds(console);
-  return 0;
+  return true;
 }
 
 void showLoadSummary(Console& console, uint32_t start) {
@@ -288,8 +288,8 @@ void reportFileError(Console& console, std::string_view name, std::string_view r
 // ВВД passes a failure on, so the dispatcher leaves the screen as it was; ЗАГ shows the frame.
 DirectiveResult loadDirective(Console& console, int passFailure) {
   std::string name = typedArgument(console);
-  const int result = loadImage(console, name);
-  return passFailure != 0 && result != 0 ? DirectiveResult::Silent : DirectiveResult::Done;
+  const bool loaded = loadImage(console, name);
+  return passFailure != 0 && !loaded ? DirectiveResult::Silent : DirectiveResult::Done;
 }
 
 DirectiveResult saveDirective(Console& console, int) {

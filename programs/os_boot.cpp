@@ -174,7 +174,7 @@ DirectiveResult bootOs(Console& console, int) {
   if (!readBootLetters(console, flags)) return DirectiveResult::Silent;
   console.monitor.bootDevice = console.boot.u;
   std::string name = console.paths.osPathPrefix + kOsImageName;
-  if (loadImage(console, name) != 0) return DirectiveResult::Done;
+  if (!loadImage(console, name)) return DirectiveResult::Done;
   setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   writeBootWords(console, flags);
   drawStatusRows(console, status::PromptDescription.bytes());

@@ -174,7 +174,7 @@ void addTestTime(Console& console) {
 
 }  // namespace
 
-uint16_t writeTestParameters(Console& console, std::string_view text, int index) {
+bool writeTestParameters(Console& console, std::string_view text, int index) {
   TestRunState& run = console.testRun;
   for (size_t i = 0; i < text.size() && text[i] != '/';) {
     if (text[i] == ';') {
@@ -189,7 +189,7 @@ uint16_t writeTestParameters(Console& console, std::string_view text, int index)
     if (!std::all_of(digits.begin(), digits.end(), isOctalDigit)) {
       console.pc.console.print(kBadParameter.format(), kPrefix.format(), kParameterError.format(), index + 1,
                                kTestProgramTable[static_cast<size_t>(index)].name.data(), kTrailer.format());
-      return 1;
+      return false;
     }
     uint64_t value = 0;  // the last 22 digits count, the 22nd from the right with its lowest bit only
     for (char d : digits) value = value << 3 | static_cast<uint64_t>(d - '0');
@@ -198,7 +198,7 @@ uint16_t writeTestParameters(Console& console, std::string_view text, int index)
     console.selection.listingAddress = run.parameterAddress--;
     i = text[end] == ';' ? end + 1 : end;
   }
-  return 0;
+  return true;
 }
 
 TestToken nextTestToken(Console& console, std::string_view savedList) {
@@ -221,7 +221,7 @@ TestToken nextTestToken(Console& console, std::string_view savedList) {
   return {TokenKind::kItem, std::move(item)};
 }
 
-uint16_t runTest(Console& console, std::string_view item) {
+TestResult runTest(Console& console, std::string_view item) {
   TestRunState& run = console.testRun;
   run.parameterAddress = kFirstParameterAddress;
   run.continuous = false;
@@ -243,7 +243,7 @@ uint16_t runTest(Console& console, std::string_view item) {
     }
     index = number - 1;
   }
-  if (slash != std::string_view::npos && writeTestParameters(console, item.substr(slash + 1), index) != 0) {
+  if (slash != std::string_view::npos && !writeTestParameters(console, item.substr(slash + 1), index)) {
     return kTestError;
   }
   run.currentTest = index + 1;
@@ -251,7 +251,7 @@ uint16_t runTest(Console& console, std::string_view item) {
   const TestProgram& program = kTestProgramTable[static_cast<size_t>(index)];
   std::string file = console.paths.testPathPrefix + std::string(program.file) + std::string(kTestFileExtension);
   const std::string built = file;
-  if (loadImage(console, file) != 0) {
+  if (!loadImage(console, file)) {
     console.pc.console.print(kFileMissing.format(), kPrefix.format(), built.c_str(), kTrailer.format());
     return kTestFileMissing;
   }

@@ -132,7 +132,7 @@ TEST_F(ImageLoad, LongNameOfAFailedFileKeepsItsEndAndTheReasonOnRow24) {
 TEST_F(ImageLoad, LengthZeroStillNamesTheProgram) {
   pc.files.files["zero.tst"] = imageFile(0100, 0);
   std::string name = "zero";
-  EXPECT_EQ(loadImage(console, name), -1);
+  EXPECT_FALSE(loadImage(console, name));
   EXPECT_EQ(name, "zero.tst");
   EXPECT_EQ(machine.machine().memory.read(0).data, 0x7A65726F2E747374ULL);
 }
