@@ -101,17 +101,17 @@ void saveGenerator(FrameRecords& console) {
   s.consoleValue[1] = 0;
   if (s.generatorMode & imap::kGeneratorMode.mask) {
     s.consoleValue[1] = v & imap::kGeneratorPeriod.mask;
-    linkWriteRegister(port, static_cast<uint8_t>(s.generatorMode & imap::kArbBit.mask), kGeneratorModeLatch);
+    linkWriteRegister(port, kGeneratorModeLatch, static_cast<uint8_t>(s.generatorMode & imap::kArbBit.mask));
     writeCommand(port, imap::kNoCommand);
-    linkWriteRegister(port, 0, kGeneratorPeriodLatch);
+    linkWriteRegister(port, kGeneratorPeriodLatch, 0);
   } else {
     s.generatorMode &= imap::kArbBit.mask;
   }
 }
 
 void restoreGenerator(FrameRecords& console) {
-  linkWriteRegister(console.pc.port, static_cast<uint8_t>(console.frameDisplay.consoleValue[1]), kGeneratorPeriodLatch);
-  linkWriteRegister(console.pc.port, static_cast<uint8_t>(console.frameDisplay.generatorMode), kGeneratorModeLatch);
+  linkWriteRegister(console.pc.port, kGeneratorPeriodLatch, static_cast<uint8_t>(console.frameDisplay.consoleValue[1]));
+  linkWriteRegister(console.pc.port, kGeneratorModeLatch, static_cast<uint8_t>(console.frameDisplay.generatorMode));
 }
 
 // The machine stops for the reading unless the operator's ОР already holds it. Returns
