@@ -6,7 +6,7 @@
 
 #include "core/console.h"
 #include "core/machine_run.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "core/status_rows.h"
 #include "frames/catalogue.h"
 #include "frames/frame_display.h"

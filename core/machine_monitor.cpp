@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/console.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "core/status_rows.h"
 #include "frames/interpreter.h"
 #include "link/interface_map.h"
@@ -33,9 +33,6 @@ constexpr auto kSignalMark = describe(status::keep, Y(24, 68), routine(Routine::
 constexpr auto kFirstStage = describe(status::keep, Y(23, 69), text("ГЕНС3"), L(7, " "));
 constexpr auto kSecondStage = describe(status::keep, Y(23, 73), text("1"));
 constexpr auto kBlankBootLine = describe(status::keep, Y(23, 5), L(16, " "));
-constexpr auto kOsTag = describe(status::keep, Y(23, 69), text("ТОРВИК1"), text("53"), text("   "));
-constexpr std::size_t kOsTagVersion = 1 + 3 + 7;  // after the lead byte, Y and "ТОРВИК1"
-static_assert(kOsTag.data[kOsTagVersion] == '5' && kOsTag.data[kOsTagVersion + 1] == '3');
 
 constexpr auto kBootFailureStart = cp866Text("\x1b[24;40H\x1b[46;7m");
 constexpr auto kBootFailureEnd = cp866Text("\x1b[47;0m");
@@ -122,16 +119,6 @@ uint8_t readPlain(Console& console, uint8_t reg) { return linkReadRegister(portO
 
 uint8_t readSelected(Console& console, uint8_t reg, uint8_t selector) {
   return linkSelectAndRead(portOf(console), reg, selector);
-}
-
-void drawOsTag(Console& console) {
-  auto tag = kOsTag;
-  for (int i = 0; i < 2; ++i) {
-    const uint8_t c = console.monitor.osVersion[static_cast<size_t>(i)];
-    // A version byte that the interpreter would take as a command is shown as "?".
-    tag.data[kOsTagVersion + static_cast<size_t>(i)] = isCommandByte(c) ? '?' : c;
-  }
-  refreshStatusRows(console, tag.bytes());
 }
 
 bool pollMachine(Console& console) {

@@ -6,7 +6,6 @@
 
 #include "core/console.h"
 #include "core/machine_monitor.h"
-#include "core/main_loop.h"
 #include "core/status_rows.h"
 #include "frames/catalogue.h"
 #include "frames/frame_display.h"

@@ -3,7 +3,7 @@
 #include "core/arguments.h"
 #include "core/console.h"
 #include "core/line_editor.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "frames/description.h"
 
 namespace velzor {

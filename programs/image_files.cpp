@@ -7,7 +7,7 @@
 #include "core/arguments.h"
 #include "core/console.h"
 #include "core/line_editor.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "core/status_rows.h"
 #include "platform/cp866_text.h"
 #include "frames/frame_display.h"

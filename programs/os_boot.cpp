@@ -8,7 +8,7 @@
 #include "core/arguments.h"
 #include "core/console.h"
 #include "core/machine_run.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "core/status_rows.h"
 #include "frames/description.h"
 #include "link/latches.h"

@@ -6,7 +6,7 @@
 #include "core/arguments.h"
 #include "core/console.h"
 #include "core/dispatcher.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "core/status_rows.h"
 #include "platform/cp866_text.h"
 #include "platform/key_words.h"

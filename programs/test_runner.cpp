@@ -149,18 +149,19 @@ std::optional<WaitEnd> testRunLine(Console& console) {
 WaitEnd waitForTestEnd(Console& console) {
   for (bool endReported = false;;) {
     if (endReported && !console.testRun.continuous) return WaitEnd::kEnded;
-    while (console.pc.keyboard.keyWaiting()) {
-      if (lineEditor(console) == 0) {
+    switch (loopPass(console)) {
+      case PassEvent::kKeyTaken:
         if (!console.line.lineStarted) startLine(console);
-        continue;
-      }
-      if (const auto end = testRunLine(console)) return *end;
-      handleFinishedLine(console);
-    }
-    if (pollMachine(console) == 0) {
-      idleTick(console);
-    } else {
-      endReported = isTestEndHalt(console) == 1;
+        break;
+      case PassEvent::kLineFinished:
+        if (const auto end = testRunLine(console)) return *end;
+        handleFinishedLine(console);
+        break;
+      case PassEvent::kHalted:
+        endReported = isTestEndHalt(console);
+        break;
+      case PassEvent::kRunning:
+        break;
     }
   }
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/line_editor.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "core/status_rows.h"
 #include "platform/cp866.h"
 #include "programs/register_entry.h"

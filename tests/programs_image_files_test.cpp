@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console_services.h"
 #include "platform/linux/dos_files.h"
 #include "programs/image_files.h"
 #include "programs/upper_layers.h"
