@@ -77,7 +77,7 @@ void showProgramName(Console& console) {
   // The field is blanked first: a saved file's name, right-aligned from column 67, would
   // otherwise show on behind a shorter name.
   refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
-  setCursor(console, 23, 68);
+  setCursor(console, placeOf(Place::kProgramName));
   console.pc.console.write(shown);
   refreshStatusRows(console, status::EmptyDescription.bytes());
   placeInputCursor(console);

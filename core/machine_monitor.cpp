@@ -13,6 +13,7 @@
 #include "link/link.h"
 #include "link/memory.h"
 #include "platform/cp866_text.h"
+#include "platform/screen_places.h"
 
 namespace velzor {
 
@@ -34,9 +35,9 @@ constexpr auto kFirstStage = describe(status::keep, Y(23, 69), text("ГЕНС3")
 constexpr auto kSecondStage = describe(status::keep, Y(23, 73), text("1"));
 constexpr auto kBlankBootLine = describe(status::keep, Y(23, 5), L(16, " "));
 
-constexpr auto kBootFailureStart = cp866Text("\x1b[24;40H\x1b[46;7m");
+constexpr auto kBootFailureStart = textAt(Place::kBootFailure, "\x1b[46;7m");
 constexpr auto kBootFailureEnd = cp866Text("\x1b[47;0m");
-constexpr auto kGreeting = cp866Text("\x1b[25;12H Здравствуйте! ОС ТОРВИК \x1b[36;41;7m версия 1%c%c\x1b[37;47;0m");
+constexpr auto kGreeting = textAt(Place::kGreeting, " Здравствуйте! ОС ТОРВИК \x1b[36;41;7m версия 1%c%c\x1b[37;47;0m");
 constexpr auto kOsName = cp866Text("ТОРВИК");
 
 struct BootFailure {

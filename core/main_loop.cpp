@@ -11,6 +11,7 @@
 #include "core/status_rows.h"
 #include "core/stop_report.h"
 #include "link/latches.h"
+#include "platform/screen_places.h"
 
 namespace velzor {
 
@@ -44,6 +45,7 @@ namespace {
 // column would make the console scroll the whole screen. Past 999 hours it loses its finest
 // field until it fits: 1000:00:00 from 1000 hours, 100000:00 from 100000. Blanks fill the rest.
 constexpr std::size_t kClockCells = 11;
+constexpr auto kClockReading = kSaveCursor + textAt(Place::kClock, "%s") + kRestoreCursor;
 
 std::string clockReading(int32_t elapsed, unsigned tenths) {
   char text[32];
@@ -82,7 +84,7 @@ void idleTick(Console& console) {
   }
   const auto shown = static_cast<uint16_t>(tenths - clock.baseTenths);
   if (shown != clock.lastShownTenths) {
-    console.pc.console.print("\x1b[s\x1b[25;69H%s\x1b[u", clockReading(elapsed, shown).c_str());
+    console.pc.console.print(kClockReading.format(), clockReading(elapsed, shown).c_str());
     takeClockFromScreen(console);
   }
   // The terminal gets the status rows on every pass, so it sets the pace of the loop.

@@ -9,6 +9,7 @@
 #include "link/latches.h"
 #include "link/link.h"
 #include "platform/cp866_text.h"
+#include "platform/screen_places.h"
 
 namespace velzor {
 
@@ -39,8 +40,8 @@ constexpr CompareStop kCompareStops[] = {
     {imap::kWordCompareStop, imap::kStopGroups, imap::kStopGroupWordCompare},
 };
 
-constexpr auto kRefusedFrame = cp866Text("\x1b[12;31HКадpы pешают все! %d\x1b[24;5H");
-constexpr auto kRefusedAccess = cp866Text("\x1b[25;1HAIND+WRI???");
+constexpr auto kRefusedFrame = textAt(Place::kRefusedFrame, "Кадpы pешают все! %d") + cursorTo(Place::kInput);
+constexpr auto kRefusedAccess = textAt(Place::kMessage, "AIND+WRI???");
 constexpr uint8_t kFrameLetter = desc::cp866("К").data[0];
 
 CellArray screenCells(FrameRecords& console) { return CellArray{console.screen.bytes.data(), kScreenCells}; }

@@ -13,6 +13,7 @@
 #include "frames/frame_display.h"
 #include "link/memory.h"
 #include "link/memory_image_file.h"
+#include "platform/screen_places.h"
 #include "programs/settings.h"
 
 namespace velzor {
@@ -21,15 +22,15 @@ namespace {
 
 static_assert(kImageRecordBytes == kMemoryWordRecordBytes);
 
-constexpr const char* kChunkCounter = "\x1b[25;1H   \b\b%d";
-constexpr const char* kFailedName = "\x1b[24;20H%s";
+constexpr auto kChunkCounter = textAt(Place::kMessage, "   \b\b%d");
+constexpr auto kFailedName = textAt(Place::kFileError, "%s");
 constexpr std::size_t kFailedNameCells = 67 - 20;  // row 24, columns 20-66: the program-name field follows
 constexpr std::string_view kSeparator = " : ";
 constexpr std::string_view kCutMark = "...";
 constexpr std::size_t kReasonCells = kFailedNameCells - kSeparator.size() - kCutMark.size() - 1;  // a name keeps a character
-constexpr const char* kSavedName = "\x1b[24;67H%13.13s";
+constexpr auto kSavedName = textAt(Place::kNameField, "%13.13s");
 constexpr auto kSaved = cp866Text(" Файл сформирован");
-constexpr auto kStartAddress = cp866Text("\x1b[25;7HНач.адpес:");
+constexpr auto kStartAddress = textAt(Place::kStartAddress, "Нач.адpес:");
 constexpr auto kWordCount = cp866Text("; Длина в словах В-Т:");
 constexpr auto kSeconds = cp866Text("  %ld сек");
 
@@ -97,7 +98,7 @@ bool loadChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t
   uint32_t remaining = header.length;
   uint32_t address = header.start;
   for (int counter = 1; remaining > 0; ++counter) {
-    console.pc.console.print(kChunkCounter, counter);
+    console.pc.console.print(kChunkCounter.format(), counter);
     if (remaining > chunk) console.imageFiles.cache.valid = false;
     const uint32_t words = std::min(remaining, chunk);
     if (!readExactly(file, buffer, static_cast<long>(words) * kMemoryWordRecordBytes, reason)) return false;
@@ -147,7 +148,7 @@ bool saveChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t
   uint32_t address = header.start;
   long offset = kImageHeaderBytes;
   for (int counter = 1; remaining > 0; ++counter) {
-    console.pc.console.print(kChunkCounter, counter);
+    console.pc.console.print(kChunkCounter.format(), counter);
     const uint32_t words = std::min(remaining, chunk);
     readMemoryBlock(console.pc.port, buffer + offset, address, static_cast<uint16_t>(words));
     const long bytes = offset + static_cast<long>(words) * kMemoryWordRecordBytes;
@@ -263,7 +264,7 @@ bool saveImage(Console& console, int32_t start, int32_t end, std::string& name) 
   std::string reason;
   const std::unique_ptr<FileHandle> file = console.pc.files.replace(name, reason);
   if (!file) return failSave(console, name, reason);
-  console.pc.console.print(kSavedName, name.c_str());
+  console.pc.console.print(kSavedName.format(), name.c_str());
   const uint32_t words = bufferWords(console.transfer);
   if (words < kMinimumTransferWords) return failSave(console, name, kSmallBuffer.view());
   const ImageHeader header{static_cast<uint32_t>(start), static_cast<uint32_t>(static_cast<int64_t>(end) - start + 1)};
@@ -296,7 +297,7 @@ void reportFileError(Console& console, std::string_view name, std::string_view r
   std::string message = shownFileName(name, reason);
   message.append(kSeparator).append(reason.substr(0, kReasonCells));
   message.resize(kFailedNameCells, ' ');
-  console.pc.console.print(kFailedName, message.c_str());
+  console.pc.console.print(kFailedName.format(), message.c_str());
   console.pc.console.write("\n");
   refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
 }

@@ -15,6 +15,7 @@
 #include "link/link.h"
 #include "link/memory.h"
 #include "platform/cp866_text.h"
+#include "platform/screen_places.h"
 #include "programs/image_files.h"
 
 namespace velzor {
@@ -25,8 +26,9 @@ using namespace desc;
 
 constexpr int kGeneralReset = rowOf(kResetDirectives, "У0");
 
-constexpr auto kBootLine = cp866Text("\x1b[24;5HВызов ОС ТОРВИК: NУ=%d; NМ=%d; NВ=%d;");
+constexpr auto kBootLine = textAt(Place::kInput, "Вызов ОС ТОРВИК: NУ=%d; NМ=%d; NВ=%d;");
 constexpr auto kUnknownLetterMessage = cp866Text("несуществующий паp-p:%c");
+constexpr auto kProgramNameAt = textAt(Place::kProgramName, "%s");
 constexpr auto kReadingOs = describe(status::keep, Y(23, 68), text(" ЧТ ОС с МД "));
 
 constexpr char kLetterU = cp866Text("У").bytes[0];
@@ -193,7 +195,7 @@ DirectiveResult loadBuiltinProgram(Console& console, int) {
   const BuiltinProgram& program = kBuiltinProgramTable[n - 1];
   const std::string line(lineText(console.line.text));
   refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
-  console.pc.console.print("\x1b[24;69H%s", line.c_str());
+  console.pc.console.print(kProgramNameAt.format(), line.c_str());
   refreshStatusRows(console, status::EmptyDescription.bytes());
   writeProgramName(console, line);
   placeInputCursor(console);

@@ -16,6 +16,7 @@
 #include "link/interface_map.h"
 #include "link/latches.h"
 #include "link/memory.h"
+#include "platform/screen_places.h"
 
 namespace velzor {
 
@@ -34,7 +35,7 @@ constexpr std::string_view kOpeningTerminators = "/:,.;";
 enum EntryKind : uint16_t { kMemoryWord = 0, kAkEntry = 1, kAchEntry = 2, kRkEntry = 3, kSmEntry = 4 };
 enum EntryError : uint16_t { kNotOctal = 1, kNotHexadecimal = 2, kBelowZero = 3 };
 
-constexpr auto kNotDigit = cp866Text("\x1b[25;1H%c не ");
+constexpr auto kNotDigit = textAt(Place::kMessage, "%c не ");
 // By error number 1-3. The third spells "р" with a Latin "p".
 constexpr auto kNotOctalText = cp866Text("в (8) сис.");
 constexpr auto kNotHexadecimalText = cp866Text("в (16) сис.");
@@ -377,10 +378,11 @@ void showEntry(Console& console) {
     entryNewLine(console);
     entryNewLine(console);
     drawStatusRows(console, kBitRow.bytes());
-    console.pc.console.write("\x1b[25;5H");
+    console.pc.console.write(cursorTo(Place::kEntryValue).view());
     return;
   }
-  console.pc.console.print("\x1b[25;%dH", formatInUse(console).valueColumns[console.selection.displayFormat]);
+  const int column = formatInUse(console).valueColumns[console.selection.displayFormat];
+  console.pc.console.write(cursorTo(ScreenPlace{placeOf(Place::kEntryValue).row, column}).view());
 }
 
 // Outside memory, all ones becomes the highest address and the rest 0, so stepping wraps around;

@@ -13,14 +13,15 @@
 #include "frames/frame_display.h"
 #include "link/latches.h"
 #include "link/memory.h"
+#include "platform/screen_places.h"
 #include "programs/image_files.h"
 
 namespace velzor {
 
 namespace {
 
-constexpr auto kPrefix = cp866Text("\x1b[25;1H         ЗСТ-0");
-constexpr auto kTrailer = cp866Text("        \n   \x1b[24;1HПМ> ");
+constexpr auto kPrefix = textAt(Place::kMessage, "         ЗСТ-0");
+constexpr auto kTrailer = cp866Text("        \n   ") + textAt(Place::kPrompt, "ПМ> ");
 constexpr auto kStarted = cp866Text("%s00: Выполняется пpогpамма %d=%s%s");
 constexpr auto kNumberedMessage = cp866Text("%s%s%s");
 constexpr auto kUnknownNumber = cp866Text("06: Задан неизвестный номеp пpогpаммы");
@@ -34,7 +35,7 @@ constexpr auto kReversedRange = cp866Text(" невеpный диапазон");
 constexpr auto kOddSlashes = cp866Text("нечетное кол-во'/'");
 constexpr auto kListTooLong = cp866Text(" список длиннее 79 знаков");
 constexpr auto kFileMissing = cp866Text("%s09: Не найден файл пpогpаммы %s%s");
-constexpr const char* kAccumulatedTime = "\x1b[s\x1b[25;60H%ld:%02ld:%02ld\x1b[u";
+constexpr auto kAccumulatedTime = kSaveCursor + textAt(Place::kTestTime, "%ld:%02ld:%02ld") + kRestoreCursor;
 
 constexpr char kContinuousLetter = cp866Text("С").bytes[0];
 constexpr char kTestLetter = cp866Text("Т").bytes[0];
@@ -170,7 +171,7 @@ void addTestTime(Console& console) {
   TestRunState& run = console.testRun;
   run.accumulatedSeconds += console.pc.clock.now().seconds - run.testStartSeconds;
   const long total = run.accumulatedSeconds;
-  console.pc.console.print(kAccumulatedTime, total / 3600, (total % 3600) / 60, total % 60);
+  console.pc.console.print(kAccumulatedTime.format(), total / 3600, (total % 3600) / 60, total % 60);
 }
 
 }  // namespace
