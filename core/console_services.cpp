@@ -24,11 +24,11 @@ constexpr uint8_t kGeneratorRunning = imap::readBackBit(imap::kGeneratorMode, im
                                       imap::readBackBit(imap::kGeneratorPeriod, imap::kGeneratorReadBack);
 constexpr int kNameBytes = 8;
 
-constexpr auto kPromptOnly = describe(status::keep, Y(23, 1), text("ПМ> "));
+constexpr auto kPromptOnly = describe(status::keep, Y(Place::kPrompt), text("ПМ> "));
 constexpr auto kUnknownName = cp866Text("Кто там?");
 constexpr auto kOsNamePrefix = cp866Text("ТОРВИК");
 constexpr auto kOsShownPrefix = cp866Text("ТОРВИК1");
-constexpr auto kOsTag = describe(status::keep, Y(23, 69), text("ТОРВИК1"), text("53"), text("   "));
+constexpr auto kOsTag = describe(status::keep, Y(Place::kProgramName), text("ТОРВИК1"), text("53"), text("   "));
 constexpr std::size_t kOsTagVersion = 1 + 3 + 7;  // after the lead byte, Y and "ТОРВИК1"
 static_assert(kOsTag.data[kOsTagVersion] == '5' && kOsTag.data[kOsTagVersion + 1] == '3');
 

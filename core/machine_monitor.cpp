@@ -30,10 +30,10 @@ constexpr int kBlockReadings = 5;
 constexpr uint8_t kAddressCompareShown = readBackBit(kAddressCompareStop, kPanelRegister);
 constexpr uint32_t kOsVersionAddress = 06000004;
 
-constexpr auto kSignalMark = describe(status::keep, Y(24, 68), routine(Routine::SaveAttribute, 0xA6), text("С"), routine(Routine::RestoreAttribute));
-constexpr auto kFirstStage = describe(status::keep, Y(23, 69), text("ГЕНС3"), L(7, " "));
+constexpr auto kSignalMark = describe(status::keep, Y(Place::kSignalMark), routine(Routine::SaveAttribute, 0xA6), text("С"), routine(Routine::RestoreAttribute));
+constexpr auto kFirstStage = describe(status::keep, Y(Place::kProgramName), text("ГЕНС3"), L(7, " "));
 constexpr auto kSecondStage = describe(status::keep, Y(23, 73), text("1"));
-constexpr auto kBlankBootLine = describe(status::keep, Y(23, 5), L(16, " "));
+constexpr auto kBlankBootLine = describe(status::keep, Y(Place::kInput), L(16, " "));
 
 constexpr auto kBootFailureStart = textAt(Place::kBootFailure, "\x1b[46;7m");
 constexpr auto kBootFailureEnd = cp866Text("\x1b[47;0m");

@@ -28,8 +28,8 @@ constexpr uint8_t kIoShown = readBackBit(kIoBit, kPanelRegister);
 constexpr uint8_t kWordCompareShown = readBackBit(kWordCompareStop, kPanelRegister);
 constexpr uint8_t kCompareOnWritesShown = readBackBit(kCompareOnWrites, kPanelRegister);
 
-constexpr auto kBlankMessages = describe(status::keep, Y(24, 1), L(66, " "));
-constexpr auto kBlankSignalMark = describe(status::keep, Y(24, 68), text(" "));
+constexpr auto kBlankMessages = describe(status::keep, Y(Place::kMessage), L(66, " "));
+constexpr auto kBlankSignalMark = describe(status::keep, Y(Place::kSignalMark), text(" "));
 constexpr auto kReasonsStart = textAt(Place::kMessage, "Причина: ");
 
 // АЧ and РР as the description language reads a 4-register field, from the highest register.

@@ -28,6 +28,7 @@
 #include "frames/field_routines.h"
 #include "link/interface_map.h"
 #include "platform/cp866.h"
+#include "platform/screen_places.h"
 
 namespace velzor::desc {
 
@@ -99,6 +100,8 @@ constexpr Bytes<3> Y(int line, int column) {
   if (line < 0 || line > 24 || column < 1 || column > 80) throw "Y outside the screen";
   return command<3>({'Y', line, column});
 }
+// The same at a place of the screen's table, whose rows count from 1.
+constexpr Bytes<3> Y(Place place) { return Y(placeOf(place).row - 1, placeOf(place).column); }
 constexpr Bytes<2> X(int column) {
   if (column < 1 || column > 80) throw "X outside the row";
   return command<2>({'X', column});
