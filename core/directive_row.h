@@ -1,6 +1,6 @@
 #pragma once
-// A row of the DirectiveTable: a directive's name, the handler that carries it out and how a
-// line that begins with the name is ended. The table
+// A row of the DirectiveTable: a directive's name, the handler that carries it out, its line
+// of help and how a line that begins with the name is ended. The table
 // itself belongs to the top of the console (programs/directive_table.cpp), which names every
 // handler; the dispatcher is given it through the Console at start-up.
 #include <array>
@@ -19,6 +19,12 @@ using DirectiveHandler = DirectiveResult (*)(Console& console, int argument);
 
 inline constexpr int kDirectiveNameBytes = 8;
 
+// What the help screen shows of a directive (UTF-8, Russian); docs/directives.md repeats it.
+struct DirectiveHelp {
+  std::string_view arguments;  // as the operator types them, "" for none
+  std::string_view what;       // one line of what it does
+};
+
 // How the line editor ends a line that begins with the directive's name.
 enum class LineEnd : uint8_t {
   Ordinary,           // Enter, or a terminator where the line may hold a register entry
@@ -30,6 +36,7 @@ struct DirectiveRow {
   std::array<uint8_t, kDirectiveNameBytes> name;  // code page 866, 0-terminated
   DirectiveHandler handler;
   int argument;
+  DirectiveHelp help;
   LineEnd lineEnd = LineEnd::Ordinary;
 };
 

@@ -26,16 +26,16 @@ consteval std::array<uint8_t, kDirectiveNameBytes> name(const char (&utf8)[N]) {
 }
 
 template <std::size_t N>
-consteval DirectiveRow latch(const char (&utf8)[N]) {
-  return {name(utf8), latchDirective, rowOf(kLatchDirectives, utf8)};
+consteval DirectiveRow latch(const char (&utf8)[N], DirectiveHelp help) {
+  return {name(utf8), latchDirective, rowOf(kLatchDirectives, utf8), help};
 }
 template <std::size_t N>
-consteval DirectiveRow command(const char (&utf8)[N]) {
-  return {name(utf8), commandDirective, rowOf(kCommandDirectives, utf8)};
+consteval DirectiveRow command(const char (&utf8)[N], DirectiveHelp help) {
+  return {name(utf8), commandDirective, rowOf(kCommandDirectives, utf8), help};
 }
 template <std::size_t N>
-consteval DirectiveRow reset(const char (&utf8)[N]) {
-  return {name(utf8), resetDirective, rowOf(kResetDirectives, utf8)};
+consteval DirectiveRow reset(const char (&utf8)[N], DirectiveHelp help) {
+  return {name(utf8), resetDirective, rowOf(kResetDirectives, utf8), help};
 }
 
 // Every name, in the order lines are matched against them: a longer name before any name it
@@ -43,68 +43,68 @@ consteval DirectiveRow reset(const char (&utf8)[N]) {
 // Enter ends it (ВВД and ЗАГ take a drive, a directory or an extension); so is every line
 // beginning with Т, ТУМ's too, unless it is a register entry.
 constexpr DirectiveRow kDirectiveTable[] = {
-    latch("АРБ"),
-    latch("АРА"),
-    latch("АРК"),
-    {name("АТР"), attributesDirective, 0},
-    {name("АК"), compareAddressDirective, kAddressCompare},
-    {name("АР"), releaseStopDirective, 0},
-    {name("АЧ"), compareAddressDirective, kWordCompare},
-    {name("ВЫЗОС"), bootOs, 0},
-    latch("ВАЗ"),
-    {name("ВАЧ"), compareStopDirective, kWordCompare},
-    {name("ВВД"), loadDirective, 1, LineEnd::Plain},
-    latch("ВКЧ"),
-    {name("ВОС"), showSnapshotDirective, 0, LineEnd::Plain},
-    latch("ВОШ"),
-    latch("ВОП"),
-    {name("ВАК"), compareStopDirective, kAddressCompare},
-    latch("ВО"),
-    command("ВП"),
-    command("ГЧА"),
-    {name("Г"), generatorDirective, 0},
-    {name("ДФ16"), displayFormatDirective, 1},
-    {name("ДФ8"), displayFormatDirective, 0},
-    {name("ЗАГ"), loadDirective, 0, LineEnd::Plain},
-    command("З"),
-    latch("ИОШ"),
-    {name("ИПЗ"), osPageDirective, 0},
-    latch("ИКЧ"),
-    latch("ИОП"),
-    latch("ИАЧ"),
-    {name("ИАК"), addressCompareOff, 0},
-    latch("ИАЗ"),
-    command("ИП"),
-    latch("ИО"),
-    {name("КОНФ"), configurationDirective, 0},
-    {name("КНЦ"), endDirective, 0},
-    {name("КФ8"), displayFormatDirective, 2},
-    {name("К"), frameDirective, 0},
-    {name("НАЛ"), adjustmentDirective, 0},
-    latch("НФАК"),
-    latch("ОРК"),
-    {name("ОТЛ"), testDisplayDirective, 0},
-    latch("ОР"),
-    {name("ОС"), bootOs, 0},
-    {name("ПУЛЬТ"), pultDirective, 0},
-    {name("ПАМ"), memoryDirective, 0},
-    {name("ПКТ"), pktDirective, 0},
-    command("ПК"),
-    {name("ПП"), loadBuiltinProgram, 0},
-    {name("П"), startDirective, 0},
-    latch("СОСП"),
-    {name("СОС"), sosDirective, 0},
-    {name("СОЗ"), saveDirective, 0, LineEnd::Plain},
-    command("СБ0"),
-    command("СБ2"),
-    {name("ТУМ"), topOfMemoryDirective, 0},
-    {name("Т"), runTestList, 0, LineEnd::PlainOutsideEntry},
-    reset("У0Б"),
-    reset("У0М"),
-    {name("УСТ"), settingsDirective, 0, LineEnd::Plain},
-    {name("УПР"), saveSnapshotDirective, 0, LineEnd::Plain},
-    reset("У0"),
-    latch("ФАК"),
+    latch("АРБ", {"", "защёлка 6, бит 0x08 вкл. (АРБ при генераторе)"}),
+    latch("АРА", {"", "защёлка 6, бит 0x08 выкл."}),
+    latch("АРК", {"", "защёлка 3, бит 0x02 выкл. (бит ОРК)"}),
+    {name("АТР"), attributesDirective, 0, {"а [б] (восьм.)", "атрибут кадра а, строк состояния б"}},
+    {name("АК"), compareAddressDirective, kAddressCompare, {"адрес", "адрес останова по адресу (рег. 0xFA)"}},
+    {name("АР"), releaseStopDirective, 0, {"", "снять ОР и пустить машину"}},
+    {name("АЧ"), compareAddressDirective, kWordCompare, {"адрес", "адрес сравнения слова (рег. 0xFB)"}},
+    {name("ВЫЗОС"), bootOs, 0, {"[У n] [М n] [В n] [Р] [О]", "загрузка ОС ТОРВИК"}},
+    latch("ВАЗ", {"", "сравнение слова вкл., по записи"}),
+    {name("ВАЧ"), compareStopDirective, kWordCompare, {"[k]", "останов по сравнению слова вкл."}},
+    {name("ВВД"), loadDirective, 1, {"имя файла", "загрузка файла образа памяти (.tst)"}, LineEnd::Plain},
+    latch("ВКЧ", {"", "защёлка 0, бит 0x04 выкл."}),
+    {name("ВОС"), showSnapshotDirective, 0, {"имя файла", "показ снимка кадра из файла (.dmp)"}, LineEnd::Plain},
+    latch("ВОШ", {"", "защёлка 0, бит 0x02 вкл."}),
+    latch("ВОП", {"", "защёлка 0, бит 0x01 вкл."}),
+    {name("ВАК"), compareStopDirective, kAddressCompare, {"[k]", "останов по адресу вкл."}},
+    latch("ВО", {"", "защёлка 2, бит 0x08 выкл.: останов СТОП"}),
+    command("ВП", {"", "команда 0x01 в рег. 0xEA"}),
+    command("ГЧА", {"", "команда 0x04 в рег. 0xEA"}),
+    {name("Г"), generatorDirective, 0, {"режим а, период б", "генератор: режим 0-5, период 0-17"}},
+    {name("ДФ16"), displayFormatDirective, 1, {"", "числа шестнадцатеричные"}},
+    {name("ДФ8"), displayFormatDirective, 0, {"", "числа восьмеричные"}},
+    {name("ЗАГ"), loadDirective, 0, {"имя файла", "загрузка файла образа памяти, как ВВД"}, LineEnd::Plain},
+    command("З", {"", "команда 0x02 в рег. 0xEB"}),
+    latch("ИОШ", {"", "защёлка 0, бит 0x02 выкл."}),
+    {name("ИПЗ"), osPageDirective, 0, {"[n]", "списки ОС с элемента n (кадр 42)"}},
+    latch("ИКЧ", {"", "защёлка 0, бит 0x04 вкл."}),
+    latch("ИОП", {"", "защёлка 0, бит 0x01 выкл."}),
+    latch("ИАЧ", {"", "останов по сравнению слова выкл."}),
+    {name("ИАК"), addressCompareOff, 0, {"", "останов по адресу выкл."}},
+    latch("ИАЗ", {"", "сравнение слова выкл."}),
+    command("ИП", {"", "команда 0x02 в рег. 0xEA"}),
+    latch("ИО", {"", "защёлка 2, бит 0x08 вкл."}),
+    {name("КОНФ"), configurationDirective, 0, {"а, б (восьм.)", "конфигурация: биты 0x04, 0x08 защёлки 3"}},
+    {name("КНЦ"), endDirective, 0, {"", "конец работы"}},
+    {name("КФ8"), displayFormatDirective, 2, {"", "числа в третьем формате"}},
+    {name("К"), frameDirective, 0, {"n [В1]", "показ кадра n"}},
+    {name("НАЛ"), adjustmentDirective, 0, {"(спросит)", "наладочный цикл до нажатия клавиши"}},
+    latch("НФАК", {"", "защёлка 3, бит 0x01 выкл."}),
+    latch("ОРК", {"", "защёлка 3, бит 0x02 вкл."}),
+    {name("ОТЛ"), testDisplayDirective, 0, {"n", "показ номеров регистров, 0 - выкл."}},
+    latch("ОР", {"", "останов машины"}),
+    {name("ОС"), bootOs, 0, {"как ВЫЗОС", "загрузка ОС ТОРВИК, как ВЫЗОС"}},
+    {name("ПУЛЬТ"), pultDirective, 0, {"[n]", "экран на терминал порта n, 0 - выкл."}},
+    {name("ПАМ"), memoryDirective, 0, {"[адрес] [Л К З А Б Д]", "показ памяти (кадр 60)"}},
+    {name("ПКТ"), pktDirective, 0, {"[k]", "РК из значения ПКТ k, затем ОР"}},
+    command("ПК", {"", "команда 0x04 в рег. 0xEB"}),
+    {name("ПП"), loadBuiltinProgram, 0, {"n", "встроенная программа n (1-13, 15)"}},
+    {name("П"), startDirective, 0, {"", "пуск машины"}},
+    latch("СОСП", {"", "защёлка 4, биты 0x08 и 0x04 выкл."}),
+    {name("СОС"), sosDirective, 0, {"f", "защёлка 4 из трёх бит f"}},
+    {name("СОЗ"), saveDirective, 0, {"нач., кон., имя файла", "запись памяти в файл образа (.tst)"}, LineEnd::Plain},
+    command("СБ0", {"", "команда 0x08 в рег. 0xEA"}),
+    command("СБ2", {"", "команда 0x08 в рег. 0xEB"}),
+    {name("ТУМ"), topOfMemoryDirective, 0, {"", "верх памяти, как ПАМ 777752 Л"}},
+    {name("Т"), runTestList, 0, {"[список]", "тестовые программы по списку"}, LineEnd::PlainOutsideEntry},
+    reset("У0Б", {"", "общий сброс, контроль С ОС остаётся"}),
+    reset("У0М", {"", "сброс машины"}),
+    {name("УСТ"), settingsDirective, 0, {"слово значение", "установки: УСТП, УОС, ДСТП, АЛФ"}, LineEnd::Plain},
+    {name("УПР"), saveSnapshotDirective, 0, {"имя файла", "запись снимка кадра в файл (.dmp)"}, LineEnd::Plain},
+    reset("У0", {"", "общий сброс"}),
+    latch("ФАК", {"", "защёлка 3, бит 0x01 вкл."}),
 };
 static_assert(std::size(kDirectiveTable) == 62);
 

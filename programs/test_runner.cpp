@@ -13,6 +13,7 @@
 #include "frames/frame_display.h"
 #include "link/latches.h"
 #include "link/memory.h"
+#include "platform/screen_notes.h"
 #include "platform/screen_places.h"
 #include "programs/image_files.h"
 
@@ -51,12 +52,17 @@ bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
 // A test number or range end: a number too long for 32 bits stays too large, never wraps into range.
 int leadingNumber(std::string_view text) { return readLeadingDecimal(text, DecimalOverflow::Saturate); }
 
+// The mark outside the PC's screen: the test that runs, "" once the list has ended.
+void markTestList(Console& console, std::string_view cp866) {
+  if (console.pc.notes != nullptr) console.pc.notes->testListMark(cp866);
+}
+
 void showMessage(Console& console, std::string_view text) {
-  console.pc.console.print(kNumberedMessage.format(), kPrefix.format(), std::string(text).c_str(), kTrailer.format());
+  console.pc.console.printMessage(kNumberedMessage.format(), kPrefix.format(), std::string(text).c_str(), kTrailer.format());
 }
 
 void showListError(Console& console, std::string_view reason) {
-  console.pc.console.print(kListError.format(), kPrefix.format(), kParameterError.format(), std::string(reason).c_str());
+  console.pc.console.printMessage(kListError.format(), kPrefix.format(), kParameterError.format(), std::string(reason).c_str());
 }
 
 // ---- The list -------------------------------------------------------------------------------
@@ -189,7 +195,7 @@ bool writeTestParameters(Console& console, std::string_view text, int index) {
     if (end == std::string_view::npos) break;
     const std::string_view digits = text.substr(i, end - i);
     if (!std::all_of(digits.begin(), digits.end(), isOctalDigit)) {
-      console.pc.console.print(kBadParameter.format(), kPrefix.format(), kParameterError.format(), index + 1,
+      console.pc.console.printMessage(kBadParameter.format(), kPrefix.format(), kParameterError.format(), index + 1,
                                kTestProgramTable[static_cast<size_t>(index)].name.data(), kTrailer.format());
       return false;
     }
@@ -254,7 +260,7 @@ TestResult runTest(Console& console, std::string_view item) {
   std::string file = console.paths.testPathPrefix + std::string(program.file) + std::string(kTestFileExtension);
   const std::string built = file;
   if (!loadImage(console, file)) {
-    console.pc.console.print(kFileMissing.format(), kPrefix.format(), built.c_str(), kTrailer.format());
+    console.pc.console.printMessage(kFileMissing.format(), kPrefix.format(), built.c_str(), kTrailer.format());
     return kTestFileMissing;
   }
   startTestProgram(console);
@@ -263,7 +269,8 @@ TestResult runTest(Console& console, std::string_view item) {
     run.resetTime = false;
   }
   run.testStartSeconds = console.pc.clock.now().seconds;
-  console.pc.console.print(kStarted.format(), kPrefix.format(), run.currentTest, program.name.data(), kTrailer.format());
+  console.pc.console.printMessage(kStarted.format(), kPrefix.format(), run.currentTest, program.name.data(), kTrailer.format());
+  markTestList(console, std::to_string(run.currentTest) + "=" + std::string(program.typedName()));
   switch (waitForTestEnd(console)) {
     case WaitEnd::kEnded:
       addTestTime(console);
@@ -332,6 +339,7 @@ DirectiveResult runTestList(Console& console, int) {
   }
   while (runPass(console)) {
   }
+  markTestList(console, "");
   return DirectiveResult::Done;
 }
 
