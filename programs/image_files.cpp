@@ -39,6 +39,7 @@ constexpr auto kSeconds = cp866Text("  %ld сек");
 constexpr auto kShortHeader = cp866Text("файл короче заголовка (9 байт)");
 constexpr auto kNoWords = cp866Text("в заголовке образа 0 слов");
 constexpr auto kShortWords = cp866Text("слов меньше, чем в заголовке");
+constexpr auto kTooManyWords = cp866Text("слов больше, чем в памяти");
 constexpr auto kNoBuffer = cp866Text("нет буфера обмена");
 constexpr auto kSmallBuffer = cp866Text("буфер обмена меньше 3 слов");
 constexpr auto kNothingRecorded = cp866Text("кадр ещё не показан");
@@ -54,6 +55,7 @@ std::string_view faultReason(ImageFault fault) {
     case ImageFault::kShortHeader: return kShortHeader.view();
     case ImageFault::kNoWords: return kNoWords.view();
     case ImageFault::kShortWords: return kShortWords.view();
+    case ImageFault::kTooManyWords: return kTooManyWords.view();
     case ImageFault::kNone: break;
   }
   return {};
@@ -100,6 +102,7 @@ bool loadChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t
   uint32_t address = header.start;
   for (int counter = 1; remaining > 0; ++counter) {
     console.pc.console.print(kChunkCounter.format(), counter);
+    console.pc.keyboard.betweenChunks();
     if (remaining > chunk) console.imageFiles.cache.valid = false;
     const uint32_t words = std::min(remaining, chunk);
     if (!readExactly(file, buffer, static_cast<long>(words) * kMemoryWordRecordBytes, reason)) return false;
@@ -150,6 +153,7 @@ bool saveChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t
   long offset = kImageHeaderBytes;
   for (int counter = 1; remaining > 0; ++counter) {
     console.pc.console.print(kChunkCounter.format(), counter);
+    console.pc.keyboard.betweenChunks();
     const uint32_t words = std::min(remaining, chunk);
     readMemoryBlock(console.pc.port, buffer + offset, address, static_cast<uint16_t>(words));
     const long bytes = offset + static_cast<long>(words) * kMemoryWordRecordBytes;

@@ -381,7 +381,7 @@ TEST(CoreLineEditor, TheRecallListHoldsEachLineWhole) {
   typeText(t.console, t.pc.keyboard, "4444\r5+"_cp);
   t.console.selection.registerEntryActive = false;
   typeText(t.console, t.pc.keyboard, " ls\r"_cp);
-  t.console.line.lineMode = 0;
+  t.console.line.lineMode = kOrdinaryLine;
   typeText(t.console, t.pc.keyboard, "\rк 5\rк 5\r"_cp);
   const std::deque<std::string> expected = {"100/", "4444", "5+", " ls", "к 5"_cp};
   EXPECT_EQ(t.console.line.history.lines(), expected);
@@ -425,7 +425,7 @@ TEST(CoreLineEditor, RecallingAHostCommandLeavesNoBlankBehind) {
     TestConsole t;
     placeInputCursor(t.console);
     typeText(t.console, t.pc.keyboard, " true\r");
-    t.console.line.lineMode = 0;  // as the dispatcher leaves it
+    t.console.line.lineMode = kOrdinaryLine;  // as the dispatcher leaves it
     placeInputCursor(t.console);
     typeText(t.console, t.pc.keyboard, c.typed);
     for (int n = 0; n < c.cycles; ++n) keyboardKeys(t, {kKeyUp, kKeyDown, kKeyDown});
