@@ -2,12 +2,13 @@
 
 #include "platform/console_stream.h"
 #include "platform/cp866_text.h"
+#include "platform/screen_places.h"
 
 namespace velzor {
 
 namespace {
 
-constexpr auto kRefused = cp866Text("\x1b[25;1HКоманды DOS запрещены (--no-host-commands)");
+constexpr auto kRefused = textAt(Place::kMessage, "Команды DOS запрещены (--no-host-commands)");
 
 }  // namespace
 

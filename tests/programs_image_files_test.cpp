@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console_services.h"
 #include "platform/linux/dos_files.h"
 #include "programs/image_files.h"
 #include "programs/upper_layers.h"
@@ -168,7 +169,7 @@ TEST_F(ImageLoad, FileMessageLeavesTheProgramNameFieldWhole) {
 TEST_F(ImageLoad, LengthZeroStillNamesTheProgram) {
   pc.files.files["zero.tst"] = imageFile(0100, 0);
   std::string name = "zero";
-  EXPECT_EQ(loadImage(console, name), -1);
+  EXPECT_FALSE(loadImage(console, name));
   EXPECT_EQ(name, "zero.tst");
   EXPECT_EQ(machine.machine().memory.read(0).data, 0x7A65726F2E747374ULL);
 }
