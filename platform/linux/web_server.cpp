@@ -118,7 +118,7 @@ struct WebServer::Impl {
     return true;
   }
   bool tokenGood(std::string_view token) const { return sameSecret(token, settings.token); }
-  void note(const std::string& line) { channel.notes.add("web: " + line); }
+  void note(const std::string& line) { channel.notes.add(line); }
 };
 
 namespace {

@@ -83,7 +83,8 @@ def run(velzor, images, artifacts, chromium):
                            lambda: console.screen_text(token)[22].rstrip().endswith("К5"))
                 browser.open(console.url.split("#")[0] + "#token=not-the-token-of-this-console")
                 eventually("a wrong token is refused", lambda: "неверный" in (browser.evaluate("document.getElementById('link').textContent") or ""))
-                assert "wrong token" in console.log_text(), console.log_text()
+                # The log takes the server's lines at the console's next look at the keyboard.
+                eventually("the log counts the wrong token", lambda: "wrong token (1 so far)" in console.log_text())
                 assert "not-the-token" not in console.log_text() and token not in console.log_text()
                 keys_refused_after = console.log_text().count("К 5")
                 typed_in_page(browser)
