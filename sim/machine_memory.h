@@ -48,6 +48,8 @@ class MachineMemory {
   void write(uint32_t address, MachineWord word);
   // Pages in use; a write to a fresh page adds one.
   int pagesInUse() const;
+  // The same words at every address (a page never written holds zero words).
+  bool operator==(const MachineMemory& other) const;
 
   // The first address from `from` up to `end` (exclusive, at most kMemoryWords) whose data word
   // `wanted` picks, or end. Pages never written and pages whose data words are all 0 are passed
