@@ -264,6 +264,81 @@ TEST(SimNoOperationRunsTest, TheMachineMovesAndStopsInTheTraffic) {
   }
 }
 
+// What comes from outside while the poll loop idles, and how the machine meets it.
+struct OutsideChange {
+  const char* name;
+  void (*change)(Simulator&, ControlShadow&);
+  bool stops;  // halts the machine at once or within the next round
+};
+
+const OutsideChange kOutsideChanges[] = {
+    {"the polled word written over the link", [](Simulator& s, ControlShadow&) { writeDataWord(s, kPolledWord, 1); },
+     true},
+    {"the polled word written by the technician",
+     [](Simulator& s, ControlShadow&) { s.command("mem 0o100 5"); }, true},
+    {"an address-compare stop set in the loop",
+     [](Simulator& s, ControlShadow& shadow) {
+       writeLongRegister(s, kAkRegister, 6);
+       loadLatch(s, shadow, 2, 0x01);
+     },
+     true},
+    {"a word-compare stop on the polled word",
+     [](Simulator& s, ControlShadow& shadow) {
+       writeLongRegister(s, kAchRegister, kPolledWord);
+       loadLatch(s, shadow, 2, 0x02);
+     },
+     true},
+    {"the technician's halt", [](Simulator& s, ControlShadow&) { s.command("halt"); }, true},
+    {"an address compare set outside the loop",
+     [](Simulator& s, ControlShadow& shadow) {
+       writeLongRegister(s, kAkRegister, 0123);
+       loadLatch(s, shadow, 2, 0x01);
+     },
+     false},
+};
+
+// The instruction count, the address and every register after each of a few accesses.
+std::vector<std::string> accessesAfter(Simulator& simulator, int count) {
+  std::vector<std::string> states;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t status = linkReadRegister(simulator, 0x49);
+    Machine& machine = simulator.machine();
+    std::string state = std::to_string(machine.instructionCount()) + " " + std::to_string(machine.instructionAddress()) +
+                        " " + std::to_string(status);
+    for (int r = 0; r <= 0xE8; ++r) state += " " + std::to_string(machine.registers.read(0, static_cast<uint8_t>(r)));
+    states.push_back(state);
+  }
+  return states;
+}
+
+TEST(SimNoOperationRunsTest, AnIdleLoopPassedWholeMeetsAChangeFromOutsideOnTheSameInstant) {
+  for (const auto& outside : kOutsideChanges) {
+    std::vector<std::string> seen[2];
+    for (const bool skips : {true, false}) {
+      VirtualClock clock;
+      Simulator simulator{clock, true};
+      ControlShadow shadow;
+      simulator.machine().skipsNoOperations = skips;
+      for (const auto& w : kPoll) simulator.machine().memory.write(w.address, {tagWithCheckBits(0, w.word), w.word});
+      linkWriteRegister(simulator, 0x03, 0xE9);  // У0
+      linkSetControl(simulator, 0xE9, 0x08);     // start
+      for (int look = 0; look < 7; ++look) {
+        clock.advance(30);
+        linkReadRegister(simulator, 0x49);
+      }
+      ASSERT_TRUE(simulator.machine().running()) << outside.name;
+      if (skips) ASSERT_GT(simulator.machine().idleRoundsPassed(), 10'000u) << "idling, " << outside.name;
+      const uint64_t before = simulator.machine().instructionCount();
+      outside.change(simulator, shadow);
+      clock.advance(30);
+      seen[skips ? 0 : 1] = accessesAfter(simulator, 40);
+      EXPECT_EQ(simulator.machine().running(), !outside.stops) << outside.name;
+      if (outside.stops) EXPECT_LT(simulator.machine().instructionCount(), before + 1000) << outside.name;
+    }
+    ASSERT_EQ(seen[0], seen[1]) << outside.name;
+  }
+}
+
 TEST(SimMemoryTest, FindsTheNextDataWordItIsAskedFor) {
   MachineMemory memory;
   memory.write(5, {0x60, 0});                   // a zero word with its check bits: no match
