@@ -36,6 +36,7 @@ void linkPutByte(PortIo& port, uint8_t byte) {
 uint8_t linkReadRegister(PortIo& port, uint8_t reg) {
   linkPutByte(port, reg);
   uint8_t value = replyBit(port);
+  if (port.clockOutReply(value)) return value;
   for (int bit = 1; bit < 8; ++bit) {
     strobePulse(port);
     value = static_cast<uint8_t>(value | (replyBit(port) << bit));

@@ -31,19 +31,34 @@ Simulator::Simulator(Clock& clock, bool deterministic)
     : clock_(clock), deterministic_(deterministic), lastClockHundredths_(hundredthsOf(clock.now())) {}
 
 void Simulator::out(uint16_t port, uint8_t value) {
-  advance();
+  advance(1);
   wire_.out(port, value);
 }
 
 uint8_t Simulator::in(uint16_t port) {
-  advance();
+  advance(1);
   return wire_.in(port);
 }
 
-void Simulator::advance() {
-  pendingNanos_ += kAccessNanos;
-  if (++accessesSinceClock_ >= kClockCheckAccesses) {
-    accessesSinceClock_ = 0;
+// The seven strobes and status reads after reply bit 0: 21 accesses.
+constexpr int kReplyClockAccesses = 7 * 3;
+static_assert(kReplyClockAccesses <= kClockCheckAccesses, "one clock look at most");
+
+bool Simulator::clockOutReply(uint8_t& reply) {
+  const std::optional<uint8_t> clocked = wire_.clockOutReply();
+  if (!clocked) return false;
+  reply = *clocked;
+  advance(kReplyClockAccesses);
+  return true;
+}
+
+// The time of accesses (at most kClockCheckAccesses) that leave the wire alone: the machine
+// runs as far as it would have run between them one by one, nothing reaching it on the way.
+void Simulator::advance(int accesses) {
+  pendingNanos_ += static_cast<uint64_t>(accesses) * kAccessNanos;
+  accessesSinceClock_ += accesses;
+  if (accessesSinceClock_ >= kClockCheckAccesses) {
+    accessesSinceClock_ -= kClockCheckAccesses;
     pendingNanos_ += clockCatchUpNanos();
   }
   if (!machine_.running()) {

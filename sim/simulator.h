@@ -33,6 +33,8 @@ class Simulator : public PortIo {
 
   void out(uint16_t port, uint8_t value) override;
   uint8_t in(uint16_t port) override;
+  // The machine time of the seven strobes and status reads passes as if they came one by one.
+  bool clockOutReply(uint8_t& reply) override;
 
   // A technician's action at the machine; "" when done, else what was wrong.
   //   reg R S V    machine register R under selector S := V
@@ -50,7 +52,7 @@ class Simulator : public PortIo {
   const Wire& wire() const { return wire_; }
 
  private:
-  void advance();
+  void advance(int accesses);
   uint64_t clockCatchUpNanos();
 
   Clock& clock_;

@@ -52,6 +52,14 @@ void Wire::settle() {
   if (phase_ == Phase::kWriteOrRead) commitWrite();
 }
 
+std::optional<uint8_t> Wire::clockOutReply() {
+  if (phase_ != Phase::kIdle || !reading_ || replyBit_ != 0 || freshData_ || control_ != imap::kControlRest) {
+    return std::nullopt;
+  }
+  replyBit_ = 7;
+  return reply_;
+}
+
 void Wire::startPulse() {
   if (phase_ == Phase::kWriteOrRead) commitWrite();
   if (phase_ == Phase::kThirdByte) selector_ = first_;

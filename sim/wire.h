@@ -13,6 +13,7 @@
 // status read or a bare strobe confirms the read (S becomes the selector), while a start pulse
 // or a new data byte commits the long-form write instead (the selector stays).
 #include <cstdint>
+#include <optional>
 
 #include "link/interface_map.h"
 
@@ -34,6 +35,10 @@ class Wire {
   uint8_t in(uint16_t port);
   // Commits a long-form write still waiting for the access that tells it from a read.
   void settle();
+  // When a read stands at reply bit 0 with the lines at rest, the seven bare strobes (each with
+  // its status read) that clock out bits 1-7 change nothing but the bit: they pass in one step,
+  // and the reply is returned. nullopt in any other state, where the accesses must come one by one.
+  std::optional<uint8_t> clockOutReply();
   uint8_t selector() const { return selector_; }
   // Accesses that fit no transaction; each is ignored.
   uint64_t malformedCount() const { return malformed_; }

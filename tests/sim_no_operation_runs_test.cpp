@@ -17,6 +17,7 @@
 #include "sim/instruction_set.h"
 #include "sim/listing.h"
 #include "sim/simulator.h"
+#include "tests/support/counting_port.h"
 
 namespace velzor::sim {
 namespace {
@@ -139,26 +140,28 @@ constexpr int kRounds = 40;
 
 class Twin {
  public:
-  Twin(bool skips, const Image& image) {
+  // skips: the machine passes runs and idle rounds whole, and the link's reads clock out their
+  // replies in one step; otherwise every word is stepped and every access comes on its own.
+  Twin(bool skips, const Image& image) : port_(skips ? static_cast<PortIo&>(simulator_) : counting_) {
     simulator_.machine().skipsNoOperations = skips;
     for (const auto& w : image) simulator_.machine().memory.write(w.address, {tagWithCheckBits(0, w.word), w.word});
   }
 
   void begin(const Settings& settings) {
-    linkWriteRegister(simulator_, 0x03, 0xE9);  // У0
-    loadLatch(simulator_, shadow_, 1, settings.latch1);
-    loadLatch(simulator_, shadow_, 2, settings.latch2);
-    writeLongRegister(simulator_, kAkRegister, settings.ak);
-    writeLongRegister(simulator_, kAchRegister, settings.ach);
+    linkWriteRegister(port_, 0x03, 0xE9);  // У0
+    loadLatch(port_, shadow_, 1, settings.latch1);
+    loadLatch(port_, shadow_, 2, settings.latch2);
+    writeLongRegister(port_, kAkRegister, settings.ak);
+    writeLongRegister(port_, kAchRegister, settings.ach);
   }
 
   // One round of the same traffic for either twin: what it read back, one line per look.
   std::vector<std::string> round(int round) {
     lines_.clear();
-    if (!machine().running()) linkSetControl(simulator_, 0xE9, 0x08);
+    if (!machine().running()) linkSetControl(port_, 0xE9, 0x08);
     technician(round);
     clock_.advance(kAdvanceMilliseconds[round % std::size(kAdvanceMilliseconds)]);
-    for (int poll = 0; poll < 3; ++poll) linkReadRegister(simulator_, 0x49);
+    for (int poll = 0; poll < 3; ++poll) linkReadRegister(port_, 0x49);
     look(round);
     return lines_;
   }
@@ -190,11 +193,11 @@ class Twin {
         break;
       case 17:
       case 29:
-        writeDataWord(simulator_, kPolledWord, 1);
-        writeDataWord(simulator_, kOsRequest, 1);
+        writeDataWord(port_, kPolledWord, 1);
+        writeDataWord(port_, kOsRequest, 1);
         break;
       case 21:
-        linkWriteRegister(simulator_, 0x02, 0xE9);  // У0М
+        linkWriteRegister(port_, 0x02, 0xE9);  // У0М
         break;
       case 25:
         simulator_.command("reg 0x00 0 0x3F");  // СМ set by hand: the loop's course may change
@@ -211,7 +214,7 @@ class Twin {
     std::string line = "round " + std::to_string(round) + ":";
     char text[16];
     for (int r = 0; r <= 0xEC; ++r) {
-      std::snprintf(text, sizeof text, " %02X", linkSelectAndRead(simulator_, static_cast<uint8_t>(r), 0));
+      std::snprintf(text, sizeof text, " %02X", linkSelectAndRead(port_, static_cast<uint8_t>(r), 0));
       line += text;
     }
     line += " address " + std::to_string(machine().instructionAddress()) + " after " +
@@ -221,6 +224,8 @@ class Twin {
 
   VirtualClock clock_;
   Simulator simulator_{clock_, true};
+  test::CountingPort counting_{simulator_};
+  PortIo& port_;
   ControlShadow shadow_;
   std::vector<std::string> lines_;
 };
@@ -267,41 +272,41 @@ TEST(SimNoOperationRunsTest, TheMachineMovesAndStopsInTheTraffic) {
 // What comes from outside while the poll loop idles, and how the machine meets it.
 struct OutsideChange {
   const char* name;
-  void (*change)(Simulator&, ControlShadow&);
+  void (*change)(Simulator&, PortIo&, ControlShadow&);
   bool stops;  // halts the machine at once or within the next round
 };
 
 const OutsideChange kOutsideChanges[] = {
-    {"the polled word written over the link", [](Simulator& s, ControlShadow&) { writeDataWord(s, kPolledWord, 1); },
+    {"the polled word written over the link", [](Simulator&, PortIo& p, ControlShadow&) { writeDataWord(p, kPolledWord, 1); },
      true},
     {"the polled word written by the technician",
-     [](Simulator& s, ControlShadow&) { s.command("mem 0o100 5"); }, true},
+     [](Simulator& s, PortIo&, ControlShadow&) { s.command("mem 0o100 5"); }, true},
     {"an address-compare stop set in the loop",
-     [](Simulator& s, ControlShadow& shadow) {
-       writeLongRegister(s, kAkRegister, 6);
-       loadLatch(s, shadow, 2, 0x01);
+     [](Simulator&, PortIo& p, ControlShadow& shadow) {
+       writeLongRegister(p, kAkRegister, 6);
+       loadLatch(p, shadow, 2, 0x01);
      },
      true},
     {"a word-compare stop on the polled word",
-     [](Simulator& s, ControlShadow& shadow) {
-       writeLongRegister(s, kAchRegister, kPolledWord);
-       loadLatch(s, shadow, 2, 0x02);
+     [](Simulator&, PortIo& p, ControlShadow& shadow) {
+       writeLongRegister(p, kAchRegister, kPolledWord);
+       loadLatch(p, shadow, 2, 0x02);
      },
      true},
-    {"the technician's halt", [](Simulator& s, ControlShadow&) { s.command("halt"); }, true},
+    {"the technician's halt", [](Simulator& s, PortIo&, ControlShadow&) { s.command("halt"); }, true},
     {"an address compare set outside the loop",
-     [](Simulator& s, ControlShadow& shadow) {
-       writeLongRegister(s, kAkRegister, 0123);
-       loadLatch(s, shadow, 2, 0x01);
+     [](Simulator&, PortIo& p, ControlShadow& shadow) {
+       writeLongRegister(p, kAkRegister, 0123);
+       loadLatch(p, shadow, 2, 0x01);
      },
      false},
 };
 
 // The instruction count, the address and every register after each of a few accesses.
-std::vector<std::string> accessesAfter(Simulator& simulator, int count) {
+std::vector<std::string> accessesAfter(Simulator& simulator, PortIo& port, int count) {
   std::vector<std::string> states;
   for (int i = 0; i < count; ++i) {
-    const uint8_t status = linkReadRegister(simulator, 0x49);
+    const uint8_t status = linkReadRegister(port, 0x49);
     Machine& machine = simulator.machine();
     std::string state = std::to_string(machine.instructionCount()) + " " + std::to_string(machine.instructionAddress()) +
                         " " + std::to_string(status);
@@ -318,20 +323,22 @@ TEST(SimNoOperationRunsTest, AnIdleLoopPassedWholeMeetsAChangeFromOutsideOnTheSa
       VirtualClock clock;
       Simulator simulator{clock, true};
       ControlShadow shadow;
+      test::CountingPort counting{simulator};
+      PortIo& port = skips ? static_cast<PortIo&>(simulator) : counting;  // one by one beside the skipping
       simulator.machine().skipsNoOperations = skips;
       for (const auto& w : kPoll) simulator.machine().memory.write(w.address, {tagWithCheckBits(0, w.word), w.word});
-      linkWriteRegister(simulator, 0x03, 0xE9);  // У0
-      linkSetControl(simulator, 0xE9, 0x08);     // start
+      linkWriteRegister(port, 0x03, 0xE9);  // У0
+      linkSetControl(port, 0xE9, 0x08);     // start
       for (int look = 0; look < 7; ++look) {
         clock.advance(30);
-        linkReadRegister(simulator, 0x49);
+        linkReadRegister(port, 0x49);
       }
       ASSERT_TRUE(simulator.machine().running()) << outside.name;
       if (skips) ASSERT_GT(simulator.machine().idleRoundsPassed(), 10'000u) << "idling, " << outside.name;
       const uint64_t before = simulator.machine().instructionCount();
-      outside.change(simulator, shadow);
+      outside.change(simulator, port, shadow);
       clock.advance(30);
-      seen[skips ? 0 : 1] = accessesAfter(simulator, 40);
+      seen[skips ? 0 : 1] = accessesAfter(simulator, port, 40);
       EXPECT_EQ(simulator.machine().running(), !outside.stops) << outside.name;
       if (outside.stops) EXPECT_LT(simulator.machine().instructionCount(), before + 1000) << outside.name;
     }

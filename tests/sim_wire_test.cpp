@@ -117,5 +117,51 @@ TEST_F(SimWireTest, StatusLineIdlesAsZeroBits) {
   EXPECT_EQ(simulator.in(kStatusPort), 0x20);
 }
 
+// The reply's bits 1-7 pass in one step only from where a read stands at bit 0 with the lines at
+// rest; from anywhere else the strobes must come one by one to do what they do.
+TEST_F(SimWireTest, AReplyIsClockedOutInOneStepOnlyFromBitZeroOfARead) {
+  machine().registers.write(0, 0x4F, 0x5A);
+  struct Case {
+    const char* name;
+    void (*before)(Simulator&);
+    bool oneStep;
+  };
+  const Case cases[] = {
+      {"at bit 0 of a read", [](Simulator& s) {
+         linkPutByte(s, 0x4F);
+         s.in(kStatusPort);
+       }, true},
+      {"at bit 1", [](Simulator& s) {
+         linkPutByte(s, 0x4F);
+         s.in(kStatusPort);
+         s.out(kControlPort, 0x05);
+         s.out(kControlPort, 0x04);
+       }, false},
+      {"after a write", [](Simulator& s) { linkWriteRegister(s, 0x11, 0x4F); }, false},
+      {"a data byte waiting for its strobe", [](Simulator& s) {
+         linkPutByte(s, 0x4F);
+         s.in(kStatusPort);
+         s.out(kDataPort, 0x00);
+       }, false},
+      {"the strobe line held", [](Simulator& s) {
+         linkPutByte(s, 0x4F);
+         s.in(kStatusPort);
+         s.out(kControlPort, 0x05);
+       }, false},
+      {"a select and read not yet confirmed", [](Simulator& s) {
+         linkSelect(s, 0);
+         linkPutByte(s, 0x4F);
+       }, false},
+  };
+  for (const Case& c : cases) {
+    linkSelectAndRead(simulator, 0x4F, 0);  // selector 0, no transaction open
+    c.before(simulator);
+    uint8_t reply = 0;
+    EXPECT_EQ(simulator.clockOutReply(reply), c.oneStep) << c.name;
+    if (c.oneStep) EXPECT_EQ(reply, 0x5A) << c.name;
+  }
+  machine().registers.write(0, 0x4F, 0x11);  // the long write above
+}
+
 }  // namespace
 }  // namespace velzor::sim
