@@ -30,16 +30,6 @@ std::optional<std::vector<uint64_t>> numbers(const std::vector<std::string_view>
 Simulator::Simulator(Clock& clock, bool deterministic)
     : clock_(clock), deterministic_(deterministic), lastClockHundredths_(hundredthsOf(clock.now())) {}
 
-void Simulator::out(uint16_t port, uint8_t value) {
-  advance(1);
-  wire_.out(port, value);
-}
-
-uint8_t Simulator::in(uint16_t port) {
-  advance(1);
-  return wire_.in(port);
-}
-
 // The seven strobes and status reads after reply bit 0: 21 accesses.
 constexpr int kReplyClockAccesses = 7 * 3;
 static_assert(kReplyClockAccesses <= kClockCheckAccesses, "one clock look at most");
@@ -52,22 +42,9 @@ bool Simulator::clockOutReply(uint8_t& reply) {
   return true;
 }
 
-// The time of accesses (at most kClockCheckAccesses) that leave the wire alone: the machine
-// runs as far as it would have run between them one by one, nothing reaching it on the way.
-void Simulator::advance(int accesses) {
-  pendingNanos_ += static_cast<uint64_t>(accesses) * kAccessNanos;
-  accessesSinceClock_ += accesses;
-  if (accessesSinceClock_ >= kClockCheckAccesses) {
-    accessesSinceClock_ -= kClockCheckAccesses;
-    pendingNanos_ += clockCatchUpNanos();
-  }
-  if (!machine_.running()) {
-    pendingNanos_ = 0;  // a halted machine banks no time
-    return;
-  }
-  machine_.run(pendingNanos_ / kInstructionNanos);
-  pendingNanos_ %= kInstructionNanos;
-}
+
+// The machine time of an access and of a clock step is whole instructions: none is left over.
+static_assert(kAccessNanos % kInstructionNanos == 0 && 10'000'000 % kInstructionNanos == 0);
 
 uint64_t Simulator::clockCatchUpNanos() {
   const int64_t hundredths = hundredthsOf(clock_.now());

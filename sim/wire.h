@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "link/interface_map.h"
+#include "platform/port_io.h"
 
 namespace velzor::sim {
 
@@ -31,8 +32,23 @@ class WireTarget {
 class Wire {
  public:
   explicit Wire(WireTarget& target) : target_(target) {}
-  void out(uint16_t port, uint8_t value);
-  uint8_t in(uint16_t port);
+  void out(uint16_t port, uint8_t value) {
+    if (port == kDataPort) {
+      if (phase_ == Phase::kWriteOrRead) commitWrite();
+      data_ = static_cast<uint8_t>(value ^ 0xFF);
+      freshData_ = true;
+    } else if (port == kControlPort) {
+      control(value);
+    } else {
+      ++malformed_;
+    }
+  }
+  uint8_t in(uint16_t port) {
+    if (port != kStatusPort) return otherPort(port);
+    if (phase_ == Phase::kWriteOrRead) confirmRead();
+    const bool one = reading_ && ((reply_ >> replyBit_) & 1);
+    return one ? 0x00 : imap::kStatusReplyBit;
+  }
   // Commits a long-form write still waiting for the access that tells it from a read.
   void settle();
   // When a read stands at reply bit 0 with the lines at rest, the seven bare strobes (each with
@@ -45,6 +61,21 @@ class Wire {
 
  private:
   enum class Phase { kIdle, kFirstByte, kSecondByte, kThirdByte, kWriteOrRead };
+
+  // The lines act when they are released: the start pulse on initialise, the byte on strobe.
+  void control(uint8_t value) {
+    if (!isLinkControlValue(value)) ++malformed_;
+    const uint8_t previous = control_;
+    control_ = value;
+    if (!(previous & kInitialiseLine) && (value & kInitialiseLine)) startPulse();
+    if ((previous & kStrobeLine) && !(value & kStrobeLine)) strobe();
+  }
+  uint8_t otherPort(uint16_t port) const;
+  static constexpr bool isLinkControlValue(uint8_t value) {
+    return value == imap::kControlInitialise || value == imap::kControlRest || value == imap::kControlStrobe;
+  }
+  static constexpr uint8_t kStrobeLine = 0x01;      // asserted when set
+  static constexpr uint8_t kInitialiseLine = 0x04;  // asserted when clear
 
   void startPulse();
   void strobe();
