@@ -68,7 +68,8 @@ void Machine::loadInstructionRegister(uint32_t value) { registers.writeField(kRk
 // compare settings) may change a loop's course: the watch starts afresh in every run.
 uint64_t Machine::run(uint64_t count) {
   uint64_t done = 0;
-  watch_ = {};
+  watch_.armed = false;
+  watch_.period = 0;
   while (running_ && done < count) {
     const bool noOperation = step();
     ++done;

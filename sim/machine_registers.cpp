@@ -90,7 +90,7 @@ void MachineRegisters::publishCounters() const {
   for (std::size_t i = 0; i < std::size(kCounterFields); ++i) {
     if (unpublished_ & (1u << i)) spreadShared(kCounterFields[i], counters_[i], shared_);
   }
-  if (unpublished_ & kSmUnpublished) {
+  if (smUnpublished_) {
     uint64_t value = sm_;
     for (const auto& field : imap::kSm) {
       spreadShared(field, value, shared_);
@@ -98,6 +98,7 @@ void MachineRegisters::publishCounters() const {
     }
   }
   unpublished_ = 0;
+  smUnpublished_ = false;
 }
 
 // СМ as its registers hold it, the bits beyond each register's field left out.

@@ -32,7 +32,7 @@ class MachineRegisters {
   uint64_t readSm() const { return sm_; }
   void writeSm(uint64_t value) {
     sm_ = value;
-    unpublished_ |= kSmUnpublished;
+    smUnpublished_ = true;
   }
   static bool sharedBySelectors(uint8_t number);
 
@@ -45,12 +45,12 @@ class MachineRegisters {
   // All four at once, as every instruction sets them.
   void setCounters(uint32_t schas, uint32_t rr, uint32_t rk, uint8_t activity) {
     counters_ = {schas, rr, rk, activity};
-    unpublished_ |= kAllCounters;
+    unpublished_ = kAllCounters;
   }
 
  private:
   void publish() const {
-    if (unpublished_ != 0) publishCounters();
+    if (unpublished_ != 0 || smUnpublished_) publishCounters();
   }
   void publishCounters() const;
   uint64_t smFromRegisters() const;
@@ -59,10 +59,10 @@ class MachineRegisters {
   mutable std::array<uint8_t, 256> shared_{};
   std::array<std::array<uint8_t, 256>, 256> bySelector_{};
   static constexpr uint32_t kAllCounters = (1u << std::size(kCounterFields)) - 1;
-  static constexpr uint32_t kSmUnpublished = 1u << std::size(kCounterFields);
   std::array<uint32_t, std::size(kCounterFields)> counters_{};
   uint64_t sm_ = 0;
-  mutable uint32_t unpublished_ = 0;  // one bit per Counter, then kSmUnpublished
+  mutable uint32_t unpublished_ = 0;  // one bit per Counter
+  mutable bool smUnpublished_ = false;
 };
 
 }  // namespace velzor::sim
