@@ -14,11 +14,11 @@ class PortIo {
   virtual ~PortIo() = default;
   virtual void out(uint16_t port, uint8_t value) = 0;
   virtual uint8_t in(uint16_t port) = 0;
-  // After a read's data byte and the status read of its reply bit 0, a backend that models the
-  // interface may clock out bits 1-7 (seven strobes, each with its status read) in one step: it
-  // fills in the whole reply and returns true. Every other backend returns false, and the link
-  // makes those accesses itself.
-  virtual bool clockOutReply(uint8_t& /*reply*/) { return false; }
+  // A backend that models the interface may take a whole register read (the link's data byte
+  // with its strobe, then eight status reads with seven strobes between them) in one step: it
+  // gives the reply and returns true. Every other backend returns false, and the link makes the
+  // accesses itself.
+  virtual bool readRegisterAtOnce(uint8_t /*reg*/, uint8_t& /*reply*/) { return false; }
 };
 
 }  // namespace velzor

@@ -30,15 +30,17 @@ std::optional<std::vector<uint64_t>> numbers(const std::vector<std::string_view>
 Simulator::Simulator(Clock& clock, bool deterministic)
     : clock_(clock), deterministic_(deterministic), lastClockHundredths_(hundredthsOf(clock.now())) {}
 
-// The seven strobes and status reads after reply bit 0: 21 accesses.
-constexpr int kReplyClockAccesses = 7 * 3;
-static_assert(kReplyClockAccesses <= kClockCheckAccesses, "one clock look at most");
+// A register read: the data byte and its strobe (the reply latched at the strobe's release, the
+// third access), then the status read of bit 0 and seven strobes each with its status read.
+constexpr int kReadAccessesToLatch = 3;
+constexpr int kReadAccessesAfterLatch = 1 + 7 * 3;
+static_assert(kReadAccessesAfterLatch <= kClockCheckAccesses, "one clock look at most in each part");
 
-bool Simulator::clockOutReply(uint8_t& reply) {
-  const std::optional<uint8_t> clocked = wire_.clockOutReply();
-  if (!clocked) return false;
-  reply = *clocked;
-  advance(kReplyClockAccesses);
+bool Simulator::readRegisterAtOnce(uint8_t reg, uint8_t& reply) {
+  if (!wire_.readsAtOnce()) return false;
+  advance(kReadAccessesToLatch);
+  reply = wire_.readAtOnce(reg);
+  advance(kReadAccessesAfterLatch);
   return true;
 }
 

@@ -39,8 +39,8 @@ class Simulator : public PortIo {
     advance(1);
     return wire_.in(port);
   }
-  // The machine time of the seven strobes and status reads passes as if they came one by one.
-  bool clockOutReply(uint8_t& reply) override;
+  // The read's machine time passes as if its accesses came one by one.
+  bool readRegisterAtOnce(uint8_t reg, uint8_t& reply) override;
 
   // A technician's action at the machine; "" when done, else what was wrong.
   //   reg R S V    machine register R under selector S := V

@@ -23,10 +23,11 @@ void Wire::settle() {
   if (phase_ == Phase::kWriteOrRead) commitWrite();
 }
 
-std::optional<uint8_t> Wire::clockOutReply() {
-  if (phase_ != Phase::kIdle || !reading_ || replyBit_ != 0 || freshData_ || control_ != imap::kControlRest) {
-    return std::nullopt;
-  }
+uint8_t Wire::readAtOnce(uint8_t number) {
+  data_ = number;
+  freshData_ = false;
+  takeByte(number);
+  if (phase_ == Phase::kWriteOrRead) confirmRead();  // the status read of bit 0
   replyBit_ = 7;
   return reply_;
 }

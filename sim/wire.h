@@ -13,7 +13,6 @@
 // status read or a bare strobe confirms the read (S becomes the selector), while a start pulse
 // or a new data byte commits the long-form write instead (the selector stays).
 #include <cstdint>
-#include <optional>
 
 #include "link/interface_map.h"
 #include "platform/port_io.h"
@@ -51,10 +50,14 @@ class Wire {
   }
   // Commits a long-form write still waiting for the access that tells it from a read.
   void settle();
-  // When a read stands at reply bit 0 with the lines at rest, the seven bare strobes (each with
-  // its status read) that clock out bits 1-7 change nothing but the bit: they pass in one step,
-  // and the reply is returned. nullopt in any other state, where the accesses must come one by one.
-  std::optional<uint8_t> clockOutReply();
+  // Whether the 25 accesses of a register read (data byte, strobe, status read, then seven
+  // strobes each with its status read) may pass in one step: no write is waiting that the data
+  // byte would commit and the lines are at rest, with no transaction open or a select just made.
+  bool readsAtOnce() const {
+    return control_ == imap::kControlRest && (phase_ == Phase::kIdle || phase_ == Phase::kThirdByte);
+  }
+  // Those accesses, where readsAtOnce(): the reply, latched at the byte's strobe.
+  uint8_t readAtOnce(uint8_t number);
   uint8_t selector() const { return selector_; }
   // Accesses that fit no transaction; each is ignored.
   uint64_t malformedCount() const { return malformed_; }

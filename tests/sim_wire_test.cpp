@@ -117,50 +117,39 @@ TEST_F(SimWireTest, StatusLineIdlesAsZeroBits) {
   EXPECT_EQ(simulator.in(kStatusPort), 0x20);
 }
 
-// The reply's bits 1-7 pass in one step only from where a read stands at bit 0 with the lines at
-// rest; from anywhere else the strobes must come one by one to do what they do.
-TEST_F(SimWireTest, AReplyIsClockedOutInOneStepOnlyFromBitZeroOfARead) {
+// A register read passes in one step only where its accesses would do nothing but read: no
+// transaction open, or a select just made; from anywhere else they must come one by one.
+TEST_F(SimWireTest, ARegisterReadPassesInOneStepOnlyWhereItOnlyReads) {
   machine().registers.write(0, 0x4F, 0x5A);
+  machine().registers.write(3, 0x4F, 0xC3);
   struct Case {
     const char* name;
     void (*before)(Simulator&);
     bool oneStep;
+    uint8_t reply;
   };
   const Case cases[] = {
-      {"at bit 0 of a read", [](Simulator& s) {
-         linkPutByte(s, 0x4F);
-         s.in(kStatusPort);
-       }, true},
-      {"at bit 1", [](Simulator& s) {
-         linkPutByte(s, 0x4F);
-         s.in(kStatusPort);
-         s.out(kControlPort, 0x05);
-         s.out(kControlPort, 0x04);
-       }, false},
-      {"after a write", [](Simulator& s) { linkWriteRegister(s, 0x11, 0x4F); }, false},
-      {"a data byte waiting for its strobe", [](Simulator& s) {
-         linkPutByte(s, 0x4F);
-         s.in(kStatusPort);
-         s.out(kDataPort, 0x00);
-       }, false},
-      {"the strobe line held", [](Simulator& s) {
-         linkPutByte(s, 0x4F);
-         s.in(kStatusPort);
-         s.out(kControlPort, 0x05);
-       }, false},
-      {"a select and read not yet confirmed", [](Simulator& s) {
-         linkSelect(s, 0);
-         linkPutByte(s, 0x4F);
-       }, false},
+      {"no transaction open", [](Simulator&) {}, true, 0x5A},
+      {"a select just made", [](Simulator& s) { linkSelect(s, 3); }, true, 0xC3},
+      {"a long write waiting for its next access", [](Simulator& s) {
+         linkStart(s);
+         linkPutByte(s, 0x11);
+         linkPutByte(s, 0xEF);
+         linkPutByte(s, 0x58);
+       }, false, 0},
+      {"after a start pulse", [](Simulator& s) { linkStart(s); }, false, 0},
+      {"the initialise line held", [](Simulator& s) { s.out(kControlPort, 0x00); }, false, 0},
+      {"the strobe line held", [](Simulator& s) { s.out(kControlPort, 0x05); }, false, 0},
   };
   for (const Case& c : cases) {
     linkSelectAndRead(simulator, 0x4F, 0);  // selector 0, no transaction open
     c.before(simulator);
     uint8_t reply = 0;
-    EXPECT_EQ(simulator.clockOutReply(reply), c.oneStep) << c.name;
-    if (c.oneStep) EXPECT_EQ(reply, 0x5A) << c.name;
+    EXPECT_EQ(simulator.readRegisterAtOnce(0x4F, reply), c.oneStep) << c.name;
+    EXPECT_EQ(reply, c.reply) << c.name;
+    if (c.oneStep) EXPECT_EQ(simulator.wire().selector(), c.reply == 0xC3 ? 3 : 0) << c.name << ": the selector read under";
+    simulator.out(kControlPort, 0x04);
   }
-  machine().registers.write(0, 0x4F, 0x11);  // the long write above
 }
 
 }  // namespace
