@@ -8,7 +8,7 @@
 // with the machine halted, running and the OS idling, and the save and load of 100 000 words,
 // each beside an empty script's run. Each figure is printed beside its budget.
 //
-//   velzor_bench_process [--binary=PATH] [--window=SECONDS] [--samples=N] [--term=TERM]
+//   velzor_bench_process [--binary=PATH] [--window=SECONDS] [--samples=N] [--runs=N] [--term=TERM]
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,6 +36,7 @@ struct Settings {
   std::string images = VELZOR_IMAGES;  // drive E:, where ВЫЗОС finds the OS
   int windowSeconds = 20;
   int samples = 200;
+  int runs = 3;  // of each script, the median taken
   std::string term = "xterm-256color";
 };
 
@@ -409,10 +410,10 @@ double scriptSeconds(const Settings& settings, const std::string& script, const 
   return status == 0 ? seconds : -1;
 }
 
-// The median of three runs.
+// The median of the runs.
 double medianScriptSeconds(const Settings& settings, const std::string& script, const std::string& directory) {
   std::vector<double> runs;
-  for (int i = 0; i < 3; ++i) runs.push_back(scriptSeconds(settings, script, directory));
+  for (int i = 0; i < settings.runs; ++i) runs.push_back(scriptSeconds(settings, script, directory));
   return percentile(runs, 0.5);
 }
 
@@ -466,10 +467,12 @@ bool parse(int argc, char** argv, Settings& settings) {
       settings.windowSeconds = std::max(1, std::stoi(value("--window=")));
     } else if (argument.starts_with("--samples=")) {
       settings.samples = std::max(1, std::stoi(value("--samples=")));
+    } else if (argument.starts_with("--runs=")) {
+      settings.runs = std::max(1, std::stoi(value("--runs=")));
     } else if (argument.starts_with("--term=")) {
       settings.term = value("--term=");
     } else {
-      std::fprintf(stderr, "usage: %s [--binary=PATH] [--window=SECONDS] [--samples=N] [--term=TERM]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--binary=PATH] [--window=SECONDS] [--samples=N] [--runs=N] [--term=TERM]\n", argv[0]);
       return false;
     }
   }
