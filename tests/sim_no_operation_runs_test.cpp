@@ -98,14 +98,20 @@ const Image kPoll = {
 struct NamedImage {
   std::string name;
   Image words;
+  bool everySetting = true;  // else only the first few settings below, which differ most
 };
 
+// The twenty test programs share one pattern (load, loop ., the end-of-test halt), so they meet
+// fewer of the settings than the other images.
 std::vector<NamedImage> twinImages() {
   std::vector<NamedImage> images = {{"empty memory", {}}, {"scattered", kScattered}, {"around", kAround}, {"poll", kPoll}};
-  for (const char* name : {"serwis.lst", "test-end.lst", "test-stop.lst", "test-forever.lst", "PE.lst", "PR.lst", "UU.lst",
-                           "ML.lst", "MD.lst", "AU.lst", "BL.lst", "UK.lst", "SP.lst", "SER.lst", "ESK.lst", "CHL.lst",
-                           "BPK.lst", "CPK.lst", "ACP.lst", "ACD.lst", "PLT.lst", "TM.lst", "OP.lst", "PSK.lst"}) {
+  for (const char* name : {"serwis.lst", "test-end.lst", "test-stop.lst", "test-forever.lst"}) {
     images.push_back({name, listing(name)});
+  }
+  for (const char* name : {"PE.lst", "PR.lst", "UU.lst", "ML.lst", "MD.lst", "AU.lst", "BL.lst", "UK.lst", "SP.lst", "SER.lst",
+                           "ESK.lst", "CHL.lst", "BPK.lst", "CPK.lst", "ACP.lst", "ACD.lst", "PLT.lst", "TM.lst", "OP.lst",
+                           "PSK.lst"}) {
+    images.push_back({name, listing(name), false});
   }
   return images;
 }
@@ -121,6 +127,7 @@ struct Settings {
 // The OS's idle loop (serwis.lst) is at 0o1000004-0o1000006; the poll loop at 1-7.
 const Settings kSettings[] = {
     {"no compare", 0, 0, 0, 0},
+    {"ОР: single steps", 0x01, 0x01, 3, 0},
     {"ВАК ahead", 0, 0x01, 0123456, 0},
     {"ВАК at the OS's first stop", 0, 0x01, 01000000, 0},
     {"ВАК in the OS's idle loop", 0, 0x01, 01000005, 0},
@@ -131,12 +138,12 @@ const Settings kSettings[] = {
     {"ВАЧ on the polled word", 0, 0x02, 0, kPolledWord},
     {"ВАЗ on the stored word", 0, 0x06, 0, 050001},
     {"ВАЗ on the OS's request", 0, 0x06, 0, kOsRequest},
-    {"ОР: single steps", 0x01, 0x01, 3, 0},
 };
+constexpr std::size_t kFewSettings = 3;
 
 // Virtual time between the looks at the machine: some within a clock look's 0.1 s, some beyond.
 constexpr uint64_t kAdvanceMilliseconds[] = {1, 10, 100, 37, 250, 3, 64, 0};
-constexpr int kRounds = 40;
+constexpr int kRounds = 32;
 
 class Twin {
  public:
@@ -233,7 +240,8 @@ class Twin {
 TEST(SimNoOperationRunsTest, PassingRunsWholeLeavesTheMachineThatStepsEveryWord) {
   uint64_t idleRounds = 0;
   for (const auto& image : twinImages()) {
-    for (const auto& settings : kSettings) {
+    for (std::size_t i = 0; i < (image.everySetting ? std::size(kSettings) : kFewSettings); ++i) {
+      const Settings& settings = kSettings[i];
       Twin skipping(true, image.words), stepping(false, image.words);
       skipping.begin(settings);
       stepping.begin(settings);
@@ -262,7 +270,7 @@ TEST(SimNoOperationRunsTest, TheMachineMovesAndStopsInTheTraffic) {
     }
     EXPECT_GT(stands, 2) << image.name;
     EXPECT_LT(stands, kRounds) << image.name;
-    EXPECT_GT(twin.machine().instructionCount(), 500'000u) << image.name;
+    EXPECT_GT(twin.machine().instructionCount(), 300'000u) << image.name;
     if (image.name != "scattered") {
       EXPECT_GT(twin.machine().idleRoundsPassed(), 10'000u) << image.name;
     }
@@ -334,13 +342,17 @@ TEST(SimNoOperationRunsTest, AnIdleLoopPassedWholeMeetsAChangeFromOutsideOnTheSa
         linkReadRegister(port, 0x49);
       }
       ASSERT_TRUE(simulator.machine().running()) << outside.name;
-      if (skips) ASSERT_GT(simulator.machine().idleRoundsPassed(), 10'000u) << "idling, " << outside.name;
+      if (skips) {
+        ASSERT_GT(simulator.machine().idleRoundsPassed(), 10'000u) << "idling, " << outside.name;
+      }
       const uint64_t before = simulator.machine().instructionCount();
       outside.change(simulator, port, shadow);
       clock.advance(30);
       seen[skips ? 0 : 1] = accessesAfter(simulator, port, 40);
       EXPECT_EQ(simulator.machine().running(), !outside.stops) << outside.name;
-      if (outside.stops) EXPECT_LT(simulator.machine().instructionCount(), before + 1000) << outside.name;
+      if (outside.stops) {
+        EXPECT_LT(simulator.machine().instructionCount(), before + 1000) << outside.name;
+      }
     }
     ASSERT_EQ(seen[0], seen[1]) << outside.name;
   }

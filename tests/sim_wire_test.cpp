@@ -147,7 +147,9 @@ TEST_F(SimWireTest, ARegisterReadPassesInOneStepOnlyWhereItOnlyReads) {
     uint8_t reply = 0;
     EXPECT_EQ(simulator.readRegisterAtOnce(0x4F, reply), c.oneStep) << c.name;
     EXPECT_EQ(reply, c.reply) << c.name;
-    if (c.oneStep) EXPECT_EQ(simulator.wire().selector(), c.reply == 0xC3 ? 3 : 0) << c.name << ": the selector read under";
+    if (c.oneStep) {
+      EXPECT_EQ(simulator.wire().selector(), c.reply == 0xC3 ? 3 : 0) << c.name << ": the selector read under";
+    }
     simulator.out(kControlPort, 0x04);
   }
 }
