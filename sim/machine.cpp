@@ -69,13 +69,14 @@ void Machine::loadInstructionRegister(uint32_t value) { registers.writeField(kRk
 uint64_t Machine::run(uint64_t count) {
   uint64_t done = 0;
   watch_.armed = false;
-  watch_.period = 0;
   while (running_ && done < count) {
     const bool noOperation = step();
     ++done;
-    if (!skipsNoOperations || done == count) continue;
-    if (noOperation) done += runNoOperations(count - done);
-    if (watch_.period != 0) done += passIdleRounds(count - done);
+    if (watch_.period != 0) {
+      done += passIdleRounds(count - done);
+    } else if (noOperation && skipsNoOperations && done < count) {
+      done += runNoOperations(count - done);
+    }
   }
   return done;
 }
@@ -119,19 +120,17 @@ uint64_t Machine::passIdleRounds(uint64_t limit) {
   const uint64_t period = watch_.period;
   watch_.period = 0;
   const uint64_t rounds = limit / period;
+  if (rounds == 0) return 0;
   cycles_ += rounds * period;
   idleRoundsPassed_ += rounds;
   registers.setCounter(Counter::kActivity, static_cast<uint8_t>(cycles_));
   return rounds * period;
 }
 
-// A jump, taken. A jump back to where the last one went, with СМ as it was then and nothing
-// written since, closes a round that will repeat until something from outside comes.
-void Machine::jumpTo(uint32_t target) {
-  target &= kAddressMask;
-  const bool back = target < instructionAddress_;
-  instructionAddress_ = target;
-  if (!back) return;
+// A jump back to where the last one went, with СМ as it was then and nothing written since,
+// closes a round that will repeat until something from outside comes.
+void Machine::watchLoop(uint32_t target) {
+  if (!skipsNoOperations) return;
   const uint64_t sm = registers.readSm();
   if (watch_.armed && watch_.head == target && watch_.sm == sm) {
     watch_.period = cycles_ - watch_.cycles;

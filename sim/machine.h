@@ -64,7 +64,14 @@ class Machine {
   bool step();
   uint64_t runNoOperations(uint64_t limit);
   uint64_t passIdleRounds(uint64_t limit);
-  void jumpTo(uint32_t target);
+  // A jump, taken; one back may close an idle loop's round.
+  void jumpTo(uint32_t target) {
+    target &= kAddressMask;
+    const bool back = target < instructionAddress_;
+    instructionAddress_ = target;
+    if (back) watchLoop(target);
+  }
+  void watchLoop(uint32_t target);
   void retire(uint32_t last, uint64_t word, uint64_t count);
   void execute(uint64_t word);
   void access(uint32_t address, bool write);
