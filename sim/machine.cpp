@@ -115,12 +115,12 @@ uint64_t Machine::runNoOperations(uint64_t limit) {
 
 // The rounds of the loop seen to repeat that fit in limit, in one step: each round leaves the
 // machine as the one before at the head, so only the instruction count moves. Returns how many
-// instructions they were.
+// instructions they were (none if the jump that closed the round also halted the machine).
 uint64_t Machine::passIdleRounds(uint64_t limit) {
   const uint64_t period = watch_.period;
   watch_.period = 0;
   const uint64_t rounds = limit / period;
-  if (rounds == 0) return 0;
+  if (rounds == 0 || !running_) return 0;
   cycles_ += rounds * period;
   idleRoundsPassed_ += rounds;
   registers.setCounter(Counter::kActivity, static_cast<uint8_t>(cycles_));
