@@ -2,18 +2,27 @@
 // screen and keyboard of the terminal or of a script, the clock, files and the command
 // processor) and runs the console on them until it ends.
 #include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/options.h"
 #include "core/console.h"
 #include "core/main_loop.h"
 #include "platform/clocks.h"
 #include "platform/cp866.h"
+#include "platform/init_keyboard.h"
+#include "platform/refusing_command_processor.h"
 #include "platform/linux/dos_files.h"
+#include "platform/linux/ending_signals.h"
+#include "platform/linux/history_file.h"
 #include "platform/linux/host_input.h"
 #include "platform/linux/line_file.h"
 #include "platform/linux/port_backends.h"
@@ -34,16 +43,27 @@ using namespace velzor;
 
 // The services that are the same in both modes.
 struct HostServices {
-  explicit HostServices(const Options& options) : serial(options.serialDevices) {}
+  explicit HostServices(const Options& options)
+      : commands(options.hostCommands ? static_cast<CommandProcessor&>(shell) : refusing),
+        serial(options.serialDevices) {}
 
   VideoMemory video;
   ConsoleStream console{video};
   DosFiles files;
-  ShellCommandProcessor commands;
+  ShellCommandProcessor shell;
+  RefusingCommandProcessor refusing;
+  CommandProcessor& commands;  // the shell, or the refusal of --no-host-commands
   HostPortSystem portSystem;
   TermiosSerialPorts serial;
   sim::Simulator* simulator = nullptr;  // set when --link=sim made one
+  RecordingKeyboard* recording = nullptr;    // while --record writes one
 };
+
+// What is asked of a running host command; an interrupt goes into the recording too.
+CommandInterrupt recordedInterrupt(const HostServices& host, CommandInterrupt asked) {
+  if (asked == CommandInterrupt::Interrupt && host.recording != nullptr) host.recording->interrupted();
+  return asked;
+}
 
 // Names and texts from the command line or a file are shown so that none of their bytes acts on the terminal.
 int fail(const std::string& message, int status = kExitBadUsage) {
@@ -82,10 +102,25 @@ std::array<SessionFile, 2> sessionFileTable(const Options& options, SessionFiles
   }};
 }
 
+// The file a table row names is one that an earlier row opened already: the session would
+// write both into it (the recording replacing the log).
+const SessionFile* openedAlready(const std::array<SessionFile, 2>& table, const SessionFile& w) {
+  for (const SessionFile& earlier : table) {
+    if (&earlier == &w) return nullptr;
+    if (earlier.file && earlier.file->isFile(w.path)) return &earlier;
+  }
+  return nullptr;
+}
+
 // Opens the files the options name; false after reporting one that cannot be opened.
 bool openSessionFiles(const Options& options, SessionFiles& files) {
-  for (const SessionFile& w : sessionFileTable(options, files)) {
+  const auto table = sessionFileTable(options, files);
+  for (const SessionFile& w : table) {
     if (w.path.empty()) continue;
+    if (const SessionFile* earlier = openedAlready(table, w)) {
+      fail(std::string(w.option) + "=" + w.path + ": the same file as " + std::string(earlier->option) + "=" + earlier->path);
+      return false;
+    }
     std::string error;
     w.file = LineFile::open(w.path, w.mode, error);
     if (!w.file) {
@@ -99,6 +134,7 @@ bool openSessionFiles(const Options& options, SessionFiles& files) {
 // A session whose log or recording lost lines did not do all it was asked: it says so and fails.
 int checkSessionFiles(const Options& options, SessionFiles& files, int status) {
   for (const SessionFile& w : sessionFileTable(options, files)) {
+    if (w.file) w.file->finish();
     if (!w.file || w.file->error().empty()) continue;
     fail(std::string(w.option) + "=" + w.path + ": not everything could be written (" + w.file->error() + ")");
     if (status == kExitDone) status = kExitOutputFailed;
@@ -123,10 +159,22 @@ std::string recordingHeader(const Options& options, const std::string& stamp) {
          printableText(options.record) + " " + sessionOptions(replay) + "\n";
 }
 
-int runConsoleOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock, SessionLog* log) {
+// What one mode adds around the console: the kept recall, the place outside the screen, how
+// time passes while the start-up keys wait, and who must know of the session log.
+struct ModeServices {
+  LineHistory* history = nullptr;
+  ScreenNotes* notes = nullptr;
+  std::function<void(uint32_t milliseconds)> letTimePass;
+  std::function<void(SessionLog& log)> logOpened;
+};
+
+int runConsoleOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock, SessionLog* log,
+                 const ModeServices& mode) {
   FormattedInput input(keyboard, host.console);
   Platform platform{port, host.video, host.console, keyboard, clock, host.files, host.commands, input, host.serial};
   platform.log = log;
+  platform.history = mode.history;
+  platform.notes = mode.notes;
   auto console = std::make_unique<Console>(platform, upperLayers());
   try {
     runConsole(*console);
@@ -135,27 +183,53 @@ int runConsoleOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& cl
   }
 }
 
-// Runs the console, the recording and the session log wrapped round the keyboard when asked for.
+// The start-up file's lines are typed at every start: the kept recall takes only the operator's.
+class OperatorLines : public LineHistory {
+ public:
+  OperatorLines(LineHistory& kept, const InitKeyboard& init) : kept_(kept), init_(init) {}
+  std::vector<std::string> load() override { return kept_.load(); }
+  void append(std::string_view line) override {
+    if (init_.finished()) kept_.append(line);
+  }
+
+ private:
+  LineHistory& kept_;
+  const InitKeyboard& init_;
+};
+
+// Runs the console, the start-up keys, the recording and the session log wrapped round the
+// keyboard when asked for.
 int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock,
-          const SessionLog::Stamp& stamp) {
+          const SessionLog::Stamp& stamp, ModeServices mode, const std::string& initText) {
   SessionFiles files;
   if (!openSessionFiles(options, files)) return kExitBadUsage;
   Keyboard* used = &keyboard;
+  std::optional<InitKeyboard> init;
+  std::optional<OperatorLines> operatorLines;
+  if (!options.init.empty()) {
+    // Row 25 has room for the file's name, not its whole path.
+    const std::string name = std::filesystem::path(options.init).filename().string();
+    init.emplace(initText, printableText(name), *used, InitServices{host.video, host.console, mode.letTimePass});
+    used = &*init;
+    if (mode.history != nullptr) mode.history = &operatorLines.emplace(*mode.history, *init);
+  }
   std::optional<RecordingKeyboard> recording;
   if (files.record) {
     files.record->write(recordingHeader(options, stamp()));
     recording.emplace(*used, clock, [&files](std::string_view text) { files.record->write(text); });
     used = &*recording;
+    host.recording = &*recording;
   }
   std::optional<SessionLog> log;
-  std::optional<LoggedKeyboard> logged;
   if (files.log) {
-    log.emplace(host.video, stamp, [&files](std::string_view line) { files.log->write(line); });
+    log.emplace(stamp, [&files](std::string_view line) { files.log->write(line); });
     log->note("begins", std::string(kVersionText) + " " + sessionOptions(options));
-    logged.emplace(*used, *log);
-    used = &*logged;
+    host.console.onMessage([&log](std::string_view message) { log->messageShown(message); });
+    if (mode.logOpened) mode.logOpened(*log);
   }
-  const int status = runConsoleOn(host, port, *used, clock, log ? &*log : nullptr);
+  const int status = runConsoleOn(host, port, *used, clock, log ? &*log : nullptr, mode);
+  host.console.onMessage({});
+  host.recording = nullptr;
   if (log) log->note("ends", "exit status " + std::to_string(status));
   if (files.record) files.record->write("\n");
   return checkSessionFiles(options, files, status);
@@ -175,7 +249,20 @@ bool readScriptText(const std::string& name, std::string& text, std::string& pro
   return problem.empty();
 }
 
-int runScriptMode(const Options& options, HostServices& host) {
+// The start-up file whole and checked, or the message why not; "" without --init.
+bool readInitText(const Options& options, std::string& text, std::string& problem) {
+  if (options.init.empty()) return true;
+  const std::string what = "--init=" + options.init + ": ";
+  BoundedRead read = readBounded(options.init, kLongestScriptBytes);
+  if (read.tooLong) problem = what + "longer than the most a script may hold";
+  if (!read.error.empty()) problem = what + "cannot be read (" + read.error + ")";
+  if (problem.empty() && read.othersMayWrite) problem = what + std::string(kWritableByAnyone);
+  if (problem.empty()) problem = checkInitText(read.text, options.init);
+  text = std::move(read.text);
+  return problem.empty();
+}
+
+int runScriptMode(const Options& options, HostServices& host, const std::string& initText) {
   std::string text;
   std::string problem;
   if (!readScriptText(options.script, text, problem)) return fail(problem);
@@ -191,10 +278,20 @@ int runScriptMode(const Options& options, HostServices& host) {
     return host.simulator != nullptr ? host.simulator->command(command) : std::string("no simulator");
   };
   ScriptKeyboard keyboard(std::move(text), {host.video, host.console, clock, std::cout, std::cerr, simulate});
-  return runOn(options, host, *port, keyboard, clock, [&clock] { return clock.stamp(); });
+  SignalWatchingKeyboard watched(keyboard);
+  watchEndingSignals(true);
+  ignoreBrokenPipes();
+  host.shell.onInterrupt([&host, &keyboard] {
+    return endingSignal() != 0 ? CommandInterrupt::End : recordedInterrupt(host, keyboard.commandInterrupt());
+  });
+  host.shell.limitTime(options.hostTimeout);
+  // No recall is kept: a script gives the same screens whatever ran before it.
+  ModeServices mode;
+  mode.letTimePass = [&clock](uint32_t milliseconds) { clock.advance(milliseconds); };
+  return runOn(options, host, *port, watched, clock, [&clock] { return clock.stamp(); }, mode, initText);
 }
 
-int runInteractive(const Options& options, HostServices& host) {
+int runInteractive(const Options& options, HostServices& host, const std::string& initText) {
   if (!selectUtf8Locale()) return fail("no UTF-8 locale can be selected, and the terminal is written in UTF-8");
   WallClock clock;
   auto port = openLink(options, host, clock, false);
@@ -202,14 +299,34 @@ int runInteractive(const Options& options, HostServices& host) {
   std::string error;
   auto terminal = TerminalFrontend::start(host.video, error);
   if (!terminal) return fail(error);
+  // The serial devices get their lines back before the terminal does, which may be one of them.
+  struct SerialClosedFirst {
+    TermiosSerialPorts& serial;
+    ~SerialClosedFirst() { serial.closeAll(); }
+  } serialClosedFirst{host.serial};
   host.console.onBell([&terminal] { terminal->ringBell(); });
-  host.commands.onOutput([&terminal] { terminal->draw(); });
-  host.commands.onInterrupt([&terminal] { return terminal->commandInterrupt(); });
-  return runOn(options, host, *port, *terminal, clock, &WallClock::stamp);
+  host.shell.onOutput([&terminal] { terminal->draw(); });
+  host.shell.onInterrupt([&host, &terminal] { return recordedInterrupt(host, terminal->commandInterrupt()); });
+  host.shell.onEnded([&terminal] { terminal->commandEnded(); });
+  std::optional<HistoryFile> history;
+  const std::string historyPath = historyPathOf(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  if (!options.noHistory && !historyPath.empty()) history.emplace(historyPath);
+  ModeServices mode;
+  mode.history = history ? &*history : nullptr;
+  mode.notes = terminal.get();
+  mode.letTimePass = [&terminal](uint32_t milliseconds) {
+    terminal->draw();
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  };
+  mode.logOpened = [&terminal](SessionLog& log) {
+    terminal->onCapture([&log](const std::string& note) { log.note("capture", note); });
+  };
+  return runOn(options, host, *port, *terminal, clock, &WallClock::stamp, mode, initText);
 }
 
 int run(int argc, char** argv) {
-  const OptionsResult parsed = parseOptions(argc, argv);
+  const OptionsResult parsed =
+      readOptions(argc, argv, settingsPlacesOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
   if (!parsed.error.empty()) {
     std::cerr << printableText(parsed.error) << "\n";
     return kExitBadUsage;
@@ -223,9 +340,12 @@ int run(int argc, char** argv) {
     std::cout << kVersionText << "\n";
     return 0;
   }
+  std::string initText;
+  std::string problem;
+  if (!readInitText(options, initText, problem)) return fail(problem);
   HostServices host(options);
   for (const auto& [letter, directory] : options.drives) host.files.mapDrive(letter, directory);
-  return options.script.empty() ? runInteractive(options, host) : runScriptMode(options, host);
+  return options.script.empty() ? runInteractive(options, host, initText) : runScriptMode(options, host, initText);
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ constexpr std::size_t kFailedNameCells = 67 - 20;  // row 24, columns 20-66: the
 constexpr std::string_view kSeparator = " : ";
 constexpr std::string_view kCutMark = "...";
 constexpr std::size_t kReasonCells = kFailedNameCells - kSeparator.size() - kCutMark.size() - 1;  // a name keeps a character
-constexpr const char* kSavedName = "\x1b[24;67H%13.13s";
+constexpr const char* kSavedName = "\x1b[24;67H%*.*s";
+constexpr int kSavedNameCells = 13;
 constexpr auto kSaved = cp866Text(" Файл сформирован");
 constexpr auto kStartAddress = cp866Text("\x1b[25;7HНач.адpес:");
 constexpr auto kWordCount = cp866Text("; Длина в словах В-Т:");
@@ -36,6 +37,7 @@ constexpr auto kSeconds = cp866Text("  %ld сек");
 constexpr auto kShortHeader = cp866Text("файл короче заголовка (9 байт)");
 constexpr auto kNoWords = cp866Text("в заголовке образа 0 слов");
 constexpr auto kShortWords = cp866Text("слов меньше, чем в заголовке");
+constexpr auto kTooManyWords = cp866Text("слов больше, чем в памяти");
 constexpr auto kNoBuffer = cp866Text("нет буфера обмена");
 constexpr auto kSmallBuffer = cp866Text("буфер обмена меньше 3 слов");
 constexpr auto kNothingRecorded = cp866Text("кадр ещё не показан");
@@ -53,6 +55,7 @@ std::string_view faultReason(ImageFault fault) {
     case ImageFault::kShortHeader: return kShortHeader.view();
     case ImageFault::kNoWords: return kNoWords.view();
     case ImageFault::kShortWords: return kShortWords.view();
+    case ImageFault::kTooManyWords: return kTooManyWords.view();
     case ImageFault::kNone: break;
   }
   return {};
@@ -99,6 +102,7 @@ bool loadChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t
   uint32_t address = header.start;
   for (int counter = 1; remaining > 0; ++counter) {
     console.pc.console.print(kChunkCounter, counter);
+    console.pc.keyboard.betweenChunks();
     if (remaining > chunk) console.imageFiles.cache.valid = false;
     const uint32_t words = std::min(remaining, chunk);
     if (!readExactly(file, buffer, static_cast<long>(words) * kMemoryWordRecordBytes, reason)) return false;
@@ -149,6 +153,7 @@ bool saveChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t
   long offset = kImageHeaderBytes;
   for (int counter = 1; remaining > 0; ++counter) {
     console.pc.console.print(kChunkCounter, counter);
+    console.pc.keyboard.betweenChunks();
     const uint32_t words = std::min(remaining, chunk);
     readMemoryBlock(console.pc.port, buffer + offset, address, static_cast<uint16_t>(words));
     const long bytes = offset + static_cast<long>(words) * kMemoryWordRecordBytes;
@@ -264,24 +269,29 @@ int saveImage(Console& console, int32_t start, int32_t end, std::string& name) {
   std::string reason;
   const std::unique_ptr<FileHandle> file = console.pc.files.replace(name, reason);
   if (!file) return failSave(console, name, reason);
-  console.pc.console.print(kSavedName, name.c_str());
+  console.pc.console.print(kSavedName, kSavedNameCells, kSavedNameCells, name.c_str());
   const uint32_t words = bufferWords(console.transfer);
   if (words < kMinimumSaveWords) return failSave(console, name, kSmallBuffer.view());
   const ImageHeader header{static_cast<uint32_t>(start), static_cast<uint32_t>(static_cast<int64_t>(end) - start + 1)};
   if (!saveChunks(console, *file, header, words - 2) || !file->commit()) {
     return failSave(console, name, file->lastError());
   }
+  // The name the save showed when it began belongs to its message.
+  console.pc.console.beginMessage(std::string_view(name).substr(0, static_cast<std::size_t>(kSavedNameCells)));
   console.pc.console.write(kSaved.view());
   showElapsedSeconds(console);
+  console.pc.console.endMessage();
   return 0;
 }
 
 void showLoadSummary(Console& console, uint32_t start) {
+  console.pc.console.beginMessage();
   console.pc.console.write(kStartAddress.view());
   printAddress(console, start);
   console.pc.console.write(kWordCount.view());
   printAddress(console, console.imageFiles.cache.length);
   showElapsedSeconds(console);
+  console.pc.console.endMessage();
 }
 
 void showElapsedSeconds(Console& console) {
@@ -297,7 +307,7 @@ void reportFileError(Console& console, std::string_view name, std::string_view r
   std::string message = shownFileName(name, reason);
   message.append(kSeparator).append(reason.substr(0, kReasonCells));
   message.resize(kFailedNameCells, ' ');
-  console.pc.console.print(kFailedName, message.c_str());
+  console.pc.console.printMessage(kFailedName, message.c_str());
   console.pc.console.write("\n");
   refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
 }

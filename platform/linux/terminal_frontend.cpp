@@ -2,6 +2,7 @@
 
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,9 +13,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
+#include "platform/cp866.h"
+#include "platform/linux/ending_signals.h"
 #include "platform/platform.h"
+#include "platform/script_keyboard.h"
 
 namespace velzor {
 
@@ -26,11 +31,8 @@ constexpr int kEscapeDelayMilliseconds = 25;
 constexpr int kTakeKeyWaitMilliseconds = 100;
 constexpr uint32_t kLongestWaitMilliseconds = kTakeKeyWaitMilliseconds;
 
-// A terminating signal's number, set by its handler and acted on at the next keyboard
-// question (a signal handler can do nothing more than note it).
-volatile std::sig_atomic_t pendingSignal = 0;
-
-void noteSignal(int signal) { pendingSignal = signal; }
+// How often a long loop's look brings the terminal up to date.
+constexpr auto kChunkDrawInterval = std::chrono::milliseconds(50);
 
 // What a crash gives the terminal back without calling into curses, which may be what
 // crashed: the modes from before the frontend started and the terminal's own reset strings.
@@ -68,23 +70,18 @@ void restoreAndReraise(int signal) {
   std::raise(signal);
 }
 
-// The signals that end the console cleanly at its next keyboard question (a host command that
-// runs then is ended at once).
-constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT};
 // Every other signal whose default action ends the program, and the real-time signals: the
 // terminal is given back before the signal takes its course.
 constexpr std::array kFatalSignals = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS, SIGFPE,    SIGSEGV,
                                       SIGUSR1, SIGUSR2, SIGPIPE,   SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
                                       SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR,  SIGSYS};
 
+// The ending signals end the console cleanly at its next keyboard question (a host command
+// that runs then is ended at once).
 void installSignalHandlers() {
-  for (int s : kEndingSignals) std::signal(s, noteSignal);
+  watchEndingSignals();
   for (int s : kFatalSignals) std::signal(s, restoreAndReraise);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) std::signal(s, restoreAndReraise);
-}
-
-void throwOnPendingSignal() {
-  if (pendingSignal != 0) throw ProgramExit{128 + pendingSignal};
 }
 
 // The code curses gives an extended key of the terminal description (e.g. kRIT5), or 0 when the
@@ -99,6 +96,40 @@ int extendedKey(const char* capability) {
 // VT100-like terminal, also where the description names no kent (tmux).
 void defineKeypadEnter() {
   if (!hasString("kent")) define_key("\033OM", KEY_ENTER);
+}
+
+// The first `cells` characters of UTF-8 text.
+std::string clipped(std::string_view utf8, int cells) {
+  std::size_t end = 0;
+  for (int n = 0; end < utf8.size(); ++end) {
+    if ((static_cast<uint8_t>(utf8[end]) & 0xC0) != 0x80 && n++ == cells) break;
+  }
+  return std::string(utf8.substr(0, end));
+}
+
+// velzor-YYYYMMDD-HHMMSS.txt of the local time, with -2, -3, ... before ".txt" if it is taken.
+int createCaptureFile(std::string& name) {
+  const std::time_t now = std::time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  char stem[32];
+  std::strftime(stem, sizeof stem, "velzor-%Y%m%d-%H%M%S", &local);
+  for (int n = 1; n < 100; ++n) {
+    name = std::string(stem) + (n == 1 ? "" : "-" + std::to_string(n)) + ".txt";
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool writeWhole(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 TerminalKeyCodes cursesKeyCodes() {
@@ -142,6 +173,7 @@ TerminalFrontend::TerminalFrontend(const VideoMemory& video)
   defineKeypadEnter();
   codes_ = cursesKeyCodes();
   installSignalHandlers();
+  consoleModesKept_ = tcgetattr(STDIN_FILENO, &consoleModes_) == 0;
   checkSize();
 }
 
@@ -156,12 +188,12 @@ TerminalFrontend::~TerminalFrontend() {
 bool TerminalFrontend::keyWaiting() { return keyWaitingWithin(kIdleWaitMilliseconds); }
 
 bool TerminalFrontend::keyWaitingWithin(uint32_t idleMilliseconds) {
-  throwOnPendingSignal();
+  endOnSignal();
   if (keys_.empty()) {
     draw();
     readInput(static_cast<int>(std::min<uint32_t>(idleMilliseconds, kLongestWaitMilliseconds)));
   }
-  throwOnPendingSignal();
+  endOnSignal();
   return !keys_.empty();
 }
 
@@ -170,16 +202,16 @@ bool TerminalFrontend::keyWaitingAtFullSpeed() {
   const auto now = std::chrono::steady_clock::now();
   if (now - lastLook_ < std::chrono::milliseconds(kIdleWaitMilliseconds)) return false;
   lastLook_ = now;
-  throwOnPendingSignal();
+  endOnSignal();
   draw();
   readInput(0);
-  throwOnPendingSignal();
+  endOnSignal();
   return !keys_.empty();
 }
 
 uint16_t TerminalFrontend::takeKey() {
   while (keys_.empty()) {
-    throwOnPendingSignal();
+    endOnSignal();
     draw();
     readInput(kTakeKeyWaitMilliseconds);
   }
@@ -188,13 +220,60 @@ uint16_t TerminalFrontend::takeKey() {
   return word;
 }
 
+void TerminalFrontend::betweenChunks() {
+  endOnSignal();
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastChunkDraw_ < kChunkDrawInterval) return;
+  lastChunkDraw_ = now;
+  draw();
+}
+
 void TerminalFrontend::ringBell() { beep(); }
 
+void TerminalFrontend::testListMark(std::string_view cp866) {
+  const std::string mark = cp866.empty() ? std::string() : "Т: " + cellGlyphsUtf8(cp866);
+  if (mark == listMark_) return;
+  listMark_ = mark;
+  indicatorShown_ = false;
+}
+
+void TerminalFrontend::capture() {
+  std::string name;
+  const int fd = createCaptureFile(name);
+  const bool written = fd >= 0 && writeWhole(fd, screenDump(video_) + attributeDump(video_));
+  const int error = errno;
+  if (fd >= 0 && ::close(fd) != 0 && written) {
+    captureNote_ = "снимок не записан: " + name + " (" + std::strerror(errno) + ")";
+  } else if (!written) {
+    captureNote_ = "снимок не записан: " + name + " (" + std::strerror(error) + ")";
+  } else {
+    captureNote_ = "снимок: " + name;
+  }
+  indicatorShown_ = false;
+  if (!hasRoomForNotes()) beep();  // the note has no place to show: a terminal of just 80 x 25
+  if (onCapture_) onCapture_(captureNote_);
+}
+
 CommandInterrupt TerminalFrontend::commandInterrupt() {
+  keepConsoleModes();  // so that a Ctrl+C stays a key, which interrupts the command, not the console
   draw();  // a silent command leaves the screen as it was, also after the terminal was resized
-  if (pendingSignal == 0) readInput(0);
-  if (pendingSignal != 0) return CommandInterrupt::End;
+  if (endingSignal() == 0) readInput(0);
+  if (endingSignal() != 0) return CommandInterrupt::End;
   return takeInterrupts() ? CommandInterrupt::Interrupt : CommandInterrupt::None;
+}
+
+void TerminalFrontend::commandEnded() { keepConsoleModes(); }
+
+// A command that found the terminal by its name (it has none of its own) may change its modes
+// (stty): the console's are put back.
+void TerminalFrontend::keepConsoleModes() {
+  termios now{};
+  if (!consoleModesKept_ || tcgetattr(STDIN_FILENO, &now) != 0) return;
+  const termios& kept = consoleModes_;
+  const bool same = now.c_iflag == kept.c_iflag && now.c_oflag == kept.c_oflag && now.c_cflag == kept.c_cflag &&
+                    now.c_lflag == kept.c_lflag && std::equal(std::begin(now.c_cc), std::end(now.c_cc), kept.c_cc) &&
+                    cfgetispeed(&now) == cfgetispeed(&kept) && cfgetospeed(&now) == cfgetospeed(&kept);
+  if (!same) tcsetattr(STDIN_FILENO, TCSANOW, &kept);
 }
 
 // Takes the keys that interrupt a command out of those waiting; whether there were any.
@@ -227,6 +306,7 @@ void TerminalFrontend::handleKey(TerminalKey key) {
     cyrillic_ = !cyrillic_;
     indicatorShown_ = false;
   }
+  if (t.kind == KeyTranslation::Kind::Capture) capture();
 }
 
 // Curses draws its idea of the new size first (it would otherwise do so at the next key,
@@ -258,14 +338,25 @@ bool TerminalFrontend::draw() {
   return true;
 }
 
-// The keyboard layout, below the PC screen when there is a row to spare, else to its right;
-// the cursor is a block while Cyrillic is on.
+// The keyboard layout, a running test list and the last capture, below the PC screen when there
+// is a row to spare (the reminder of the keys while there is nothing else to say), else to its
+// right one under the other; the cursor is a block while Cyrillic is on. Nothing reaches the
+// terminal's last column, where a character could scroll it.
+bool TerminalFrontend::hasRoomForNotes() const { return LINES > kScreenRows || COLS >= kScreenColumns + 4; }
+
 void TerminalFrontend::drawLayoutIndicator(std::string& out) {
   const std::string layout = cyrillic_ ? "РУС" : "ЛАТ";
   if (LINES > kScreenRows) {
-    writer_.line(kScreenRows, 0, layout + "  F12: РУС/ЛАТ  F11 или Ctrl+\\: Ctrl+PrtSc", out);
-  } else if (COLS >= kScreenColumns + 4) {
-    writer_.line(0, kScreenColumns + 1, layout, out);
+    std::string text = layout;
+    if (!listMark_.empty()) text += "  " + listMark_;
+    text += captureNote_.empty() ? "  F12: РУС/ЛАТ  F11 или Ctrl+\\: Ctrl+PrtSc  Shift+F1: справка" : "  " + captureNote_;
+    writer_.line(kScreenRows, 0, clipped(text, COLS - 1), out);
+  } else if (hasRoomForNotes()) {
+    const int width = COLS - kScreenColumns - 2;
+    const std::array<const std::string*, 3> notes = {&layout, &listMark_, &captureNote_};
+    for (int row = 0; row < static_cast<int>(notes.size()); ++row) {
+      writer_.line(row, kScreenColumns + 1, clipped(*notes[static_cast<std::size_t>(row)], width), out);
+    }
   }
   curs_set(cyrillic_ ? 2 : 1);
   indicatorShown_ = true;

@@ -22,14 +22,17 @@ struct TerminalKey {
 };
 
 struct KeyTranslation {
-  enum class Kind { None, Word, ToggleLayout } kind = Kind::None;
+  enum class Kind { None, Word, ToggleLayout, Capture } kind = Kind::None;
   uint16_t word = 0;
   bool operator==(const KeyTranslation&) const = default;
 };
 
 // F11 and Ctrl+\ give Ctrl+PrtSc; F12 switches between the Latin and the Cyrillic layout.
+// Shift+F1 (F13 to curses) is the help key; Shift+F11 (F23) writes the screen to a file.
 inline constexpr int kCtrlPrtScFunctionKey = 11;
 inline constexpr int kLayoutToggleFunctionKey = 12;
+inline constexpr int kHelpFunctionKey = 13;
+inline constexpr int kCaptureFunctionKey = 23;
 inline constexpr char32_t kCtrlBackslash = 0x1C;
 
 // cyrillic: Latin letters type the ЙЦУКЕН letters on their keys.
