@@ -1,12 +1,16 @@
 // The whole console as an operator's terminal sees it: the Release program on a pseudo-terminal
 // with the built-in simulator, measured from outside. Host CPU while it idles at the prompt
-// with the machine halted and running (from /proc/PID/stat over a fixed window), bytes to the
-// terminal per update of k cells (keys typed at once, frames shown by their keys, a directive's
-// Enter, the clock's tick), and the time from a key to its echo, beside the same time for cat on
-// this host; then the same idle figures with --web, no viewer and one, and what that viewer is
-// sent for the clock's tick. Each figure is printed beside its budget.
+// (from /proc/PID/stat over a fixed window) in each state the machine stands in: halted,
+// running through empty memory (frame 7 shown too), the OS booted by ВЫЗОС (frames 0 and 42);
+// bytes to the terminal per update of k cells (keys typed at once, frames shown by their keys, a
+// directive's Enter, the clock's tick); the time from a key to its echo, beside the same time
+// for cat on this host in the same seconds. Then script mode from outside: an hour's {wait}
+// with the machine halted, running and the OS idling, and the save and load of 100 000 words,
+// each beside an empty script's run; and the console with --web: idle with no viewer and one,
+// what that viewer is sent for the clock's tick, the terminal's key to screen beside 16 viewers,
+// one stalled. Each figure is printed beside its budget.
 //
-//   velzor_bench_process [--binary=PATH] [--window=SECONDS] [--samples=N] [--term=TERM]
+//   velzor_bench_process [--binary=PATH] [--window=SECONDS] [--samples=N] [--runs=N] [--term=TERM]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -35,14 +40,19 @@ using namespace std::chrono_literals;
 
 struct Settings {
   std::string binary = VELZOR_BINARY;
+  std::string images = VELZOR_IMAGES;  // drive E:, where ВЫЗОС finds the OS
   int windowSeconds = 20;
   int samples = 200;
+  int runs = 3;  // of each script, the median taken
   std::string term = "xterm-256color";
 };
 
 constexpr std::string_view kPrompt = "\xD0\x9F\xD0\x9C>";  // ПМ> in UTF-8
 constexpr std::string_view kStart = "\xD0\x9F\r";         // П, Enter: the machine runs
 constexpr std::string_view kEnd = "\xD0\x9A\xD0\x9D\xD0\xA6\r";  // КНЦ, Enter
+constexpr std::string_view kBoot = "\xD0\x92\xD0\xAB\xD0\x97\xD0\x9E\xD0\xA1\r";  // ВЫЗОС, Enter
+constexpr std::string_view kGreeting = "\xD0\x97\xD0\xB4\xD1\x80\xD0\xB0\xD0\xB2";  // Здрав...
+constexpr std::string_view kFrameDirective = "\xD0\x9A ";  // К n shows frame n
 constexpr char kEchoKey = 'w';
 constexpr char kBackspace = '\x7F';
 // An update has ended when the terminal has been quiet this long; updates of the running
@@ -56,6 +66,8 @@ struct Figure {
   double value;
   std::string unit;
   double budget;  // the figure is within budget when it is at most this
+  bool atLeast = false;  // ... or, for speeds, at least this
+  bool within() const { return atLeast ? value >= budget : value <= budget; }
 };
 
 // The host CPU time a process has used, in seconds (user and system, /proc/PID/stat).
@@ -102,7 +114,7 @@ class MeasuredTerminal {
  public:
   // The console on the simulator, with the options given.
   explicit MeasuredTerminal(const Settings& settings, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> arguments = {settings.binary, "--link=sim"};
+    std::vector<std::string> arguments = {settings.binary, "--link=sim", "--drive=E=" + settings.images};
     arguments.insert(arguments.end(), options.begin(), options.end());
     terminal_.run(settings.term, arguments);
   }
@@ -122,6 +134,7 @@ class MeasuredTerminal {
 
   bool ready() { return terminal_.ready(); }
   bool awaitPrompt() { return terminal_.awaitOutput(kPrompt); }
+  bool awaitOutput(std::string_view text) { return terminal_.awaitOutput(text); }
   void end() {
     terminal_.type(kEnd);
     terminal_.awaitExit(5s);
@@ -186,13 +199,10 @@ std::vector<std::size_t> updateSizes(const std::vector<std::pair<Clock::time_poi
   return sizes;
 }
 
-// Host CPU over the window as a percentage of one core, from /proc/PID/stat (10 ms steps) and
-// from the scheduler's account (to the nanosecond); the updates seen meanwhile are kept.
-struct IdleCpu {
-  double stat;
-  double scheduled;
-};
-IdleCpu idleCpuPercent(MeasuredTerminal& console, int seconds, std::vector<std::size_t>& updates) {
+// Host CPU over the window as a percentage of one core, by the scheduler's account to the
+// nanosecond where there is one (stat counts in steps of 10 ms, 0.05 % of a 20 s window); the
+// updates seen meanwhile are kept.
+double idleCpuPercent(MeasuredTerminal& console, int seconds, std::vector<std::size_t>& updates) {
   console.readFor(kSettle);
   const double before = cpuSeconds(console.pid());
   const double scheduledBefore = scheduledSeconds(console.pid());
@@ -200,10 +210,11 @@ IdleCpu idleCpuPercent(MeasuredTerminal& console, int seconds, std::vector<std::
   updates = updateSizes(console.readFor(std::chrono::seconds(seconds)));
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const double percent = 100.0 * (cpuSeconds(console.pid()) - before) / wall;
-  const double scheduled = 100.0 * (scheduledSeconds(console.pid()) - scheduledBefore) / wall;
+  const double scheduled = scheduledSeconds(console.pid());
+  const double scheduledPercent = 100.0 * (scheduled - scheduledBefore) / wall;
   std::printf("host CPU over %.1f s: %.3f %% from stat (in steps of %.3f %%), %.3f %% from schedstat\n", wall, percent,
-              100.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall, scheduled);
-  return {percent, scheduled};
+              100.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall, scheduledPercent);
+  return scheduled > 0 ? scheduledPercent : percent;
 }
 
 // Types k different letters at once: one update of k cells on row 24 and the cursor, then the
@@ -384,7 +395,12 @@ void keyLatency(MeasuredTerminal& console, int samples, const std::string& state
   const Latencies latencies = echoLatencies(console, cat, samples);
   std::printf("key to screen, %s: %s\n", state.c_str(), latencySummary(latencies.console).c_str());
   std::printf("  cat, key by key in turn (the floor): %s\n", latencySummary(latencies.cat).c_str());
-  figures.push_back({"key to screen, 99th percentile, " + state, percentile(latencies.console, 0.99) / 1000, "ms", 2});
+  // Ratios to cat's own tail in the same run: an absolute figure would measure the shared host.
+  for (const double fraction : {0.9, 0.99}) {
+    const double cat = percentile(latencies.cat, fraction);
+    figures.push_back({"key to screen, " + std::to_string(static_cast<int>(fraction * 100)) + "th percentile over cat's, " + state,
+                       cat > 0 ? percentile(latencies.console, fraction) / cat : 0, "x", 1.2});
+  }
 }
 
 // A viewer of the web console on a plain socket: the size on the wire of each WebSocket frame it
@@ -460,7 +476,7 @@ uint16_t webPort(const std::string& output) {
 }
 
 // The console with --web: idle with nobody connected and with one viewer, beside the figures
-// without it (the scheduler's, since a budget of 0.1 % is finer than stat's steps); what one
+// without it (both the scheduler's, finer than the budget of 0.1 %); what one
 // viewer is sent on the wire for the clock's tick of one cell; and the terminal's key to
 // screen beside 16 viewers, one of which never reads.
 void webFigures(const Settings& settings, double haltedWithout, double runningWithout, std::vector<Figure>& figures) {
@@ -470,17 +486,17 @@ void webFigures(const Settings& settings, double haltedWithout, double runningWi
     return;
   }
   std::vector<std::size_t> updates;
-  figures.push_back({"host CPU idle, halted, --web, no viewer (schedstat)",
-                     idleCpuPercent(console, settings.windowSeconds, updates).scheduled, "%", haltedWithout + 0.1});
+  figures.push_back({"host CPU idle, halted, --web, no viewer",
+                     idleCpuPercent(console, settings.windowSeconds, updates), "%", haltedWithout + 0.1});
   WebViewer viewer(webPort(console.output()));
   if (!viewer.connected()) return;
   console.alsoRead = [&viewer] { viewer.drain(); };
-  figures.push_back({"host CPU idle, halted, --web, one viewer (schedstat)",
-                     idleCpuPercent(console, settings.windowSeconds, updates).scheduled, "%", haltedWithout + 0.1});
+  figures.push_back({"host CPU idle, halted, --web, one viewer",
+                     idleCpuPercent(console, settings.windowSeconds, updates), "%", haltedWithout + 0.1});
   console.type(kStart);
   const std::size_t before = viewer.frames.size();
-  figures.push_back({"host CPU idle, running, --web, one viewer (schedstat)",
-                     idleCpuPercent(console, settings.windowSeconds, updates).scheduled, "%", runningWithout + 0.1});
+  figures.push_back({"host CPU idle, running, --web, one viewer",
+                     idleCpuPercent(console, settings.windowSeconds, updates), "%", runningWithout + 0.1});
   std::map<std::size_t, int> counts;
   for (std::size_t i = before; i < viewer.frames.size(); ++i) ++counts[viewer.frames[i]];
   const auto commonest = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -504,11 +520,70 @@ void webFigures(const Settings& settings, double haltedWithout, double runningWi
 }
 
 void print(const std::vector<Figure>& figures) {
-  std::printf("%-52s %10s       %10s\n", "measure", "figure", "budget");
+  std::printf("%-60s %10s       %10s\n", "measure", "figure", "budget");
   for (const Figure& f : figures) {
-    std::printf("%-52s %10.3f %-4s <= %7.3f %-4s %s\n", f.measure.c_str(), f.value, f.unit.c_str(), f.budget,
-                f.unit.c_str(), f.value <= f.budget ? "within" : "OVER");
+    std::printf("%-60s %10.3f %-4s %s %7.3f %-4s %s\n", f.measure.c_str(), f.value, f.unit.c_str(), f.atLeast ? ">=" : "<=",
+                f.budget, f.unit.c_str(), f.within() ? "within" : "OVER");
   }
+}
+
+// Wall seconds of `velzor --script` through script, run in directory; negative when it failed.
+double scriptSeconds(const Settings& settings, const std::string& script, const std::string& directory) {
+  const std::string path = directory + "/script.txt";
+  std::ofstream(path) << script << "\n";
+  const std::string command = "cd '" + directory + "' && '" + settings.binary + "' --link=sim '--drive=E=" + settings.images +
+                              "' --script=script.txt >/dev/null 2>&1";
+  const auto start = Clock::now();
+  const int status = std::system(command.c_str());
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return status == 0 ? seconds : -1;
+}
+
+// The median of the runs.
+double medianScriptSeconds(const Settings& settings, const std::string& script, const std::string& directory) {
+  std::vector<double> runs;
+  for (int i = 0; i < settings.runs; ++i) runs.push_back(scriptSeconds(settings, script, directory));
+  return percentile(runs, 0.5);
+}
+
+// Script mode from outside the process: an hour's wait in each state of the machine, machine
+// time per wall time (the program's start included), and the save and load of 100 000 words
+// (the time beyond an empty script's, in words per second over the wire's 6 500).
+void scriptFigures(const Settings& settings, std::vector<Figure>& figures) {
+  char directory[] = "/tmp/velzor-bench-XXXXXX";
+  if (mkdtemp(directory) == nullptr) return;
+  const double empty = medianScriptSeconds(settings, "", directory);
+  std::printf("script mode: an empty script takes %.3f s (the program's start and end)\n", empty);
+  struct Wait {
+    const char* state;
+    std::string script;
+    double machineSeconds;
+  };
+  const Wait kWaits[] = {{"halted", "{wait 3600}", 3600},
+                         {"running", "{sim run}{wait 3600}", 3600},
+                         {"OS idling", "\xD0\x92\xD0\xAB\xD0\x97\xD0\x9E\xD0\xA1{Enter}{wait 3}{wait 3600}", 3603}};
+  for (const Wait& wait : kWaits) {
+    const double seconds = medianScriptSeconds(settings, wait.script, directory);
+    std::printf("script mode, %s: %.3f s for %.0f s of machine time\n", wait.state, seconds, wait.machineSeconds);
+    figures.push_back({std::string("script mode, machine time per wall time, ") + wait.state,
+                       seconds > 0 ? wait.machineSeconds / seconds : 0, "x", 5000, true});
+  }
+  constexpr double kWords = 100000, kWireWordsPerSecond = 6500;
+  const std::string save = "\xD0\xA1\xD0\x9E\xD0\x97 100 303337 big.tst{Enter}";  // СОЗ: words 0o100 on
+  const std::string load = save + "\xD0\x97\xD0\x90\xD0\x93 big.tst{Enter}";    // ЗАГ
+  const double saved = medianScriptSeconds(settings, save, directory);
+  const double loaded = medianScriptSeconds(settings, load, directory);
+  std::printf("script mode: saving 100 000 words %.3f s, saving and loading them %.3f s\n", saved, loaded);
+  const auto timesTheWire = [&](double seconds) { return seconds > 0 ? kWords / seconds / kWireWordsPerSecond : 0; };
+  figures.push_back({"image save of 100 000 words, times the wire", timesTheWire(saved - empty), "x", 150, true});
+  figures.push_back({"image load of 100 000 words, times the wire", timesTheWire(loaded - saved), "x", 150, true});
+  std::system(("rm -rf '" + std::string(directory) + "'").c_str());
+}
+
+// Types a directive and lets the console settle before the next window.
+void enterDirective(MeasuredTerminal& console, std::string_view text) {
+  console.type(text);
+  console.bytesUntilQuiet();
 }
 
 bool parse(int argc, char** argv, Settings& settings) {
@@ -521,10 +596,12 @@ bool parse(int argc, char** argv, Settings& settings) {
       settings.windowSeconds = std::max(1, std::stoi(value("--window=")));
     } else if (argument.starts_with("--samples=")) {
       settings.samples = std::max(1, std::stoi(value("--samples=")));
+    } else if (argument.starts_with("--runs=")) {
+      settings.runs = std::max(1, std::stoi(value("--runs=")));
     } else if (argument.starts_with("--term=")) {
       settings.term = value("--term=");
     } else {
-      std::fprintf(stderr, "usage: %s [--binary=PATH] [--window=SECONDS] [--samples=N] [--term=TERM]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--binary=PATH] [--window=SECONDS] [--samples=N] [--runs=N] [--term=TERM]\n", argv[0]);
       return false;
     }
   }
@@ -547,19 +624,34 @@ int main(int argc, char** argv) {
   std::vector<Figure> figures;
   std::vector<std::size_t> updates;
   // The simulated machine is halted when the console starts.
-  const IdleCpu halted = idleCpuPercent(console, settings.windowSeconds, updates);
-  figures.push_back({"host CPU idle at the prompt, machine halted", halted.stat, "%", 0.3});
+  const double halted = idleCpuPercent(console, settings.windowSeconds, updates);
+  figures.push_back({"host CPU idle at the prompt, machine halted", halted, "%", 0.3});
   std::printf("updates while halted: %zu\n", updates.size());
   typedUpdates(console, figures);
   keyUpdates(console, settings, figures);
   keyLatency(console, settings.samples, "halted", figures);
   console.type(kStart);
-  const IdleCpu running = idleCpuPercent(console, settings.windowSeconds, updates);
-  figures.push_back({"host CPU idle at the prompt, machine running", running.stat, "%", 0.5});
+  const double running = idleCpuPercent(console, settings.windowSeconds, updates);
+  figures.push_back({"host CPU idle at the prompt, machine running", running, "%", 0.3});
   clockUpdates(updates, figures);
   keyLatency(console, settings.samples, "running", figures);
+  enterDirective(console, std::string(kFrameDirective) + "7\r");
+  figures.push_back({"host CPU idle, machine running, frame 7 shown", idleCpuPercent(console, settings.windowSeconds, updates),
+                     "%", 0.3});
+  console.type(kBoot);
+  if (!console.awaitOutput(kGreeting)) {
+    std::fprintf(stderr, "the OS did not greet\n");
+  } else {
+    for (const char* frame : {"0", "42"}) {
+      enterDirective(console, std::string(kFrameDirective) + frame + "\r");
+      figures.push_back({std::string("host CPU idle, OS booted, frame ") + frame,
+                         idleCpuPercent(console, settings.windowSeconds, updates), "%", 0.3});
+    }
+    keyLatency(console, settings.samples, "OS booted", figures);
+  }
   console.end();
-  webFigures(settings, halted.scheduled, running.scheduled, figures);
+  webFigures(settings, halted, running, figures);
+  scriptFigures(settings, figures);
   print(figures);
   return 0;
 }
