@@ -12,7 +12,7 @@ _velzor() {
       COMPREPLY=($(compgen -P "${cur:0:10}" -d -- "${cur:10}"))
       compopt -o nospace 2>/dev/null
       return ;;
-    --script=* | --log=* | --record=* | --init=* | --config=* | --serial=?=*)
+    --script=* | --log=* | --record=* | --init=* | --config=* | --web-token-file=* | --serial=?=*)
       local option="${cur%%=*}="
       [[ "$cur" == --serial=?=* ]] && option="${cur:0:11}"
       COMPREPLY=($(compgen -P "$option" -f -- "${cur#"$option"}"))
