@@ -11,7 +11,9 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "app/options.h"
 #include "core/console.h"
@@ -99,11 +101,29 @@ const SessionFile* openedAlready(const std::array<SessionFile, 2>& table, const 
   return nullptr;
 }
 
+// The option of a file the session reads (its script, its start-up file) that path names too, by
+// any path, or "": the recording would replace it, the log grow into it.
+std::string inputNamedBy(const Options& options, const std::string& path) {
+  const std::pair<std::string_view, const std::string&> inputs[] = {{"--script", options.script},
+                                                                    {"--init", options.init}};
+  for (const auto& [option, input] : inputs) {
+    std::error_code failure;
+    if (!input.empty() && input != "-" && std::filesystem::equivalent(input, path, failure)) {
+      return std::string(option) + "=" + input;
+    }
+  }
+  return {};
+}
+
 // Opens the files the options name; false after reporting one that cannot be opened.
 bool openSessionFiles(const Options& options, SessionFiles& files) {
   const auto table = sessionFileTable(options, files);
   for (const SessionFile& w : table) {
     if (w.path.empty()) continue;
+    if (const std::string input = inputNamedBy(options, w.path); !input.empty()) {
+      fail(std::string(w.option) + "=" + w.path + ": the same file as " + input);
+      return false;
+    }
     if (const SessionFile* earlier = openedAlready(table, w)) {
       fail(std::string(w.option) + "=" + w.path + ": the same file as " + std::string(earlier->option) + "=" + earlier->path);
       return false;

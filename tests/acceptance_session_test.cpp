@@ -253,6 +253,39 @@ TEST(AcceptanceSession, ALogAndARecordingInOneFileAreRefused) {
   }
 }
 
+// A log or recording that names the script or the start-up file the session reads, by any
+// path, is refused before it is opened: the recording would replace the script it replays.
+TEST(AcceptanceSession, ALogOrRecordingOverTheSessionsOwnInputIsRefused) {
+  TemporaryDirectory directory("velzor-session");
+  const std::string dir = directory.path.string();
+  const std::string script = dir + "/s.txt";
+  const std::string init = dir + "/start.txt";
+  const std::string keptScript = "ИНФ{Enter}{screen}\n";
+  const std::string keptInit = "ИНФ{Enter}\n";
+  std::filesystem::create_symlink(script, dir + "/link.txt");
+  struct Case {
+    std::string input;   // --script= or --init=, as given
+    std::string output;  // --log= or --record=, as given
+  };
+  const Case cases[] = {
+      {"--script=" + script, "--record=" + script},
+      {"--script=" + script, "--log=" + dir + "/./s.txt"},
+      {"--script=" + script, "--record=" + dir + "/link.txt"},
+      {"--init=" + init, "--record=" + init},
+      {"--init=" + init, "--log=" + init},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(script) << keptScript;
+    std::ofstream(init) << keptInit;
+    const ProgramRun run = runVelzor("{screen}", {"--link=zero", c.input, c.output});
+    EXPECT_EQ(run.status, 2) << c.input << " " << c.output;
+    EXPECT_EQ(run.err, "velzor: " + c.output + ": the same file as " + c.input + "\n");
+    EXPECT_EQ(run.out, "") << "nothing runs";
+    EXPECT_EQ(readWholeFile(script), keptScript) << c.output;
+    EXPECT_EQ(readWholeFile(init), keptInit) << c.output;
+  }
+}
+
 TEST(AcceptanceSession, ASessionRecordedAtTheConsoleReplaysToTheSameScreen) {
   TemporaryDirectory directory("velzor-session");
   const std::string record = (directory.path / "session.txt").string();
