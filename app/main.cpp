@@ -157,13 +157,26 @@ std::string sessionOptions(const Options& options) {
   return printableText(text);
 }
 
-// A comment line: when and how the session ran, and how to replay it.
+// The serial ports the session was given other than by default, as options.
+std::string serialOptions(const Options& options) {
+  std::string text;
+  for (int n = 0; n < kSerialPorts; ++n) {
+    const std::string& device = options.serialDevices[static_cast<std::size_t>(n)];
+    if (device != Options{}.serialDevices[static_cast<std::size_t>(n)]) {
+      text += " --serial=" + std::to_string(n + 1) + "=" + device;
+    }
+  }
+  return printableText(text);
+}
+
+// A comment line: when and how the session ran, and how to replay it. The replay is given every
+// option that shaped the session and reads no settings file: the start-up keys are recorded.
 std::string recordingHeader(const Options& options, const std::string& stamp) {
   Options replay;
   replay.link = options.link;
   replay.drives = options.drives;
   return "# velzor session of " + stamp + " with " + sessionOptions(options) + "; replay: velzor --script=" +
-         printableText(options.record) + " " + sessionOptions(replay) + "\n";
+         printableText(options.record) + " " + sessionOptions(replay) + serialOptions(options) + " --no-config\n";
 }
 
 // What one mode adds around the console: the kept recall, the place outside the screen, how

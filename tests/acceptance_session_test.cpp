@@ -286,6 +286,36 @@ TEST(AcceptanceSession, ALogOrRecordingOverTheSessionsOwnInputIsRefused) {
   }
 }
 
+// The recording holds the start-up file's keys; the replay its header names reads no settings
+// file, so an init= there is not typed a second time (nor a record= there made of the replay).
+TEST(AcceptanceSession, TheReplayTheRecordingNamesTypesTheStartUpKeysOnce) {
+  TemporaryDirectory directory("velzor-session");
+  const std::filesystem::path dir = directory.path;
+  std::filesystem::create_directories(dir / "config" / "velzor");
+  std::ofstream(dir / "start.txt") << "ДФ16{Enter}\n";
+  std::ofstream(dir / "config" / "velzor" / "velzor.conf") << "init=" << (dir / "start.txt").string() << "\n";
+  std::ofstream(dir / "script") << "к 5{Enter}";
+  const std::string record = (dir / "session.txt").string();
+  const std::string log = (dir / "replay.log").string();
+  const std::string settings = "cd '" + dir.string() + "' && XDG_CONFIG_HOME='" + (dir / "config").string() + "' ";
+  const std::string outputs = " >out 2>err";
+  ASSERT_EQ(runInShell(settings + "'" + VELZOR_BINARY + "' --script=script --link=zero --record=" + record + outputs, dir)
+                .status,
+            0);
+  const std::string recorded = readWholeFile(record);
+  const std::size_t replay = recorded.find("replay: velzor ");
+  ASSERT_NE(replay, std::string::npos) << recorded;
+  const std::string options = recorded.substr(replay + 15, recorded.find('\n') - replay - 15);
+  const ProgramRun run = runInShell(settings + "'" + VELZOR_BINARY + "' " + options + " --log=" + log + outputs, dir);
+  ASSERT_EQ(run.status, 0) << options << ": " << run.err;
+  const std::string replayed = readWholeFile(log);
+  std::size_t typed = 0;
+  for (std::size_t at = replayed.find("typed ДФ16"); at != std::string::npos; at = replayed.find("typed ДФ16", at + 1)) {
+    ++typed;
+  }
+  EXPECT_EQ(typed, 1u) << replayed;
+}
+
 TEST(AcceptanceSession, ASessionRecordedAtTheConsoleReplaysToTheSameScreen) {
   TemporaryDirectory directory("velzor-session");
   const std::string record = (directory.path / "session.txt").string();
@@ -303,7 +333,7 @@ TEST(AcceptanceSession, ASessionRecordedAtTheConsoleReplaysToTheSameScreen) {
 
   const std::string recorded = readWholeFile(record);
   EXPECT_TRUE(recorded.starts_with("# velzor session of ")) << recorded;
-  EXPECT_NE(recorded.find("replay: velzor --script=" + record + " --link=zero\n"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("replay: velzor --script=" + record + " --link=zero --no-config\n"), std::string::npos) << recorded;
   const std::vector<uint16_t> typed = keysOf("к 7{Enter}к 5{Enter}{Up}{Up}{Enter}#{Enter}ИНФ{Enter}");
   EXPECT_EQ(keysOf(recorded), typed) << recorded;
 
