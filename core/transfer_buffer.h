@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "link/interface_map.h"
+
 namespace velzor {
 
 struct TransferBuffer {
@@ -13,6 +15,8 @@ struct TransferBuffer {
 
 inline constexpr uint32_t kInitialTransferWords = 2100;
 // More words than the machine's memory holds are never needed in one transfer.
-inline constexpr uint32_t kMaximumTransferWords = 0x800000;
+inline constexpr uint32_t kMaximumTransferWords = imap::kAddressMask + 1;
+// The largest 16-bit count: the words of one block operation, the bytes of one file read or write.
+inline constexpr uint32_t kLargestBlockCount = 0xFFFF;
 
 }  // namespace velzor

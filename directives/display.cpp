@@ -3,13 +3,14 @@
 #include "core/arguments.h"
 #include "core/console.h"
 #include "core/line_editor.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
+#include "frames/description.h"
 
 namespace velzor {
 
 namespace {
 
-constexpr uint8_t kCyrillicV = 0x82;  // В of the option В1
+constexpr uint8_t kCyrillicV = desc::cp866("В").data[0];  // of the option В1
 constexpr int kFirstHomeFrame = 10;
 
 }  // namespace
