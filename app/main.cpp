@@ -170,26 +170,34 @@ std::string sessionOptions(const Options& options) {
   return printableText(text);
 }
 
-// The serial ports the session was given other than by default, as options.
-std::string serialOptions(const Options& options) {
-  std::string text;
-  for (int n = 0; n < kSerialPorts; ++n) {
-    const std::string& device = options.serialDevices[static_cast<std::size_t>(n)];
-    if (device != Options{}.serialDevices[static_cast<std::size_t>(n)]) {
-      text += " --serial=" + std::to_string(n + 1) + "=" + device;
-    }
+// The replay's options besides its script: every one that shaped the session, then no settings
+// file, whose init= keys the recording holds already (and whose other values are named here).
+std::string replayOptions(const Options& options) {
+  const Options defaults;
+  Options shaped;
+  shaped.link = options.link;
+  shaped.drives = options.drives;
+  std::string text = sessionOptions(shaped);
+  for (std::size_t n = 0; n < options.serialDevices.size(); ++n) {
+    if (options.serialDevices[n] == defaults.serialDevices[n]) continue;
+    text += printableText(" --serial=" + std::to_string(n + 1) + "=" + options.serialDevices[n]);
   }
-  return printableText(text);
+  if (!options.hostCommands) text += " --no-host-commands";
+  if (options.hostTimeout != defaults.hostTimeout) {
+    std::string seconds = std::to_string(options.hostTimeout.count() / 1000);
+    if (const auto part = options.hostTimeout.count() % 1000; part != 0) {
+      seconds += "." + std::to_string(1000 + part).substr(1);
+      seconds.erase(seconds.find_last_not_of('0') + 1);
+    }
+    text += " --host-timeout=" + seconds;
+  }
+  return text + " --no-config";
 }
 
-// A comment line: when and how the session ran, and how to replay it. The replay is given every
-// option that shaped the session and reads no settings file: the start-up keys are recorded.
+// A comment line: when and how the session ran, and how to replay it.
 std::string recordingHeader(const Options& options, const std::string& stamp) {
-  Options replay;
-  replay.link = options.link;
-  replay.drives = options.drives;
   return "# velzor session of " + stamp + " with " + sessionOptions(options) + "; replay: velzor --script=" +
-         printableText(options.record) + " " + sessionOptions(replay) + serialOptions(options) + " --no-config\n";
+         printableText(options.record) + " " + replayOptions(options) + "\n";
 }
 
 // What one mode adds around the console: the kept recall, the place outside the screen, how

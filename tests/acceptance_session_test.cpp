@@ -316,6 +316,32 @@ TEST(AcceptanceSession, TheReplayTheRecordingNamesTypesTheStartUpKeysOnce) {
   EXPECT_EQ(typed, 1u) << replayed;
 }
 
+// The replay reads no settings file, so the settings that shaped the session are named on its
+// line: a session that refused host commands gives a replay that refuses them too.
+TEST(AcceptanceSession, TheReplayLineNamesTheSettingsThatShapedTheSession) {
+  struct Case {
+    std::string settings;  // the session's settings file
+    std::string replay;    // what its replay line gives after --script=FILE
+  };
+  const Case cases[] = {
+      {"", "--link=zero --no-config"},
+      {"host-commands=no\n", "--link=zero --no-host-commands --no-config"},
+      {"no-host-commands\nhost-timeout=2.5\n", "--link=zero --no-host-commands --host-timeout=2.5 --no-config"},
+      {"host-timeout=600\nserial=2=/dev/null\n", "--link=zero --serial=2=/dev/null --host-timeout=600 --no-config"},
+  };
+  for (const auto& c : cases) {
+    TemporaryDirectory directory("velzor-session");
+    const std::string settings = (directory.path / "velzor.conf").string();
+    const std::string record = (directory.path / "session.txt").string();
+    std::ofstream(settings) << c.settings;
+    const ProgramRun run = runVelzor("к 5{Enter}", {"--link=zero", "--config=" + settings, "--record=" + record});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string recorded = readWholeFile(record);
+    EXPECT_NE(recorded.find("replay: velzor --script=" + record + " " + c.replay + "\n"), std::string::npos)
+        << c.settings << recorded;
+  }
+}
+
 TEST(AcceptanceSession, ASessionRecordedAtTheConsoleReplaysToTheSameScreen) {
   TemporaryDirectory directory("velzor-session");
   const std::string record = (directory.path / "session.txt").string();
