@@ -11,7 +11,9 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "app/options.h"
 #include "core/console.h"
@@ -157,11 +159,29 @@ const SessionFile* openedAlready(const std::array<SessionFile, 2>& table, const 
   return nullptr;
 }
 
+// The option of a file the session reads (its script, its start-up file) that path names too, by
+// any path, or "": the recording would replace it, the log grow into it.
+std::string inputNamedBy(const Options& options, const std::string& path) {
+  const std::pair<std::string_view, const std::string&> inputs[] = {{"--script", options.script},
+                                                                    {"--init", options.init}};
+  for (const auto& [option, input] : inputs) {
+    std::error_code failure;
+    if (!input.empty() && input != "-" && std::filesystem::equivalent(input, path, failure)) {
+      return std::string(option) + "=" + input;
+    }
+  }
+  return {};
+}
+
 // Opens the files the options name; false after reporting one that cannot be opened.
 bool openSessionFiles(const Options& options, SessionFiles& files) {
   const auto table = sessionFileTable(options, files);
   for (const SessionFile& w : table) {
     if (w.path.empty()) continue;
+    if (const std::string input = inputNamedBy(options, w.path); !input.empty()) {
+      fail(std::string(w.option) + "=" + w.path + ": the same file as " + input);
+      return false;
+    }
     if (const SessionFile* earlier = openedAlready(table, w)) {
       fail(std::string(w.option) + "=" + w.path + ": the same file as " + std::string(earlier->option) + "=" + earlier->path);
       return false;
@@ -195,13 +215,34 @@ std::string sessionOptions(const Options& options) {
   return printableText(text);
 }
 
+// The replay's options besides its script: every one that shaped the session, then no settings
+// file, whose init= keys the recording holds already (and whose other values are named here).
+std::string replayOptions(const Options& options) {
+  const Options defaults;
+  Options shaped;
+  shaped.link = options.link;
+  shaped.drives = options.drives;
+  std::string text = sessionOptions(shaped);
+  for (std::size_t n = 0; n < options.serialDevices.size(); ++n) {
+    if (options.serialDevices[n] == defaults.serialDevices[n]) continue;
+    text += printableText(" --serial=" + std::to_string(n + 1) + "=" + options.serialDevices[n]);
+  }
+  if (!options.hostCommands) text += " --no-host-commands";
+  if (options.hostTimeout != defaults.hostTimeout) {
+    std::string seconds = std::to_string(options.hostTimeout.count() / 1000);
+    if (const auto part = options.hostTimeout.count() % 1000; part != 0) {
+      seconds += "." + std::to_string(1000 + part).substr(1);
+      seconds.erase(seconds.find_last_not_of('0') + 1);
+    }
+    text += " --host-timeout=" + seconds;
+  }
+  return text + " --no-config";
+}
+
 // A comment line: when and how the session ran, and how to replay it.
 std::string recordingHeader(const Options& options, const std::string& stamp) {
-  Options replay;
-  replay.link = options.link;
-  replay.drives = options.drives;
   return "# velzor session of " + stamp + " with " + sessionOptions(options) + "; replay: velzor --script=" +
-         printableText(options.record) + " " + sessionOptions(replay) + "\n";
+         printableText(options.record) + " " + replayOptions(options) + "\n";
 }
 
 // What one mode adds around the console: the kept recall, the place outside the screen, how
