@@ -283,6 +283,18 @@ class OperatorLines : public LineHistory {
   const InitKeyboard& init_;
 };
 
+// A recording console starts with no lines to recall, as its replay (which keeps none) does;
+// the lines it finishes are kept as ever.
+class KeptOnly : public LineHistory {
+ public:
+  explicit KeptOnly(LineHistory& kept) : kept_(kept) {}
+  std::vector<std::string> load() override { return {}; }
+  void append(std::string_view line) override { kept_.append(line); }
+
+ private:
+  LineHistory& kept_;
+};
+
 // Runs the console, the start-up keys, the recording and the session log wrapped round the
 // keyboard when asked for.
 int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock,
@@ -308,7 +320,9 @@ int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& ke
     if (mode.history != nullptr) mode.history = &operatorLines.emplace(*mode.history, *init);
   }
   std::optional<RecordingKeyboard> recording;
+  std::optional<KeptOnly> keptOnly;
   if (files.record) {
+    if (mode.history != nullptr) mode.history = &keptOnly.emplace(*mode.history);
     files.record->write(recordingHeader(options, stamp()));
     recording.emplace(*used, clock, [&files](std::string_view text) { files.record->write(text); });
     used = &*recording;
