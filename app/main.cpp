@@ -434,8 +434,10 @@ int runInteractive(const Options& options, HostServices& host, const std::string
 }
 
 int run(int argc, char** argv) {
+  std::error_code unknown;
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe", unknown).string();
   const OptionsResult parsed =
-      readOptions(argc, argv, settingsPlacesOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+      readOptions(argc, argv, settingsPlacesOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), program));
   if (!parsed.error.empty()) {
     std::cerr << printableText(parsed.error) << "\n";
     return kExitBadUsage;
