@@ -114,7 +114,7 @@ std::string usageText() {
          "  --help              this text\n"
          "  --version           the version\n"
          "Without --script the console runs on this terminal, which needs at least 80 x 25\n"
-         "cells showing UTF-8. F1-F10 select frames, F11 or Ctrl+\\ is Ctrl+PrtSc,\n"
+         "cells showing UTF-8. F1-F10 select frames, F11 is Ctrl+PrtSc (У0 then АР),\n"
          "F12 switches between the Latin and the Cyrillic (ЙЦУКЕН) layout; the directive\n"
          "КНЦ ends the console (docs/keys.md, docs/script.md).\n"
          "Exit status: 0 after КНЦ or at the end of a script; 1 when the script's output,\n"

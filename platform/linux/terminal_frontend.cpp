@@ -263,7 +263,7 @@ bool TerminalFrontend::draw() {
 void TerminalFrontend::drawLayoutIndicator(std::string& out) {
   const std::string layout = cyrillic_ ? "РУС" : "ЛАТ";
   if (LINES > kScreenRows) {
-    writer_.line(kScreenRows, 0, layout + "  F12: РУС/ЛАТ  F11 или Ctrl+\\: Ctrl+PrtSc", out);
+    writer_.line(kScreenRows, 0, layout + "  F12: РУС/ЛАТ  F11: Ctrl+PrtSc  КНЦ: выход", out);
   } else if (COLS >= kScreenColumns + 4) {
     writer_.line(0, kScreenColumns + 1, layout, out);
   }

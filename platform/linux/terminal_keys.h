@@ -27,7 +27,8 @@ struct KeyTranslation {
   bool operator==(const KeyTranslation&) const = default;
 };
 
-// F11 and Ctrl+\ give Ctrl+PrtSc; F12 switches between the Latin and the Cyrillic layout.
+// F11 gives Ctrl+PrtSc; F12 switches between the Latin and the Cyrillic layout. Ctrl+\, the
+// quit key of a Linux terminal, gives nothing, so a habit of the hand never resets the machine.
 inline constexpr int kCtrlPrtScFunctionKey = 11;
 inline constexpr int kLayoutToggleFunctionKey = 12;
 inline constexpr char32_t kCtrlBackslash = 0x1C;
