@@ -12,6 +12,9 @@ struct TransferBuffer {
 };
 
 inline constexpr uint32_t kInitialTransferWords = 2100;
+// A save needs the header and a word before its first chunk: the fewest words УСТ ДСТП takes
+// and a save works with.
+inline constexpr uint32_t kMinimumTransferWords = 3;
 // More words than the machine's memory holds are never needed in one transfer.
 inline constexpr uint32_t kMaximumTransferWords = 0x800000;
 

@@ -38,13 +38,13 @@ constexpr auto kNoWords = cp866Text("в заголовке образа 0 сло
 constexpr auto kShortWords = cp866Text("в файле меньше слов, чем в заголовке");
 constexpr auto kNoBuffer = cp866Text("нет буфера обмена");
 constexpr auto kSmallBuffer = cp866Text("буфер обмена меньше 3 слов");
+static_assert(kMinimumTransferWords == 3, "kSmallBuffer names the fewest words");
 constexpr auto kNothingRecorded = cp866Text("кадр ещё не показан");
 constexpr auto kEmptySnapshot = cp866Text("файл снимка пуст");
 constexpr auto kLongSnapshot = cp866Text("снимок длиннее 1200 байт");
 
 constexpr uint32_t kTicksPerDay = 0x1800B0;  // the BIOS count restarts at midnight
 constexpr uint32_t kMaximumBlockWords = 0xFFFF;  // one block operation moves at most this many
-constexpr uint32_t kMinimumSaveWords = 3;        // the header and a word fit before the first chunk
 
 using SnapshotBytes = std::array<uint8_t, std::tuple_size_v<decltype(FrameRecording::bytes)>>;
 
@@ -251,7 +251,7 @@ int saveImage(Console& console, int32_t start, int32_t end, std::string& name) {
   if (!file) return failSave(console, name, reason);
   console.pc.console.print(kSavedName, name.c_str());
   const uint32_t words = bufferWords(console.transfer);
-  if (words < kMinimumSaveWords) return failSave(console, name, kSmallBuffer.view());
+  if (words < kMinimumTransferWords) return failSave(console, name, kSmallBuffer.view());
   const ImageHeader header{static_cast<uint32_t>(start), static_cast<uint32_t>(static_cast<int64_t>(end) - start + 1)};
   if (!saveChunks(console, *file, header, words - 2) || !file->commit()) {
     return failSave(console, name, file->lastError());

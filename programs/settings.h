@@ -11,8 +11,7 @@ namespace velzor {
 struct Console;
 
 inline constexpr std::size_t kPathPrefixLength = 12;  // longer prefixes are cut
-// A save needs the header and a word before its first chunk; one block holds at most 65535 bytes.
-inline constexpr uint32_t kMinimumTransferWords = 3;
+// The most words УСТ ДСТП takes: one block holds at most 65535 bytes.
 inline constexpr uint32_t kMaximumBlockTransferWords = 7281;
 
 // Result 0, or 4 ("Ошибка паpаметpа") for a keyword, letter case or buffer size it does not know.
