@@ -31,8 +31,13 @@ class Files {
   // text, e.g. "No such file or directory".
   virtual std::unique_ptr<FileHandle> open(std::string_view dosName, FileMode mode, std::string& error) = 0;
   // A new version of dosName, for writing: the old file (if any) stays whole until commit(),
-  // and a handle dropped without a successful commit leaves no trace.
+  // and a handle dropped without a successful commit leaves no trace. Refused (error set, as
+  // opening it to write would be) where the old file may not be written. A file that cannot be
+  // replaced whole (several names, another owner, a device) is written in place from its start.
   virtual std::unique_ptr<FileHandle> replace(std::string_view dosName, std::string& error) = 0;
+  // The name as the lookup finds the file: two names that give the same lead to one file.
+  // Where names are found only as they are written, the name itself.
+  virtual std::string foundName(std::string_view dosName) const { return std::string(dosName); }
 };
 
 }  // namespace velzor

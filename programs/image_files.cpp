@@ -22,7 +22,7 @@ static_assert(kImageRecordBytes == kMemoryWordRecordBytes);
 
 constexpr const char* kChunkCounter = "\x1b[25;1H   \b\b%d";
 constexpr const char* kFailedName = "\x1b[24;20H%s";
-constexpr std::size_t kFailedNameCells = 80 - 20;  // row 24, columns 20-79
+constexpr std::size_t kFailedNameCells = 67 - 20;  // row 24, columns 20-66: the program-name field follows
 constexpr std::string_view kSeparator = " : ";
 constexpr std::string_view kCutMark = "...";
 constexpr std::size_t kReasonCells = kFailedNameCells - kSeparator.size() - kCutMark.size() - 1;  // a name keeps a character
@@ -33,9 +33,9 @@ constexpr auto kWordCount = cp866Text("; Длина в словах В-Т:");
 constexpr auto kSeconds = cp866Text("  %ld сек");
 
 // Reasons of our own, where the C library has none: the file does not hold what it promises.
-constexpr auto kShortHeader = cp866Text("файл короче заголовка образа (9 байт)");
+constexpr auto kShortHeader = cp866Text("файл короче заголовка (9 байт)");
 constexpr auto kNoWords = cp866Text("в заголовке образа 0 слов");
-constexpr auto kShortWords = cp866Text("в файле меньше слов, чем в заголовке");
+constexpr auto kShortWords = cp866Text("слов меньше, чем в заголовке");
 constexpr auto kNoBuffer = cp866Text("нет буфера обмена");
 constexpr auto kSmallBuffer = cp866Text("буфер обмена меньше 3 слов");
 static_assert(kMinimumTransferWords == 3, "kSmallBuffer names the fewest words");
@@ -196,9 +196,9 @@ std::string fileNameArgument(const Console& console, std::string_view extension)
   return name;
 }
 
-// The message stands on row 24 from column 20 to 79 at most: a longer name loses its beginning,
-// so that the reason stays whole and the message never runs into row 25, where its line end
-// would scroll the whole screen up.
+// The message stands on row 24 from column 20 to 66 at most: a longer name loses its beginning,
+// so that the reason stays whole, the program-name field is left to itself and the message
+// never runs into row 25, where its line end would scroll the whole screen up.
 std::string shownFileName(std::string_view name, std::string_view reason) {
   const std::size_t room = kFailedNameCells - kSeparator.size() - std::min(reason.size(), kReasonCells);
   if (name.size() <= room) return std::string(name);
@@ -207,6 +207,21 @@ std::string shownFileName(std::string_view name, std::string_view reason) {
 
 void printAddress(Console& console, uint32_t value) {
   console.pc.console.print(console.selection.displayFormat != kOctal ? "%lx" : "%lo", static_cast<unsigned long>(value));
+}
+
+// Names are one image's as the lookup finds files: whatever their case, but a name that leads to
+// another file (one spelt exactly so) or that is written otherwise ("prog.tst" for "prog") is another.
+bool sameImageName(const Console& console, std::string_view typed, std::string_view cached) {
+  if (!std::equal(typed.begin(), typed.end(), cached.begin(), cached.end(), [](char a, char b) {
+        return upperCase866(static_cast<uint8_t>(a)) == upperCase866(static_cast<uint8_t>(b));
+      })) {
+    return false;
+  }
+  std::string typedFile(typed);
+  std::string cachedFile(cached);
+  applyFileNameRule(typedFile, kImageExtension);
+  applyFileNameRule(cachedFile, kImageExtension);
+  return console.pc.files.foundName(typedFile) == console.pc.files.foundName(cachedFile);
 }
 
 }  // namespace
@@ -235,7 +250,7 @@ int loadImage(Console& console, std::string& name) {
   console.monitor.osRunning = false;
   files.operationTimer = console.pc.clock.biosTicks();
   if (name.empty()) name = cache.name;
-  if (cache.valid && name == cache.name) return reloadCachedImage(console);
+  if (cache.valid && sameImageName(console, name, cache.name)) return reloadCachedImage(console);
   cache.name = name;
   cache.valid = true;
   applyFileNameRule(name, kImageExtension);
@@ -276,14 +291,15 @@ void showElapsedSeconds(Console& console) {
   console.pc.console.print(kSeconds.format(), static_cast<long>(static_cast<uint64_t>(ticks) * 10 / 182));
 }
 
-// The blanks after the message take the program name's field with it (row 24, columns 67-79).
+// The blanks after the message clear the echo up to the program-name field, which is then
+// blanked whole (row 24, columns 67-80): no part of the message or of a name stays in it.
 void reportFileError(Console& console, std::string_view name, std::string_view reason) {
   std::string message = shownFileName(name, reason);
   message.append(kSeparator).append(reason.substr(0, kReasonCells));
   message.resize(kFailedNameCells, ' ');
   console.pc.console.print(kFailedName, message.c_str());
   console.pc.console.write("\n");
-  refreshStatusRows(console, status::EmptyDescription.bytes());
+  refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
 }
 
 // ВВД passes a failure on, so the dispatcher leaves the screen as it was; ЗАГ shows the frame.

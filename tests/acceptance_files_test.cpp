@@ -1,11 +1,19 @@
 // Memory images in real files, as an operator makes and loads them on the simulator: the
 // program run with a script in a directory of its own, the files and screens read back.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "tests/support/run_velzor.h"
@@ -70,6 +78,113 @@ TEST_F(AcceptanceFiles, SaveIntoADirectoryThatCannotBeWrittenLeavesTheEarlierFil
   EXPECT_EQ(utf8Cells(rows.at(23), 20),
             std::string("ro/x.tst : ") + (mounted ? "Read-only file system" : "Permission denied"));
   EXPECT_EQ(readWholeFile((ro / "x.tst").string()), "earlier");
+}
+
+// What a directory holds, names and contents.
+std::map<std::string, std::string> listing(const fs::path& directory) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::directory_iterator(directory)) entries[entry.path().filename().string()] = readWholeFile(entry.path().string());
+  return entries;
+}
+
+// The program started in dir on a script, standard output and error to /dev/null, with a limit on
+// the size of a file it writes (0: none).
+pid_t startProgram(const fs::path& dir, const std::string& script, rlim_t fileSizeLimit) {
+  const std::string scriptOption = "--script=" + script;
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  const rlimit limit{fileSizeLimit, fileSizeLimit};
+  const int quiet = ::open("/dev/null", O_WRONLY);
+  if (::chdir(dir.c_str()) != 0 || (fileSizeLimit != 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) || quiet < 0 ||
+      ::dup2(quiet, 1) < 0 || ::dup2(quiet, 2) < 0) {
+    ::_exit(127);
+  }
+  ::execl(VELZOR_BINARY, VELZOR_BINARY, scriptOption.c_str(), "--link=sim", static_cast<char*>(nullptr));
+  ::_exit(127);
+}
+
+// The size of the file in dir, other than the old file, that the process has open: the save's
+// new file, named or not; -1 while it has none.
+long long newFileSize(pid_t process, const fs::path& dir, const fs::path& old) {
+  std::error_code missing;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", missing)) {
+    const std::string target = fs::read_symlink(fd.path(), missing).string();
+    struct stat status {};
+    if (target.starts_with(dir.string() + "/") && target != old.string() && ::stat(fd.path().c_str(), &status) == 0) {
+      return status.st_size;
+    }
+  }
+  return -1;
+}
+
+// A save ended at any moment, by SIGKILL while it writes or by SIGXFSZ at the file size limit,
+// leaves the directory as it was: the old file whole and no other name.
+TEST_F(AcceptanceFiles, SaveEndedAtAnyPointLeavesTheDirectoryAsItWas) {
+  struct Case {
+    const char* what;
+    long long killAtBytes;  // SIGKILL once the new file holds this many bytes; -1 none
+    rlim_t fileSizeLimit;
+  };
+  const Case cases[] = {
+      {"SIGKILL as the new file is made", 0, 0},
+      {"SIGKILL after the first chunk", 9 + 7279 * 9, 0},
+      {"SIGKILL after 1 MB", 1 << 20, 0},
+      {"SIGXFSZ at 1 MB", -1, 1 << 20},
+  };
+  const TemporaryDirectory scripts("velzor-kill");
+  const std::string script = (scripts.path / "script").string();
+  std::ofstream(script) << "УСТ ДСТП 7281{Enter}СОЗ 0 37777777 big{Enter}";
+  std::ofstream(dir / "big.tst", std::ios::binary) << "earlier";
+  const auto before = listing(dir);
+  for (const auto& c : cases) {
+    const pid_t program = startProgram(dir, script, c.fileSizeLimit);
+    ASSERT_GT(program, 0);
+    int status = 0;
+    while (c.killAtBytes >= 0) {
+      if (::waitpid(program, &status, WNOHANG) == program) {
+        ADD_FAILURE() << c.what << ": the program ended before its file held " << c.killAtBytes << " bytes";
+        break;
+      }
+      if (newFileSize(program, dir, dir / "big.tst") >= c.killAtBytes) {
+        ::kill(program, SIGKILL);
+        break;
+      }
+      ::usleep(1000);
+    }
+    ::waitpid(program, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0) << c.what;
+    EXPECT_EQ(listing(dir), before) << c.what;
+  }
+}
+
+// As an unprivileged user (the superuser becomes nobody for the run): a save over a file it
+// may not write is refused with the library's text, and the file stays byte for byte.
+TEST_F(AcceptanceFiles, SaveOverAReadOnlyFileIsRefusedAndLeavesIt) {
+  const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+  if (::geteuid() == 0 && nobody == nullptr) GTEST_SKIP() << "no unprivileged user to become";
+  std::string asUser;
+  if (nobody != nullptr) {
+    asUser = "setpriv --reuid=nobody --regid=" + std::to_string(nobody->pw_gid) + " --clear-groups ";
+    ASSERT_EQ(::chown(dir.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
+  for (const char* name : {"golden.tst", "snap.dmp"}) {
+    std::ofstream(dir / name, std::ios::binary) << std::string("\0old\xFF", 5);
+    if (nobody != nullptr) {
+      ASSERT_EQ(::chown((dir / name).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    fs::permissions(dir / name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  const auto before = listing(dir);
+  const TemporaryDirectory run("velzor-readonly");
+  std::ofstream(run.path / "script") << "К 0{Enter}СОЗ 0 3 golden{Enter}{screen}УПР snap{Enter}{screen}";
+  const ProgramRun result = runInShell("cd '" + dir.string() + "' && " + asUser + VELZOR_BINARY + " --link=sim --script=- <'" +
+                                           (run.path / "script").string() + "' >'" + (run.path / "out").string() + "' 2>'" +
+                                           (run.path / "err").string() + "'",
+                                       run.path);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(utf8Cells(screenRows(result.out, 0).at(23), 20), "golden.tst : Permission denied");
+  EXPECT_EQ(utf8Cells(screenRows(result.out, 1).at(23), 20), "snap.dmp : Permission denied");
+  EXPECT_EQ(listing(dir), before);
 }
 
 }  // namespace

@@ -1,19 +1,33 @@
 // DOS files on the host: drive letters, backslashes, case-blind names in each part of the
 // path, code page 866 names, binary I/O and the C library's error texts.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <pwd.h>
+#include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <fcntl.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/linux/dos_files.h"
 #include "tests/support/screen_text.h"
@@ -137,6 +151,10 @@ TEST_F(DosFilesTest, UnmappedDrivesAndBareNamesAreTheCurrentDirectory) {
 std::map<std::string, std::string> listing(const fs::path& directory) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : fs::directory_iterator(directory)) {
+    if (entry.is_symlink()) {
+      entries[entry.path().filename().string()] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+      continue;
+    }
     if (entry.is_directory()) {
       entries[entry.path().filename().string()] = "<directory>";
       continue;
@@ -154,7 +172,7 @@ TEST_F(DosFilesTest, ReplacementTakesThePlaceOfTheOldFileOnlyWhenCommitted) {
   auto file = files.replace("E:\\TESTS\\A.TST", error);
   ASSERT_TRUE(file) << error;
   EXPECT_EQ(file->write("new", 3), 3);
-  EXPECT_EQ(listing(root / "Tests").at("a.tst"), before.at("a.tst")) << "the old file is whole until the commit";
+  EXPECT_EQ(listing(root / "Tests"), before) << "the old file is whole and no other name stands until the commit";
   EXPECT_TRUE(file->commit()) << file->lastError();
   file.reset();
   auto after = listing(root / "Tests");
@@ -173,6 +191,7 @@ TEST_F(DosFilesTest, ReplacementDroppedUncommittedLeavesNoTrace) {
     auto file = files.replace(dosName, error);
     ASSERT_TRUE(file) << error;
     EXPECT_EQ(file->write("half", 4), 4);
+    EXPECT_EQ(listing(root / "Tests"), before) << dosName << ": nothing new is named while it is written";
     file.reset();
     EXPECT_EQ(listing(root / "Tests"), before) << dosName;
   }
@@ -236,6 +255,252 @@ TEST_F(DosFilesTest, ReplacementInAReadOnlyDirectoryLeavesTheOldFile) {
   EXPECT_EQ(files.replace("E:\\RO\\X.TST", error), nullptr);
   EXPECT_EQ(error, mounted ? "Read-only file system" : "Permission denied");
   EXPECT_EQ(listing(directory), (std::map<std::string, std::string>{{"x.tst", "old"}}));
+}
+
+std::string saved(DosFiles& files, std::string_view dosName, std::string_view contents) {
+  std::string error;
+  auto file = files.replace(dosName, error);
+  if (!file) return "refused: " + error;
+  if (file->write(contents.data(), static_cast<long>(contents.size())) != static_cast<long>(contents.size()) ||
+      !file->commit()) {
+    return "failed: " + file->lastError();
+  }
+  return "";
+}
+
+// A save through a symbolic link replaces the file the link leads to, in that file's directory;
+// the link stays a link, and one that leads nowhere gets its file.
+TEST_F(DosFilesTest, SaveThroughASymbolicLinkWritesTheFileItLeadsTo) {
+  struct Case {
+    const char* dosName;
+    const char* link;        // in Tests
+    const char* linkTarget;  // as the link holds it
+    const char* file;        // the file written, under root
+  };
+  const Case cases[] = {
+      {"E:\\TESTS\\LINK.TST", "link.tst", "../real/target.tst", "real/target.tst"},
+      {"E:\\TESTS\\CHAIN.TST", "chain.tst", "link.tst", "real/target.tst"},
+      {"E:\\TESTS\\FAR.TST", "far.tst", "", "real/target.tst"},  // absolute: root/real/target.tst
+      {"E:\\TESTS\\NOWHERE.TST", "nowhere.tst", "../real/new.tst", "real/new.tst"},
+  };
+  fs::create_directories(root / "real");
+  put(root / "real" / "target.tst", "old");
+  fs::create_symlink("../real/target.tst", root / "Tests" / "link.tst");
+  for (const auto& c : cases) {
+    const fs::path link = root / "Tests" / c.link;
+    const fs::path held = *c.linkTarget != 0 ? fs::path(c.linkTarget) : root / "real" / "target.tst";
+    if (!fs::is_symlink(link)) fs::create_symlink(held, link);
+    const auto testsBefore = listing(root / "Tests");
+    EXPECT_EQ(saved(files, c.dosName, c.dosName), "") << c.dosName;
+    EXPECT_TRUE(fs::is_symlink(link)) << c.dosName << ": the link stays a link";
+    EXPECT_EQ(fs::read_symlink(link), held) << c.dosName;
+    std::ifstream in(root / c.file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.dosName) << c.dosName;
+    EXPECT_EQ(listing(root / "Tests"), testsBefore) << c.dosName << ": nothing new beside the link";
+  }
+  EXPECT_EQ(listing(root / "real").size(), 2u) << "target.tst and new.tst, no temporary file";
+}
+
+// Replacing a file of several names would split them: it is written in place, as DOS did.
+TEST_F(DosFilesTest, FileOfSeveralNamesIsWrittenInPlace) {
+  fs::create_hard_link(root / "Tests" / "a.tst", root / "Tests" / "other.tst");
+  struct stat before {};
+  ASSERT_EQ(::stat((root / "Tests" / "a.tst").c_str(), &before), 0);
+  EXPECT_EQ(saved(files, "E:\\TESTS\\A.TST", "new"), "");
+  const auto after = listing(root / "Tests");
+  EXPECT_EQ(after.at("a.tst"), "new");
+  EXPECT_EQ(after.at("other.tst"), "new") << "both names still lead to the one file";
+  struct stat now {};
+  ASSERT_EQ(::stat((root / "Tests" / "a.tst").c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, before.st_ino);
+  EXPECT_EQ(now.st_nlink, 2u);
+}
+
+// Runs body in a child process and hands back what it returns ("" when all held), so that the
+// child may give up privileges or have its system calls refused without touching the tests.
+std::string inChild(const std::function<std::string()>& body) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    const std::string result = body();
+    const ssize_t written = ::write(pipeEnds[1], result.data(), result.size());
+    ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  std::string result;
+  char chunk[256];
+  for (ssize_t got; (got = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;) result.append(chunk, static_cast<size_t>(got));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result += " (the child ended abnormally)";
+  return result;
+}
+
+struct Nobody {
+  uid_t uid;
+  gid_t gid;
+};
+
+// The unprivileged user the tests become where they run as the superuser.
+bool findNobody(Nobody& nobody) {
+  const passwd* entry = ::getpwnam("nobody");
+  if (entry == nullptr) return false;
+  nobody = {entry->pw_uid, entry->pw_gid};
+  return true;
+}
+
+bool becomeNobody(const Nobody& nobody) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(nobody.gid) == 0 && ::setuid(nobody.uid) == 0;
+}
+
+// As an unprivileged user (nobody, where the tests run as the superuser; else the user itself,
+// without the files of another owner): a file it may not write is refused as truncating it would
+// be, and nothing changes; one it may write but does not own is written in place, keeping its owner.
+TEST_F(DosFilesTest, SaveOverAFileTheUserMayNotWriteIsRefused) {
+  const bool superuser = ::geteuid() == 0;
+  Nobody nobody{::getuid(), ::getgid()};
+  if (superuser && !findNobody(nobody)) GTEST_SKIP() << "no unprivileged user to become";
+  struct Case {
+    const char* name;
+    bool nobodysFile;
+    fs::perms mode;
+    const char* result;  // of the save
+    const char* contents;
+    bool sameFile;  // the old file's inode, written in place or untouched
+  };
+  using fs::perms;
+  const Case cases[] = {
+      {"ro.tst", true, perms::owner_read | perms::group_read | perms::others_read, "refused: Permission denied", "old", true},
+      {"root.tst", false, perms::owner_read | perms::owner_write | perms::others_read, "refused: Permission denied", "old", true},
+      {"shared.tst", false, perms::owner_read | perms::owner_write | perms::others_read | perms::others_write, "", "new", true},
+      {"own.tst", true, perms::owner_read | perms::owner_write, "", "new", false},
+  };
+  const fs::path directory = root / "nobodys";
+  fs::create_directories(directory);
+  fs::permissions(root, perms::owner_all | perms::others_exec);
+  ASSERT_EQ(::chown(directory.c_str(), nobody.uid, nobody.gid), 0);
+  std::size_t made = 0;
+  for (const auto& c : cases) {
+    if (!superuser && !c.nobodysFile) continue;
+    ++made;
+    const fs::path file = directory / c.name;
+    put(file, "old");
+    if (c.nobodysFile) {
+      ASSERT_EQ(::chown(file.c_str(), nobody.uid, nobody.gid), 0);
+    }
+    fs::permissions(file, c.mode);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const std::string dosName = "E:\\nobodys\\" + std::string(c.name);  // as it is: nobody may not list root
+    const auto save = [&]() -> std::string {
+      return !superuser || becomeNobody(nobody) ? saved(files, dosName, "new") : "cannot become nobody";
+    };
+    EXPECT_EQ(inChild(save), c.result) << c.name;
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(listing(directory).at(c.name), c.contents) << c.name;
+    EXPECT_EQ(after.st_ino == before.st_ino, c.sameFile) << c.name;
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.name << ": the owner is kept";
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.name << ": the mode is kept";
+  }
+  EXPECT_EQ(listing(directory).size(), made) << "no temporary file is left";
+}
+
+// The superuser may set any owner: the replacement keeps the old file's owner, group and mode.
+TEST_F(DosFilesTest, ReplacementKeepsTheOwnerGroupAndMode) {
+  Nobody nobody{};
+  if (::geteuid() != 0 || !findNobody(nobody)) GTEST_SKIP() << "only the superuser may give a file to another owner";
+  const fs::path file = root / "Tests" / "a.tst";
+  ASSERT_EQ(::chown(file.c_str(), nobody.uid, nobody.gid), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 02640), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  EXPECT_EQ(saved(files, "E:\\TESTS\\A.TST", "new"), "");
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written in place";
+  EXPECT_EQ(after.st_uid, nobody.uid);
+  EXPECT_EQ(after.st_gid, nobody.gid);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+#if defined(__x86_64__)
+constexpr uint32_t kAuditArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr uint32_t kAuditArch = AUDIT_ARCH_AARCH64;
+#else
+constexpr uint32_t kAuditArch = 0;
+#endif
+
+// From here on this process's file system has no unnamed files: openat with O_TMPFILE is
+// refused as a file system without them refuses it.
+bool refuseUnnamedFiles() {
+  const sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), const_cast<sock_filter*>(filter)};
+  return kAuditArch != 0 && ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// From here on this process sees no /proc, through which an unnamed file gets its name.
+bool hideProc() {
+  return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::umount2("/proc", MNT_DETACH) == 0;
+}
+
+// Where no unnamed file can be had, the new file is written under a hidden name beside the
+// target and renamed over it: a save still replaces the old file only whole.
+TEST_F(DosFilesTest, WithoutUnnamedFilesTheReplacementHasAHiddenName) {
+  struct Case {
+    const char* what;
+    bool (*prepare)();
+  };
+  const Case cases[] = {{"no O_TMPFILE", refuseUnnamedFiles}, {"no /proc", hideProc}};
+  for (const auto& c : cases) {
+    const std::string result = inChild([&]() -> std::string {
+      if (!c.prepare()) return "skip";
+      const auto before = listing(root / "Tests");
+      std::string error;
+      auto file = files.replace("E:\\TESTS\\A.TST", error);
+      if (!file) return "refused: " + error;
+      if (file->write("new", 3) != 3) return "not written";
+      const auto during = listing(root / "Tests");
+      if (during.size() != before.size() + 1) return "no hidden name while written";
+      for (const auto& [name, contents] : during) {
+        if (!before.contains(name) && !name.starts_with(".a.tst.")) return "written as " + name;
+      }
+      if (!file->commit()) return "failed: " + file->lastError();
+      file.reset();
+      auto after = listing(root / "Tests");
+      if (after.at("a.tst") != "new") return "a.tst holds " + after.at("a.tst");
+      after["a.tst"] = before.at("a.tst");
+      if (after != before) return "a temporary file is left";
+      file = files.replace("E:\\TESTS\\NEW.TST", error);
+      if (!file || file->write("half", 4) != 4) return "no second replacement: " + error;
+      file.reset();
+      after = listing(root / "Tests");
+      after["a.tst"] = before.at("a.tst");
+      return after == before ? "" : "a dropped replacement left its hidden file";
+    });
+    if (result == "skip") {
+      std::cout << c.what << ": cannot be arranged here\n";
+      continue;
+    }
+    EXPECT_EQ(result, "") << c.what;
+  }
 }
 
 // A pipe or a device is no image: opening it neither waits for a writer (which held the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -95,11 +96,11 @@ TEST_F(ImageLoad, FileThatDoesNotHoldItsWordsIsRefused) {
   };
   const Case cases[] = {
       {"missing", {}, false, "No such file or directory"},
-      {"empty", {}, true, "файл короче заголовка образа (9 байт)"_cp},
-      {"short header", cut(imageFile(0100, 2), 5), true, "файл короче заголовка образа (9 байт)"_cp},
+      {"empty", {}, true, "файл короче заголовка (9 байт)"_cp},
+      {"short header", cut(imageFile(0100, 2), 5), true, "файл короче заголовка (9 байт)"_cp},
       {"length 0", imageFile(0100, 0), true, "в заголовке образа 0 слов"_cp},
-      {"one word short", cut(imageFile(0100, 3), 9 + 2 * 9), true, "в файле меньше слов, чем в заголовке"_cp},
-      {"one byte short", cut(imageFile(0100, 3), 9 + 3 * 9 - 1), true, "в файле меньше слов, чем в заголовке"_cp},
+      {"one word short", cut(imageFile(0100, 3), 9 + 2 * 9), true, "слов меньше, чем в заголовке"_cp},
+      {"one byte short", cut(imageFile(0100, 3), 9 + 3 * 9 - 1), true, "слов меньше, чем в заголовке"_cp},
   };
   for (const auto& c : cases) {
     test::SimulatedConsole t;
@@ -116,7 +117,8 @@ TEST_F(ImageLoad, FileThatDoesNotHoldItsWordsIsRefused) {
 }
 
 // A name too long for row 24 loses its beginning, so that the reason stays whole, the message
-// ends before column 80 and its line end does not scroll the screen (frame 5 stays where it was).
+// ends before the program-name field and its line end does not scroll the screen (frame 5
+// stays where it was).
 TEST_F(ImageLoad, LongNameOfAFailedFileKeepsItsEndAndTheReasonOnRow24) {
   const std::string name = "dir/" + std::string(60, 'n') + "end";
   enter("К 5"_cp);
@@ -124,9 +126,36 @@ TEST_F(ImageLoad, LongNameOfAFailedFileKeepsItsEndAndTheReasonOnRow24) {
   enter("ВВД "_cp + name);
   const std::string reason = " : No such file or directory";
   const std::string file = name + ".tst";
-  EXPECT_EQ(row(24, 20), "..." + file.substr(file.size() - (60 - reason.size() - 3)) + reason);
+  EXPECT_EQ(row(24, 20), "..." + file.substr(file.size() - (47 - reason.size() - 3)) + reason);
   EXPECT_EQ(row(2), titleRow) << "the frame did not move";
   EXPECT_EQ(row(25), "");
+}
+
+// After a file message the program-name field (row 24, columns 67-80) is blank whole, and
+// nothing of the message stays in it when the next line is typed.
+TEST_F(ImageLoad, FileMessageLeavesTheProgramNameFieldWhole) {
+  struct Case {
+    std::string line;
+    std::string message;  // row 24 from column 20
+  };
+  const Case cases[] = {
+      {"ЗАГ tests/images/short"_cp, "...s/short.tst : файл короче заголовка (9 байт)"_cp},
+      {"ЗАГ tests/long/"_cp + std::string(30, 'n'), "..." + std::string(12, 'n') + ".tst : No such file or directory"},
+      {"СОЗ 0 7 tests/x"_cp, "tests/x.tst : Read-only file system"},
+  };
+  for (const auto& c : cases) {
+    test::SimulatedConsole t;
+    t.pc.files.files["prog.tst"] = imageFile(0100, 1);
+    t.pc.files.files["tests/images/short.tst"] = {0, 0, 0};
+    t.pc.files.createError = "Read-only file system";
+    t.enter("ЗАГ prog"_cp);
+    ASSERT_EQ(t.row(24, 69), "prog.tst");
+    t.enter(c.line);
+    EXPECT_EQ(t.row(24, 20), c.message) << c.line;
+    EXPECT_EQ(t.row(24, 67), "") << c.line;
+    t.enter("К 5"_cp);
+    EXPECT_EQ(t.row(24, 67), "") << c.line << ": after the next line";
+  }
 }
 
 TEST_F(ImageLoad, LengthZeroStillNamesTheProgram) {
@@ -376,6 +405,41 @@ TEST_F(HostFiles, ImageSavedToAFileLoadsBackWordForWord) {
   EXPECT_EQ(row(25, 1, 3), " 3") << "three chunks of 2100 words";
   for (uint32_t i = 0; i < 5000; ++i) {
     ASSERT_EQ(machine.machine().memory.read(0100 + i), test::SimulatedConsole::imageWord(0100 + i)) << i;
+  }
+}
+
+// A name finds the cached image's file whatever its case, so the image comes from the buffer and
+// keeps the name typed first; a name spelt as another file is that file's image.
+TEST_F(HostFiles, RepeatedLoadInAnotherCaseOfTheSameFileComesFromTheBuffer) {
+  struct Case {
+    const char* what;
+    bool twoFiles;         // PROG.tst (words at 200) beside prog.tst (words at 100)
+    std::string first, second;
+    const char* start;  // of the second load's words
+    const char* shown;  // the program name after it
+  };
+  const Case cases[] = {
+      {"one file", false, "ЗАГ e:PROG"_cp, "ЗАГ e:prog"_cp, "100", "e:PROG.t"},
+      {"two files", true, "ЗАГ e:prog"_cp, "ЗАГ e:PROG"_cp, "200", "e:PROG.t"},
+  };
+  const auto put = [&](const char* name, uint32_t start) {
+    const std::vector<uint8_t> bytes = test::SimulatedConsole::imageFile(start, 1);
+    std::ofstream(root / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(root / "PROG.tst");
+    put("prog.tst", 0100);
+    if (c.twoFiles) put("PROG.tst", 0200);
+    enter(c.first);
+    ASSERT_EQ(row(25, 7, 19), "Нач.адpес:100"_cp) << c.what;
+    if (!c.twoFiles) put("prog.tst", 0300);  // read again, it would give other words
+    machine.machine().memory.write(0100, {});
+    enter(c.second);
+    EXPECT_EQ(row(25, 7, 19), "Нач.адpес:"_cp + c.start) << c.what;
+    const uint32_t start = c.twoFiles ? 0200 : 0100;
+    EXPECT_EQ(machine.machine().memory.read(start), test::SimulatedConsole::imageWord(start)) << c.what;
+    EXPECT_EQ(row(24, 69, 76), c.shown) << c.what;
   }
 }
 

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <string>
 
 #include "platform/cp866.h"
 #include "platform/cp866_text.h"
@@ -59,7 +61,8 @@ int driveIndex(char letter) {
 
 std::string directoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 class HostFile : public FileHandle {
@@ -116,21 +119,77 @@ class HostFile : public FileHandle {
   int error_ = 0;
 };
 
-// Written beside its target under a temporary name, renamed over it once flushed to the disk.
+constexpr int kMostLinks = 40;          // the kernel's own bound on a chain of symbolic links
+constexpr int kMostNameAttempts = 100;  // hidden names taken already, by earlier runs of this process id
+
+std::string procLink(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Where a replacement of path stands while it is written or named: ".NAME." beside it.
+std::string hiddenPrefix(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".";
+}
+
+// The name a chain of symbolic links ends in: path itself when it is no link.
+std::string linkTarget(std::string path) {
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) break;
+    target.resize(static_cast<size_t>(length));
+    path = target.front() == '/' ? target : directoryOf(path) + "/" + target;
+  }
+  return path;
+}
+
+bool isLink(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// The file that will take path's place, made in its directory: unnamed (temporary stays empty)
+// so that an end at any moment leaves the directory as it was, or, where the file system has
+// no unnamed files or /proc cannot name them later, under a hidden temporary name. -1 with errno.
+int newFileBeside(const std::string& path, std::string& temporary) {
+  const int fd = ::open(directoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0 && ::access(procLink(fd).c_str(), F_OK) == 0) return fd;
+  if (fd >= 0) {
+    ::close(fd);
+  } else if (errno != EOPNOTSUPP && errno != EISDIR) {  // EISDIR: a kernel without O_TMPFILE
+    return -1;
+  }
+  temporary = hiddenPrefix(path) + "XXXXXX";
+  const int named = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (named < 0) temporary.clear();
+  return named;
+}
+
+// Written beside its target, unnamed or under a temporary name, and given the target's name
+// only once flushed to the disk.
 class Replacement : public HostFile {
  public:
-  Replacement(int fd, std::string temporary, std::string target)
-      : HostFile(fd), temporary_(std::move(temporary)), target_(std::move(target)) {}
+  Replacement(int fd, std::string target, std::string temporary)
+      : HostFile(fd), target_(std::move(target)), temporary_(std::move(temporary)) {}
   ~Replacement() override {
     if (committed_) return;
     closeFile();
-    ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
   }
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
 
+  // The owner, the group where the user may set it, and the mode of the file it replaces (-1:
+  // as made); false when the owner cannot be kept.
+  bool keep(uid_t owner, gid_t group, mode_t mode) {
+    if (::fchown(descriptor(), owner, group) < 0 && ::fchown(descriptor(), owner, static_cast<gid_t>(-1)) < 0) {
+      return false;
+    }
+    ::fchmod(descriptor(), mode);  // after the owner: a change of owner clears the set-id bits
+    return true;
+  }
+
   bool commit() override {
-    if (::fsync(descriptor()) < 0 || closeFile() < 0 ||
+    if (::fsync(descriptor()) < 0 || !name() || closeFile() < 0 ||
         ::rename(temporary_.c_str(), target_.c_str()) < 0) {
       fail();
       return false;
@@ -141,6 +200,20 @@ class Replacement : public HostFile {
   }
 
  private:
+  // An unnamed file gets a hidden name of its own, for the rename over the target: a name no
+  // file holds yet, as a link cannot take the place of one.
+  bool name() {
+    const std::string prefix = hiddenPrefix(target_) + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; temporary_.empty(); ++attempt) {
+      const std::string candidate = prefix + std::to_string(attempt);
+      if (::linkat(AT_FDCWD, procLink(descriptor()).c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        temporary_ = candidate;
+      } else if (errno != EEXIST || attempt == kMostNameAttempts) {
+        return false;
+      }
+    }
+    return true;
+  }
   // The rename itself reaches the disk with the directory (best effort).
   static void syncDirectory(const std::string& path) {
     const int fd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -149,17 +222,63 @@ class Replacement : public HostFile {
     ::close(fd);
   }
 
-  std::string temporary_;
   std::string target_;
+  std::string temporary_;
   bool committed_ = false;
 };
 
-// The mode a file created in place of path gets: the old file's, else what creation would give.
-mode_t replacementMode(const struct stat* old) {
-  if (old != nullptr) return old->st_mode & 07777;
+// errno's text as the error; fd, when given, is closed after it is taken.
+std::unique_ptr<FileHandle> refused(std::string& error, int fd = -1) {
+  error = std::strerror(errno);
+  if (fd >= 0) ::close(fd);
+  return nullptr;
+}
+
+// The file written where it stands, from its start, as DOS writes a file it creates over an old one.
+std::unique_ptr<FileHandle> writtenInPlace(int fd, std::string& error) {
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::ftruncate(fd, 0) < 0) return refused(error, fd);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return std::make_unique<HostFile>(fd);
+}
+
+// What creating a file gives: read and write for all, less the umask.
+mode_t creationMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+std::unique_ptr<Replacement> newReplacement(const std::string& target, std::string& error) {
+  std::string temporary;
+  const int fd = newFileBeside(target, temporary);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  return std::make_unique<Replacement>(fd, target, std::move(temporary));
+}
+
+// The old file, open as old, is replaced where the replacement can be all it was: its only name,
+// its owner (and group where the user may set it) and its mode. A file of several names or of
+// another owner is written in place, as is a device or a pipe.
+std::unique_ptr<FileHandle> replacementOf(int old, const std::string& path, std::string& error) {
+  struct stat was {};
+  struct stat named {};
+  const std::string target = linkTarget(path);
+  if (::fstat(old, &was) < 0 || !S_ISREG(was.st_mode) || was.st_nlink > 1 || ::stat(target.c_str(), &named) < 0 ||
+      named.st_dev != was.st_dev || named.st_ino != was.st_ino) {
+    return writtenInPlace(old, error);
+  }
+  std::unique_ptr<Replacement> replacement = newReplacement(target, error);
+  if (!replacement) {
+    ::close(old);
+    return nullptr;
+  }
+  // Dropped when the owner cannot be kept, the new file leaves nothing behind.
+  if (!replacement->keep(was.st_uid, was.st_gid, was.st_mode & 07777)) return writtenInPlace(old, error);
+  ::close(old);
+  return replacement;
 }
 
 }  // namespace
@@ -220,24 +339,19 @@ std::unique_ptr<FileHandle> DosFiles::open(std::string_view dosName, FileMode mo
 }
 
 std::unique_ptr<FileHandle> DosFiles::replace(std::string_view dosName, std::string& error) {
-  const std::string target = hostPath(dosName);
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) {
-    error = std::strerror(EISDIR);
-    return nullptr;
+  const std::string path = hostPath(dosName);
+  // Opening the old file to write is what truncating it would be: refused where it would be.
+  const int old = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  if (old >= 0) return replacementOf(old, path, error);
+  if (errno != ENOENT) return refused(error);
+  // A link that leads nowhere: the file it names is created through it, as opening it would.
+  if (isLink(path)) {
+    const int created = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    return created < 0 ? refused(error) : writtenInPlace(created, error);
   }
-  // A device or a pipe has no old contents to keep: it is written as it stands.
-  if (exists && !S_ISREG(old.st_mode)) return open(dosName, FileMode::CreateTruncate, error);
-  const size_t slash = target.rfind('/');
-  std::string temporary = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
-  ::fchmod(fd, replacementMode(exists ? &old : nullptr));
-  return std::make_unique<Replacement>(fd, std::move(temporary), target);
+  std::unique_ptr<Replacement> replacement = newReplacement(path, error);
+  if (replacement) replacement->keep(static_cast<uid_t>(-1), static_cast<gid_t>(-1), creationMode());
+  return replacement;
 }
 
 }  // namespace velzor

@@ -16,8 +16,10 @@ class DosFiles : public Files {
   // Drive letter A-Z (either case); returns false for any other character.
   bool mapDrive(char letter, std::string directory);
   std::unique_ptr<FileHandle> open(std::string_view dosName, FileMode mode, std::string& error) override;
-  // Writes to a temporary file in the target's directory; commit() renames it over the target.
+  // Writes an unnamed file in the directory of the file the name leads to (through symbolic
+  // links); commit() names it and renames it over that file.
   std::unique_ptr<FileHandle> replace(std::string_view dosName, std::string& error) override;
+  std::string foundName(std::string_view dosName) const override { return hostPath(dosName); }
 
   // The host path a DOS name resolves to (for the existing parts, their real spelling).
   std::string hostPath(std::string_view dosName) const;
