@@ -2,18 +2,25 @@
 // screen and keyboard of the terminal or of a script, the clock, files and the command
 // processor) and runs the console on them until it ends.
 #include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/options.h"
 #include "core/console.h"
 #include "core/main_loop.h"
 #include "platform/clocks.h"
 #include "platform/cp866.h"
+#include "platform/init_keyboard.h"
 #include "platform/linux/dos_files.h"
+#include "platform/linux/history_file.h"
 #include "platform/linux/host_input.h"
 #include "platform/linux/line_file.h"
 #include "platform/linux/port_backends.h"
@@ -123,10 +130,22 @@ std::string recordingHeader(const Options& options, const std::string& stamp) {
          printableText(options.record) + " " + sessionOptions(replay) + "\n";
 }
 
-int runConsoleOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock, SessionLog* log) {
+// What one mode adds around the console: the kept recall, the place outside the screen, how
+// time passes while the start-up keys wait, and who must know of the session log.
+struct ModeServices {
+  LineHistory* history = nullptr;
+  ScreenNotes* notes = nullptr;
+  std::function<void(uint32_t milliseconds)> letTimePass;
+  std::function<void(SessionLog& log)> logOpened;
+};
+
+int runConsoleOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock, SessionLog* log,
+                 const ModeServices& mode) {
   FormattedInput input(keyboard, host.console);
   Platform platform{port, host.video, host.console, keyboard, clock, host.files, host.commands, input, host.serial};
   platform.log = log;
+  platform.history = mode.history;
+  platform.notes = mode.notes;
   auto console = std::make_unique<Console>(platform, upperLayers());
   try {
     runConsole(*console);
@@ -135,12 +154,36 @@ int runConsoleOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& cl
   }
 }
 
-// Runs the console, the recording and the session log wrapped round the keyboard when asked for.
+// The start-up file's lines are typed at every start: the kept recall takes only the operator's.
+class OperatorLines : public LineHistory {
+ public:
+  OperatorLines(LineHistory& kept, const InitKeyboard& init) : kept_(kept), init_(init) {}
+  std::vector<std::string> load() override { return kept_.load(); }
+  void append(std::string_view line) override {
+    if (init_.finished()) kept_.append(line);
+  }
+
+ private:
+  LineHistory& kept_;
+  const InitKeyboard& init_;
+};
+
+// Runs the console, the start-up keys, the recording and the session log wrapped round the
+// keyboard when asked for.
 int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock,
-          const SessionLog::Stamp& stamp) {
+          const SessionLog::Stamp& stamp, ModeServices mode, const std::string& initText) {
   SessionFiles files;
   if (!openSessionFiles(options, files)) return kExitBadUsage;
   Keyboard* used = &keyboard;
+  std::optional<InitKeyboard> init;
+  std::optional<OperatorLines> operatorLines;
+  if (!options.init.empty()) {
+    // Row 25 has room for the file's name, not its whole path.
+    const std::string name = std::filesystem::path(options.init).filename().string();
+    init.emplace(initText, printableText(name), *used, InitServices{host.video, host.console, mode.letTimePass});
+    used = &*init;
+    if (mode.history != nullptr) mode.history = &operatorLines.emplace(*mode.history, *init);
+  }
   std::optional<RecordingKeyboard> recording;
   if (files.record) {
     files.record->write(recordingHeader(options, stamp()));
@@ -154,8 +197,9 @@ int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& ke
     log->note("begins", std::string(kVersionText) + " " + sessionOptions(options));
     logged.emplace(*used, *log);
     used = &*logged;
+    if (mode.logOpened) mode.logOpened(*log);
   }
-  const int status = runConsoleOn(host, port, *used, clock, log ? &*log : nullptr);
+  const int status = runConsoleOn(host, port, *used, clock, log ? &*log : nullptr, mode);
   if (log) log->note("ends", "exit status " + std::to_string(status));
   if (files.record) files.record->write("\n");
   return checkSessionFiles(options, files, status);
@@ -175,7 +219,20 @@ bool readScriptText(const std::string& name, std::string& text, std::string& pro
   return problem.empty();
 }
 
-int runScriptMode(const Options& options, HostServices& host) {
+// The start-up file whole and checked, or the message why not; "" without --init.
+bool readInitText(const Options& options, std::string& text, std::string& problem) {
+  if (options.init.empty()) return true;
+  const std::string what = "--init=" + options.init + ": ";
+  BoundedRead read = readBounded(options.init, kLongestScriptBytes);
+  if (read.tooLong) problem = what + "longer than the most a script may hold";
+  if (!read.error.empty()) problem = what + "cannot be read (" + read.error + ")";
+  if (problem.empty() && read.othersMayWrite) problem = what + std::string(kWritableByAnyone);
+  if (problem.empty()) problem = checkInitText(read.text, options.init);
+  text = std::move(read.text);
+  return problem.empty();
+}
+
+int runScriptMode(const Options& options, HostServices& host, const std::string& initText) {
   std::string text;
   std::string problem;
   if (!readScriptText(options.script, text, problem)) return fail(problem);
@@ -191,10 +248,13 @@ int runScriptMode(const Options& options, HostServices& host) {
     return host.simulator != nullptr ? host.simulator->command(command) : std::string("no simulator");
   };
   ScriptKeyboard keyboard(std::move(text), {host.video, host.console, clock, std::cout, std::cerr, simulate});
-  return runOn(options, host, *port, keyboard, clock, [&clock] { return clock.stamp(); });
+  // No recall is kept: a script gives the same screens whatever ran before it.
+  ModeServices mode;
+  mode.letTimePass = [&clock](uint32_t milliseconds) { clock.advance(milliseconds); };
+  return runOn(options, host, *port, keyboard, clock, [&clock] { return clock.stamp(); }, mode, initText);
 }
 
-int runInteractive(const Options& options, HostServices& host) {
+int runInteractive(const Options& options, HostServices& host, const std::string& initText) {
   if (!selectUtf8Locale()) return fail("no UTF-8 locale can be selected, and the terminal is written in UTF-8");
   WallClock clock;
   auto port = openLink(options, host, clock, false);
@@ -205,11 +265,25 @@ int runInteractive(const Options& options, HostServices& host) {
   host.console.onBell([&terminal] { terminal->ringBell(); });
   host.commands.onOutput([&terminal] { terminal->draw(); });
   host.commands.onInterrupt([&terminal] { return terminal->commandInterrupt(); });
-  return runOn(options, host, *port, *terminal, clock, &WallClock::stamp);
+  std::optional<HistoryFile> history;
+  const std::string historyPath = historyPathOf(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  if (!options.noHistory && !historyPath.empty()) history.emplace(historyPath);
+  ModeServices mode;
+  mode.history = history ? &*history : nullptr;
+  mode.notes = terminal.get();
+  mode.letTimePass = [&terminal](uint32_t milliseconds) {
+    terminal->draw();
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  };
+  mode.logOpened = [&terminal](SessionLog& log) {
+    terminal->onCapture([&log](const std::string& note) { log.note("capture", note); });
+  };
+  return runOn(options, host, *port, *terminal, clock, &WallClock::stamp, mode, initText);
 }
 
 int run(int argc, char** argv) {
-  const OptionsResult parsed = parseOptions(argc, argv);
+  const OptionsResult parsed =
+      readOptions(argc, argv, settingsPlacesOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
   if (!parsed.error.empty()) {
     std::cerr << printableText(parsed.error) << "\n";
     return kExitBadUsage;
@@ -223,9 +297,12 @@ int run(int argc, char** argv) {
     std::cout << kVersionText << "\n";
     return 0;
   }
+  std::string initText;
+  std::string problem;
+  if (!readInitText(options, initText, problem)) return fail(problem);
   HostServices host(options);
   for (const auto& [letter, directory] : options.drives) host.files.mapDrive(letter, directory);
-  return options.script.empty() ? runInteractive(options, host) : runScriptMode(options, host);
+  return options.script.empty() ? runInteractive(options, host, initText) : runScriptMode(options, host, initText);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/linux/host_input.h"
+
 namespace velzor {
 
 namespace {
 
-enum class OptionKind { Link, Drive, Serial, Script, Log, Record, Help, Version };
+enum class OptionKind { Link, Drive, Serial, Script, Log, Record, Init, Config, NoConfig, NoHistory, Help, Version };
 
 struct OptionRow {
   std::string_view name;
@@ -16,13 +18,17 @@ struct OptionRow {
   bool takesValue;
 };
 
-constexpr std::array<OptionRow, 8> kOptionTable = {{
+constexpr std::array<OptionRow, 12> kOptionTable = {{
     {"--link", OptionKind::Link, true},
     {"--drive", OptionKind::Drive, true},
     {"--serial", OptionKind::Serial, true},
     {"--script", OptionKind::Script, true},
     {"--log", OptionKind::Log, true},
     {"--record", OptionKind::Record, true},
+    {"--init", OptionKind::Init, true},
+    {"--config", OptionKind::Config, true},
+    {"--no-config", OptionKind::NoConfig, false},
+    {"--no-history", OptionKind::NoHistory, false},
     {"--help", OptionKind::Help, false},
     {"--version", OptionKind::Version, false},
 }};
@@ -71,12 +77,17 @@ std::string applyOption(const OptionRow& row, std::string_view value, Options& o
     case OptionKind::Script: options.script = std::string(value); return {};
     case OptionKind::Log: options.log = std::string(value); return {};
     case OptionKind::Record: options.record = std::string(value); return {};
+    case OptionKind::Init: options.init = std::string(value); return {};
+    case OptionKind::Config: options.config = std::string(value); return {};
+    case OptionKind::NoConfig: options.noConfig = true; return {};
+    case OptionKind::NoHistory: options.noHistory = true; return {};
     case OptionKind::Help: options.help = true; return {};
     case OptionKind::Version: options.version = true; return {};
   }
   return {};
 }
 
+// "--name[=value]" onto options: "" or the reason it is refused.
 std::string parseOne(std::string_view argument, Options& options) {
   const std::size_t equals = argument.find('=');
   const std::string_view name = argument.substr(0, equals);
@@ -88,17 +99,112 @@ std::string parseOne(std::string_view argument, Options& options) {
   return applyOption(*row, hasValue ? argument.substr(equals + 1) : std::string_view(), options);
 }
 
+// What a settings file may not hold: the choice of the files themselves, and what makes a run
+// something other than the operator's console.
+constexpr std::array<std::string_view, 5> kCommandLineOnly = {"--config", "--no-config", "--script", "--help",
+                                                              "--version"};
+
+// The longest settings file read; one longer is refused unread.
+constexpr std::size_t kLongestSettingsBytes = std::size_t{1} << 20;
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// One line of a settings file onto options: "" or the reason it is refused.
+std::string applySettingsLine(std::string_view line, Options& options) {
+  const std::size_t equals = line.find('=');
+  const std::string name(trimmed(line.substr(0, equals)));
+  if (name.starts_with("-")) return name + ": the name without its dashes";
+  const std::string option = "--" + name;
+  for (std::string_view only : kCommandLineOnly) {
+    if (only == option) return name + ": only on the command line";
+  }
+  const std::string argument =
+      equals == std::string_view::npos ? option : option + "=" + std::string(trimmed(line.substr(equals + 1)));
+  const std::string problem = parseOne(argument, options);
+  return problem.empty() ? problem : name + ": " + problem;
+}
+
+// "" or the message; a missing file is only an error when it was named (--config).
+std::string applySettingsFile(const std::string& path, bool named, Options& options) {
+  std::error_code failure;
+  if (!named && !std::filesystem::exists(path, failure)) return {};
+  const BoundedRead read = readBounded(path, kLongestSettingsBytes);
+  if (read.tooLong) return "velzor: " + path + ": longer than 1 MB, the most a settings file may hold";
+  if (!read.error.empty()) return "velzor: " + path + ": cannot be read (" + read.error + ")";
+  if (read.othersMayWrite) return "velzor: " + path + ": " + std::string(kWritableByAnyone);
+  return applySettingsText(read.text, path, options);
+}
+
+// The --config and --no-config of the command line, which choose the files read before it.
+Options settingsChoice(int argc, const char* const* argv) {
+  Options choice;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--no-config" || argument.starts_with("--config=")) parseOne(argument, choice);
+  }
+  return choice;
+}
+
+// The command line onto options: "" or the message naming the first bad option.
+std::string applyArguments(int argc, const char* const* argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string problem = parseOne(argv[i], options);
+    if (!problem.empty()) return "velzor: " + std::string(argv[i]) + ": " + problem + " (see --help)";
+  }
+  return {};
+}
+
 }  // namespace
 
 OptionsResult parseOptions(int argc, const char* const* argv) {
   OptionsResult result;
-  for (int i = 1; i < argc; ++i) {
-    const std::string problem = parseOne(argv[i], result.options);
-    if (!problem.empty()) {
-      result.error = "velzor: " + std::string(argv[i]) + ": " + problem + " (see --help)";
-      break;
-    }
+  result.error = applyArguments(argc, argv, result.options);
+  return result;
+}
+
+SettingsPlaces settingsPlacesOf(const char* xdgConfigHome, const char* home) {
+  std::string base;
+  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
+    base = xdgConfigHome;
+  } else if (home != nullptr && home[0] != 0) {
+    base = std::string(home) + "/.config";
   }
+  return {"/etc/velzor.conf", base.empty() ? std::string() : base + "/velzor/velzor.conf"};
+}
+
+std::string applySettingsText(std::string_view text, const std::string& fileName, Options& options) {
+  std::size_t number = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = trimmed(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+    ++number;
+    if (line.empty() || line.front() == '#') continue;
+    const std::string problem = applySettingsLine(line, options);
+    if (!problem.empty()) return "velzor: " + fileName + ":" + std::to_string(number) + ": " + problem;
+  }
+  return {};
+}
+
+OptionsResult readOptions(int argc, const char* const* argv, const SettingsPlaces& places) {
+  const Options choice = settingsChoice(argc, argv);
+  OptionsResult result;
+  std::vector<std::pair<std::string, bool>> files;  // path, named on the command line
+  if (!choice.config.empty()) {
+    files.emplace_back(choice.config, true);
+  } else if (!choice.noConfig) {
+    files = {{places.systemFile, false}, {places.userFile, false}};
+  }
+  for (const auto& [path, named] : files) {
+    if (path.empty()) continue;
+    result.error = applySettingsFile(path, named, result.options);
+    if (!result.error.empty()) return result;
+  }
+  result.error = applyArguments(argc, argv, result.options);
   return result;
 }
 
@@ -111,12 +217,18 @@ std::string usageText() {
          "  --script=FILE       run headless from a script ('-' = standard input)\n"
          "  --log=FILE          append a time-stamped log of the session: lines typed, messages\n"
          "  --record=FILE       write the session as a script that --script replays\n"
+         "  --init=FILE         keys in the script language, typed before the first key\n"
+         "  --config=FILE       read this settings file instead of /etc/velzor.conf and\n"
+         "                      $XDG_CONFIG_HOME/velzor/velzor.conf (option=value a line)\n"
+         "  --no-config         read no settings file\n"
+         "  --no-history        keep no recalled lines ($XDG_STATE_HOME/velzor/history)\n"
          "  --help              this text\n"
          "  --version           the version\n"
          "Without --script the console runs on this terminal, which needs at least 80 x 25\n"
          "cells showing UTF-8. F1-F10 select frames, F11 is Ctrl+PrtSc (У0 then АР),\n"
-         "F12 switches between the Latin and the Cyrillic (ЙЦУКЕН) layout; the directive\n"
-         "КНЦ ends the console (docs/keys.md, docs/script.md).\n"
+         "F12 switches between the Latin and the Cyrillic (ЙЦУКЕН) layout, Shift+F1 shows\n"
+         "help, Shift+F11 writes the screen to velzor-DATE-TIME.txt; the directive КНЦ\n"
+         "ends the console (man velzor, docs/keys.md, docs/script.md).\n"
          "Exit status: 0 after КНЦ or at the end of a script; 1 when the script's output,\n"
          "the log or the recording could not be written; 2 for a bad option, a link that\n"
          "cannot be opened or a bad script; 3 for an {expect} not met; 4 when memory ran\n"

@@ -1,6 +1,7 @@
 #pragma once
-// The Linux program's command line. The console itself takes no arguments; these only choose
-// how the PC's services reach Linux.
+// The Linux program's command line and its settings files. The console itself takes no
+// arguments; these only choose how the PC's services reach Linux and what the program adds
+// around the console.
 #include <array>
 #include <string>
 #include <string_view>
@@ -11,7 +12,8 @@
 
 namespace velzor {
 
-inline constexpr std::string_view kVersionText = "velzor 1.31";
+// The one version of the program, set in CMakeLists.txt.
+inline constexpr std::string_view kVersionText = "velzor " VELZOR_VERSION;
 inline constexpr int kSerialPorts = kSerialPortCount;  // --serial=N=DEVICE, N = 1-3
 
 struct Options {
@@ -21,16 +23,44 @@ struct Options {
   std::string script;  // empty: interactive; "-": standard input
   std::string log;     // --log: the session log, appended to; empty: none
   std::string record;  // --record: the session written as a script; empty: none
+  std::string init;    // --init: keys typed before the operator's first; empty: none
+  std::string config;  // --config: the one settings file read; empty: the usual two
+  bool noConfig = false;
+  bool noHistory = false;
   bool help = false;
   bool version = false;
 };
 
 struct OptionsResult {
   Options options;
-  std::string error;  // one line naming the bad option; empty when all were good
+  std::string error;  // one line naming the bad option or line; empty when all were good
 };
 
+// The command line alone.
 OptionsResult parseOptions(int argc, const char* const* argv);
+
+// Where the settings files are: the system's, then the user's ($XDG_CONFIG_HOME/velzor/velzor.conf,
+// ~/.config/velzor/velzor.conf without it); a missing one is no error.
+struct SettingsPlaces {
+  std::string systemFile;
+  std::string userFile;
+};
+SettingsPlaces settingsPlacesOf(const char* xdgConfigHome, const char* home);
+
+// The settings files (or --config's, or none after --no-config), then the command line: a
+// later value wins.
+OptionsResult readOptions(int argc, const char* const* argv, const SettingsPlaces& places);
+
+// A settings file's lines onto options: "option=value" (a long option's name without its
+// dashes), "option" for one that takes no value, "#" first on a line for a comment. "" or
+// "velzor: FILE:LINE: reason"; the line is not shown whole (its value may be private), only
+// the option's name and why it is refused.
+std::string applySettingsText(std::string_view text, const std::string& fileName, Options& options);
+
+// Why a settings or start-up file that every user may write is refused: its lines would run
+// (a start-up file's host command lines among them) as the operator who starts the console.
+inline constexpr std::string_view kWritableByAnyone = "every user may write it, and it acts as yours (chmod o-w)";
+
 std::string usageText();
 
 }  // namespace velzor

@@ -1,5 +1,6 @@
 #pragma once
-// A row of the DirectiveTable: a directive's name and the handler that carries it out. The table
+// A row of the DirectiveTable: a directive's name, the handler that carries it out and its line
+// of help. The table
 // itself belongs to the top of the console (programs/directive_table.cpp), which names every
 // handler; the dispatcher is given it through the Console at start-up.
 #include <array>
@@ -18,10 +19,17 @@ using DirectiveHandler = DirectiveResult (*)(Console& console, int argument);
 
 inline constexpr int kDirectiveNameBytes = 8;
 
+// What the help screen shows of a directive (UTF-8, Russian); docs/directives.md repeats it.
+struct DirectiveHelp {
+  std::string_view arguments;  // as the operator types them, "" for none
+  std::string_view what;       // one line of what it does
+};
+
 struct DirectiveRow {
   std::array<uint8_t, kDirectiveNameBytes> name;  // code page 866, 0-terminated
   DirectiveHandler handler;
   int argument;
+  DirectiveHelp help;
 };
 
 // The row of a directive in a family's own table, for the DirectiveTable's argument.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/console.h"
+#include "core/help_screen.h"
 #include "core/machine_run.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
@@ -13,6 +14,7 @@
 #include "link/interface_map.h"
 #include "link/latches.h"
 #include "platform/key_words.h"
+#include "platform/line_history.h"
 #include "platform/session_log.h"
 
 namespace velzor {
@@ -35,13 +37,21 @@ std::string typedText(const CommandLine& line, int length) {
   return typed;
 }
 
-// A finished line goes behind the others (once, when it repeats the last); the oldest goes.
-void rememberLine(CommandLine& line, int end) {
-  std::string typed = typedText(line, end);
-  CommandHistory& history = line.history;
-  if (!typed.empty() && (history.lines.empty() || history.lines.back() != typed)) history.lines.push_back(std::move(typed));
+// A line goes behind the others (once, when it repeats the last); the oldest goes. Whether it
+// was added.
+bool addRecalledLine(CommandHistory& history, std::string typed) {
+  const bool added = !typed.empty() && (history.lines.empty() || history.lines.back() != typed);
+  if (added) history.lines.push_back(std::move(typed));
   if (history.lines.size() > kRecalledLines) history.lines.pop_front();
   history.shown = history.lines.size();
+  return added;
+}
+
+// A finished line is kept for Up and Down, and beyond this run when the console keeps them.
+void rememberLine(Console& console, int end) {
+  std::string typed = typedText(console.line, end);
+  LineHistory* kept = console.pc.history;
+  if (addRecalledLine(console.line.history, typed) && kept != nullptr) kept->append(typed);
 }
 
 // The session log has the line as typed, with the terminator that ended it.
@@ -56,7 +66,7 @@ void logLine(Console& console, int end) {
 void finishLine(Console& console, int end) {
   CommandLine& line = console.line;
   logLine(console, end);
-  rememberLine(line, end);
+  rememberLine(console, end);
   line.text[static_cast<size_t>(end)] = 0;
   line.typed[static_cast<size_t>(end)] = 0;
   line.lastLineEnd = end;
@@ -271,6 +281,9 @@ void functionKey(Console& console, uint8_t scan) {
     case scanOf("Alt3"):
       changeFormat(console, kHexadecimal);
       break;
+    case scanOf("ShiftF1"):
+      showHelp(console);
+      break;
     default:
       if (scan >= scanOf("F1") && scan <= scanOf("F10")) {
         selectFrame(console, scan);
@@ -298,6 +311,11 @@ void startLine(Console& console) {
 void setDisplayFormat(Console& console, uint16_t format) {
   console.selection.displayFormat = format;
   console.frameDisplay.fullRebuildRequest = true;
+}
+
+void loadRecalledLines(Console& console) {
+  if (console.pc.history == nullptr) return;
+  for (std::string& line : console.pc.history->load()) addRecalledLine(console.line.history, std::move(line));
 }
 
 bool lineEditor(Console& console) {

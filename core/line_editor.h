@@ -11,6 +11,8 @@ struct Console;
 // Takes exactly one key; true when it finished a line.
 bool lineEditor(Console& console);
 uint8_t upperCase866(uint8_t c);
+// The lines kept from earlier runs, for Up and Down.
+void loadRecalledLines(Console& console);
 // The first character of a new line clears the old messages.
 void startLine(Console& console);
 // Sets DisplayFormat and asks the next frame display to rebuild the whole frame.

@@ -205,6 +205,7 @@ void startUp(Console& console) {
   allocateTransferBuffer(console);
   resyncLatches(console.pc.port, console.latches);
   setDosKeyboardFlag(console, false);
+  loadRecalledLines(console);
   refreshStatusRows(console, status::TitleDescription.bytes());
   showProgramName(console);
   updateGeneratorMark(console);

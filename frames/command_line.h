@@ -10,8 +10,8 @@
 namespace velzor {
 
 inline constexpr int kCommandLineLength = 80;
-// The lines that Up and Down bring back.
-inline constexpr std::size_t kRecalledLines = 32;
+// The lines that Up and Down bring back (as many as a LineHistory keeps between runs).
+inline constexpr std::size_t kRecalledLines = 500;
 
 // The lines finished earlier, oldest first, as typed (code page 866; a line for the host's
 // command processor with its leading blank, a line ended by a terminator without it).

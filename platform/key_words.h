@@ -14,7 +14,7 @@ struct NamedKey {
 };
 
 // The keys a script names as {NAME}.
-inline constexpr std::array<NamedKey, 29> kNamedKeys = {{
+inline constexpr std::array<NamedKey, 30> kNamedKeys = {{
     {"Enter", 0x1C0D},     {"Esc", 0x011B},       {"Backspace", 0x0E08}, {"Tab", 0x0F09},
     {"F1", 0x3B00},        {"F2", 0x3C00},        {"F3", 0x3D00},        {"F4", 0x3E00},
     {"F5", 0x3F00},        {"F6", 0x4000},        {"F7", 0x4100},        {"F8", 0x4200},
@@ -22,7 +22,7 @@ inline constexpr std::array<NamedKey, 29> kNamedKeys = {{
     {"PgDn", 0x5100},      {"Del", 0x5300},       {"Left", 0x4B00},      {"Right", 0x4D00},
     {"Up", 0x4800},        {"Down", 0x5000},      {"CtrlRight", 0x7400}, {"CtrlPrtSc", 0x7200},
     {"Alt1", 0x7800},      {"Alt2", 0x7900},      {"Alt3", 0x7A00},      {"AltF1", 0x6800},
-    {"AltDown", 0xA000},
+    {"AltDown", 0xA000},   {"ShiftF1", 0x5400},
 }};
 
 constexpr uint16_t namedKeyWord(std::string_view name) {

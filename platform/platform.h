@@ -13,6 +13,8 @@
 
 namespace velzor {
 
+class LineHistory;
+class ScreenNotes;
 class SessionLog;
 
 struct Platform {
@@ -26,6 +28,8 @@ struct Platform {
   FormattedInput& input;  // over keyboard and console, as DOS standard input reads them
   SerialPorts& serial;
   SessionLog* log = nullptr;  // --log: the lines typed go there
+  LineHistory* history = nullptr;  // the recalled lines kept between runs; none after --no-history
+  ScreenNotes* notes = nullptr;    // the place outside the 80 x 25 screen, where there is one
 };
 
 // The program ends through this: КНЦ, the end of a script, or a malformed script token.

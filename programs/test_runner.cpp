@@ -12,6 +12,7 @@
 #include "frames/frame_display.h"
 #include "link/latches.h"
 #include "link/memory.h"
+#include "platform/screen_notes.h"
 #include "programs/image_files.h"
 
 namespace velzor {
@@ -57,6 +58,11 @@ int leadingNumber(std::string_view text) {
   int value = 0;
   for (; i < text.size() && isDigit(text[i]); ++i) value = std::min(value * 10 + (text[i] - '0'), kSaturatedNumber);
   return negative ? -value : value;
+}
+
+// The mark outside the PC's screen: the test that runs, "" once the list has ended.
+void markTestList(Console& console, std::string_view cp866) {
+  if (console.pc.notes != nullptr) console.pc.notes->testListMark(cp866);
 }
 
 void showMessage(Console& console, std::string_view text) {
@@ -277,6 +283,7 @@ uint16_t runTest(Console& console, std::string_view item) {
   }
   run.testStartSeconds = console.pc.clock.now().seconds;
   console.pc.console.print(kStarted.format(), kPrefix.format(), run.currentTest, program.name.data(), kTrailer.format());
+  markTestList(console, std::to_string(run.currentTest) + "=" + std::string(program.typedName()));
   switch (waitForTestEnd(console)) {
     case WaitEnd::kEnded:
       addTestTime(console);
@@ -345,6 +352,7 @@ DirectiveResult runTestList(Console& console, int) {
   }
   while (runPass(console)) {
   }
+  markTestList(console, "");
   return DirectiveResult::Done;
 }
 

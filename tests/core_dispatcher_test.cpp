@@ -71,7 +71,7 @@ TEST(CoreDispatcher, AResultOutsideTheMessagesSuppressesTheAfterActionOnce) {
 DirectiveResult returnsItsArgument(Console&, int argument) { return static_cast<DirectiveResult>(argument); }
 
 DirectiveRow resultRow(const std::string& cp866Name, uint16_t result) {
-  DirectiveRow row{{}, returnsItsArgument, result};
+  DirectiveRow row{{}, returnsItsArgument, result, {}};
   std::copy(cp866Name.begin(), cp866Name.end(), row.name.begin());
   return row;
 }

@@ -360,10 +360,12 @@ TEST(CoreLineEditor, ARecalledLineIsEchoedInPlaceOfTheOldAndEndsOnlyWhenTyped) {
   EXPECT_EQ(lineOf(t.console), "12");
 }
 
-TEST(CoreLineEditor, TheLast32LinesAreKept) {
+TEST(CoreLineEditor, TheLast500LinesAreKept) {
   TestConsole t;
-  for (int n = 0; n < 40; ++n) typeText(t.console, t.pc.keyboard, "К "_cp + std::to_string(n) + "\r");
-  std::vector<uint16_t> ups(40, kKeyUp);
+  constexpr int kTyped = static_cast<int>(kRecalledLines) + 8;
+  static_assert(kRecalledLines == 500);
+  for (int n = 0; n < kTyped; ++n) typeText(t.console, t.pc.keyboard, "К "_cp + std::to_string(n) + "\r");
+  std::vector<uint16_t> ups(kTyped, kKeyUp);
   keyboardKeys(t, ups);
   EXPECT_EQ(typeKeys(t.console, t.pc.keyboard, {kKeyEnter}), 1);
   EXPECT_EQ(lineOf(t.console), "К 8"_cp);

@@ -56,12 +56,18 @@ TEST(TerminalKeys, KeysGiveThePcKeyWords) {
 
 TEST(TerminalKeys, F12SwitchesTheLayoutAndUnknownKeysGiveNothing) {
   EXPECT_EQ(translateTerminalKey({true, F(12)}, false, kCodes).kind, KeyTranslation::Kind::ToggleLayout);
-  for (TerminalKey key : {TerminalKey{true, F(13)}, TerminalKey{true, 999}, TerminalKey{false, U'€'},
+  for (TerminalKey key : {TerminalKey{true, F(14)}, TerminalKey{true, F(22)}, TerminalKey{true, 999}, TerminalKey{false, U'€'},
                           TerminalKey{false, U'€', true}, TerminalKey{true, 0}, TerminalKey{true, INT_MIN + 1},
                           TerminalKey{true, INT_MAX}, TerminalKey{false, -1}, TerminalKey{false, 0x1C},
                           TerminalKey{false, 0x1C, true}}) {
     EXPECT_EQ(translateTerminalKey(key, false, kCodes).kind, KeyTranslation::Kind::None) << key.code;
   }
+}
+
+TEST(TerminalKeys, ShiftF1IsTheHelpKeyAndShiftF11TheCapture) {
+  // Terminals send Shift+F1 and Shift+F11 as F13 and F23.
+  EXPECT_EQ(translateTerminalKey({true, F(13)}, false, kCodes), (KeyTranslation{KeyTranslation::Kind::Word, 0x5400}));
+  EXPECT_EQ(translateTerminalKey({true, F(23)}, false, kCodes).kind, KeyTranslation::Kind::Capture);
 }
 
 TEST(TerminalKeys, KeysATerminalLacksNeverMatch) {

@@ -51,6 +51,7 @@ BoundedRead readBounded(const std::string& name, std::size_t limit) {
   }
   struct stat status {};
   if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    result.othersMayWrite = (status.st_mode & S_IWOTH) != 0;
     // A regular file says its size: a long one is refused unread, a short one read into room
     // made once (with a read's worth to spare, so the read that finds its end needs no more).
     const auto size = static_cast<std::size_t>(status.st_size);

@@ -10,6 +10,7 @@ namespace velzor {
 struct BoundedRead {
   std::string text;
   bool tooLong = false;  // it holds more than the limit
+  bool othersMayWrite = false;  // a file that every user may write
   std::string error;     // the host's reason when it could not be read
 };
 

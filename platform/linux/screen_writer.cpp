@@ -90,7 +90,7 @@ void ScreenWriter::forget(std::string& out) {
   row_ = column_ = -1;
   forgotten_ = true;
   shownValid_ = false;
-  rowWithText_ = -1;
+  rowsWithText_ = {};
 }
 
 ScreenWriter::Pen ScreenWriter::penOf(uint8_t attribute) const {
@@ -158,7 +158,7 @@ bool ScreenWriter::changed(const VideoMemory& video, int row, int column) const 
 // The first column of the row's trailing blanks in one attribute, when clearing them to the
 // end of the line costs less than writing those that changed; else kScreenColumns.
 int ScreenWriter::clearableTail(const VideoMemory& video, int row) const {
-  if (description_.clearToLineEnd.empty() || !description_.erasesInBackground() || row == rowWithText_) {
+  if (description_.clearToLineEnd.empty() || !description_.erasesInBackground() || rowsWithText_[static_cast<std::size_t>(row)]) {
     return kScreenColumns;
   }
   const uint8_t attribute = video.bytes[offsetOf(row, kScreenColumns - 1) + 1];
@@ -275,7 +275,7 @@ void ScreenWriter::line(int row, int column, std::string_view text, std::string&
   out += text;
   put(out, description_.clearToLineEnd);
   row_ = column_ = -1;  // the caller knows the text's width
-  if (row < kScreenRows && column >= kScreenColumns) rowWithText_ = row;
+  if (row < kScreenRows && column >= kScreenColumns) rowsWithText_[static_cast<std::size_t>(row)] = true;
 }
 
 void ScreenWriter::cursor(const VideoMemory& video, std::string& out) {

@@ -96,7 +96,7 @@ class ScreenWriter {
   std::array<uint8_t, kScreenBytes> shown_{};
   bool shownValid_ = false;  // false: the terminal's cells are unknown
   bool forgotten_ = true;    // the next cells() clears the screen first
-  int rowWithText_ = -1;     // a screen row with text right of the PC screen, which no clearing reaches
+  std::array<bool, kScreenRows> rowsWithText_{};  // screen rows with text right of the PC screen, which no clearing reaches
   std::optional<Pen> pen_;   // unknown after forget()
   int row_ = -1;             // the terminal's cursor; -1 when unknown
   int column_ = -1;

@@ -2,6 +2,7 @@
 
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,9 +13,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
+#include "platform/cp866.h"
 #include "platform/platform.h"
+#include "platform/script_keyboard.h"
 
 namespace velzor {
 
@@ -99,6 +103,40 @@ int extendedKey(const char* capability) {
 // VT100-like terminal, also where the description names no kent (tmux).
 void defineKeypadEnter() {
   if (!hasString("kent")) define_key("\033OM", KEY_ENTER);
+}
+
+// The first `cells` characters of UTF-8 text.
+std::string clipped(std::string_view utf8, int cells) {
+  std::size_t end = 0;
+  for (int n = 0; end < utf8.size(); ++end) {
+    if ((static_cast<uint8_t>(utf8[end]) & 0xC0) != 0x80 && n++ == cells) break;
+  }
+  return std::string(utf8.substr(0, end));
+}
+
+// velzor-YYYYMMDD-HHMMSS.txt of the local time, with -2, -3, ... before ".txt" if it is taken.
+int createCaptureFile(std::string& name) {
+  const std::time_t now = std::time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  char stem[32];
+  std::strftime(stem, sizeof stem, "velzor-%Y%m%d-%H%M%S", &local);
+  for (int n = 1; n < 100; ++n) {
+    name = std::string(stem) + (n == 1 ? "" : "-" + std::to_string(n)) + ".txt";
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool writeWhole(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 TerminalKeyCodes cursesKeyCodes() {
@@ -190,6 +228,30 @@ uint16_t TerminalFrontend::takeKey() {
 
 void TerminalFrontend::ringBell() { beep(); }
 
+void TerminalFrontend::testListMark(std::string_view cp866) {
+  const std::string mark = cp866.empty() ? std::string() : "Т: " + cellGlyphsUtf8(cp866);
+  if (mark == listMark_) return;
+  listMark_ = mark;
+  indicatorShown_ = false;
+}
+
+void TerminalFrontend::capture() {
+  std::string name;
+  const int fd = createCaptureFile(name);
+  const bool written = fd >= 0 && writeWhole(fd, screenDump(video_) + attributeDump(video_));
+  const int error = errno;
+  if (fd >= 0 && ::close(fd) != 0 && written) {
+    captureNote_ = "снимок не записан: " + name + " (" + std::strerror(errno) + ")";
+  } else if (!written) {
+    captureNote_ = "снимок не записан: " + name + " (" + std::strerror(error) + ")";
+  } else {
+    captureNote_ = "снимок: " + name;
+  }
+  indicatorShown_ = false;
+  if (!hasRoomForNotes()) beep();  // the note has no place to show: a terminal of just 80 x 25
+  if (onCapture_) onCapture_(captureNote_);
+}
+
 CommandInterrupt TerminalFrontend::commandInterrupt() {
   draw();  // a silent command leaves the screen as it was, also after the terminal was resized
   if (pendingSignal == 0) readInput(0);
@@ -227,6 +289,7 @@ void TerminalFrontend::handleKey(TerminalKey key) {
     cyrillic_ = !cyrillic_;
     indicatorShown_ = false;
   }
+  if (t.kind == KeyTranslation::Kind::Capture) capture();
 }
 
 // Curses draws its idea of the new size first (it would otherwise do so at the next key,
@@ -258,14 +321,25 @@ bool TerminalFrontend::draw() {
   return true;
 }
 
-// The keyboard layout, below the PC screen when there is a row to spare, else to its right;
-// the cursor is a block while Cyrillic is on.
+// The keyboard layout, a running test list and the last capture, below the PC screen when there
+// is a row to spare (the reminder of the keys while there is nothing else to say), else to its
+// right one under the other; the cursor is a block while Cyrillic is on. Nothing reaches the
+// terminal's last column, where a character could scroll it.
+bool TerminalFrontend::hasRoomForNotes() const { return LINES > kScreenRows || COLS >= kScreenColumns + 4; }
+
 void TerminalFrontend::drawLayoutIndicator(std::string& out) {
   const std::string layout = cyrillic_ ? "РУС" : "ЛАТ";
   if (LINES > kScreenRows) {
-    writer_.line(kScreenRows, 0, layout + "  F12: РУС/ЛАТ  F11: Ctrl+PrtSc  КНЦ: выход", out);
-  } else if (COLS >= kScreenColumns + 4) {
-    writer_.line(0, kScreenColumns + 1, layout, out);
+    std::string text = layout;
+    if (!listMark_.empty()) text += "  " + listMark_;
+    text += captureNote_.empty() ? "  F12: РУС/ЛАТ  F11: Ctrl+PrtSc  Shift+F1: справка  КНЦ: выход" : "  " + captureNote_;
+    writer_.line(kScreenRows, 0, clipped(text, COLS - 1), out);
+  } else if (hasRoomForNotes()) {
+    const int width = COLS - kScreenColumns - 2;
+    const std::array<const std::string*, 3> notes = {&layout, &listMark_, &captureNote_};
+    for (int row = 0; row < static_cast<int>(notes.size()); ++row) {
+      writer_.line(row, kScreenColumns + 1, clipped(*notes[static_cast<std::size_t>(row)], width), out);
+    }
   }
   curs_set(cyrillic_ ? 2 : 1);
   indicatorShown_ = true;

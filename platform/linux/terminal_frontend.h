@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,13 +18,18 @@
 #include "platform/linux/screen_writer.h"
 #include "platform/linux/shell_command_processor.h"
 #include "platform/linux/terminal_keys.h"
+#include "platform/screen_notes.h"
 #include "platform/video_memory.h"
 
 namespace velzor {
 
 inline constexpr int kIdleWaitMilliseconds = 10;
 
-class TerminalFrontend : public Keyboard {
+// Shift+F11 writes the 25 rows and their attributes, as {screen} and {attrs} print them, to
+// velzor-YYYYMMDD-HHMMSS.txt in the current directory. The notes outside the 80 x 25 screen
+// (the layout, a running test list, the last capture) stand below it when the terminal has a
+// row to spare, else to its right.
+class TerminalFrontend : public Keyboard, public ScreenNotes {
  public:
   // Takes over the terminal; null with error set when there is none to take.
   static std::unique_ptr<TerminalFrontend> start(const VideoMemory& video, std::string& error);
@@ -38,6 +44,9 @@ class TerminalFrontend : public Keyboard {
   bool keyWaitingAtFullSpeed() override;
   uint16_t takeKey() override;
   void ringBell();
+  void testListMark(std::string_view cp866) override;
+  // Told of each capture: the file written, or why none could be.
+  void onCapture(std::function<void(const std::string& note)> told) { onCapture_ = std::move(told); }
   // Sends the cells that changed and the cursor to the terminal; false when nothing had changed
   // and nothing was sent.
   bool draw();
@@ -58,6 +67,8 @@ class TerminalFrontend : public Keyboard {
   bool takeInterrupts();
   void handleKey(TerminalKey key);
   void drawLayoutIndicator(std::string& out);
+  void capture();
+  bool hasRoomForNotes() const;
   void checkSize();
   static void send(std::string_view bytes);
 
@@ -67,6 +78,9 @@ class TerminalFrontend : public Keyboard {
   bool indicatorShown_ = false;
   bool tooSmall_ = false;
   bool cyrillic_ = false;
+  std::string listMark_;     // UTF-8, "" while no test list runs
+  std::string captureNote_;  // UTF-8, what the last capture did
+  std::function<void(const std::string&)> onCapture_;
   TerminalKeyCodes codes_{};
   std::chrono::steady_clock::time_point lastLook_{};  // of keyWaitingAtFullSpeed
 };

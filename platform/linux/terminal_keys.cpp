@@ -12,6 +12,7 @@ namespace {
 constexpr uint16_t kCtrlPrtSc = 0x7200;
 constexpr uint16_t kAltF1 = 0x6800;
 constexpr uint16_t kAltDown = 0xA000;
+constexpr uint16_t kShiftF1 = namedKeyWord("ShiftF1");
 // The characters that interrupt a host command: Ctrl+C, and the NUL byte of a break.
 constexpr int kCtrlC = 0x03;
 constexpr int kBreak = 0x00;
@@ -44,6 +45,8 @@ KeyTranslation functionKey(int code, bool alt, const TerminalKeyCodes& codes) {
   if (n == 1 + kAltFunctionKeyOffset) return word(kAltF1);
   if (n == kCtrlPrtScFunctionKey) return word(kCtrlPrtSc);
   if (n == kLayoutToggleFunctionKey) return {KeyTranslation::Kind::ToggleLayout, 0};
+  if (n == kHelpFunctionKey) return word(kShiftF1);
+  if (n == kCaptureFunctionKey) return {KeyTranslation::Kind::Capture, 0};
   if (alt && code == codes.down) return word(kAltDown);  // terminals that send Alt as an Esc before the key
   for (const auto& k : kFunctionKeyWords) {
     if (code != 0 && codes.*k.code == code) return word(k.word);

@@ -22,15 +22,18 @@ struct TerminalKey {
 };
 
 struct KeyTranslation {
-  enum class Kind { None, Word, ToggleLayout } kind = Kind::None;
+  enum class Kind { None, Word, ToggleLayout, Capture } kind = Kind::None;
   uint16_t word = 0;
   bool operator==(const KeyTranslation&) const = default;
 };
 
 // F11 gives Ctrl+PrtSc; F12 switches between the Latin and the Cyrillic layout. Ctrl+\, the
 // quit key of a Linux terminal, gives nothing, so a habit of the hand never resets the machine.
+// Shift+F1 (F13 to curses) is the help key; Shift+F11 (F23) writes the screen to a file.
 inline constexpr int kCtrlPrtScFunctionKey = 11;
 inline constexpr int kLayoutToggleFunctionKey = 12;
+inline constexpr int kHelpFunctionKey = 13;
+inline constexpr int kCaptureFunctionKey = 23;
 inline constexpr char32_t kCtrlBackslash = 0x1C;
 
 // cyrillic: Latin letters type the ЙЦУКЕН letters on their keys.

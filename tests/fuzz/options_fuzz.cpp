@@ -1,6 +1,7 @@
 // Arbitrary command lines: the options are taken or refused with one line naming the option
 // and status 2's message; a --link that is taken makes its backend or says why not, on a host
-// that pretends every device is there (nothing real is opened).
+// that pretends every device is there (nothing real is opened). The same bytes as a settings
+// file's text are taken or refused with one line naming the file and the line.
 // Input: the arguments, separated by NUL bytes.
 #include <memory>
 #include <string>
@@ -32,9 +33,18 @@ class NoPort : public PortIo {
   uint8_t in(uint16_t) override { return 0; }
 };
 
+// The same bytes as a settings file's text.
+void settingsText(const uint8_t* data, std::size_t size) {
+  Options options;
+  const std::string error = applySettingsText(std::string(reinterpret_cast<const char*>(data), size), "f", options);
+  check(error.empty() || error.starts_with("velzor: f:"), "a bad settings line names the file and the line");
+  check(error.find('\n') == std::string::npos, "a bad settings line's message is one line");
+}
+
 }  // namespace
 
 int options(const uint8_t* data, std::size_t size) {
+  settingsText(data, size);
   std::vector<std::string> arguments{"velzor"};
   std::string current;
   for (std::size_t i = 0; i < size && arguments.size() < kMostArguments; ++i) {

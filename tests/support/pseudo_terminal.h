@@ -21,7 +21,10 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "tests/support/temporary_directory.h"
 
 namespace velzor::test {
 
@@ -94,11 +97,20 @@ class PseudoTerminal {
     _exit(127);
   }
 
+  // A variable of the program's environment, set when run starts it.
+  void setEnvironment(const std::string& name, const std::string& value) { environment_.emplace_back(name, value); }
+  // The user's own files of a program run here (settings, recalled lines) are under this
+  // directory, not the user's, unless setEnvironment names others.
+  const std::filesystem::path& userFiles() const { return userFiles_.path; }
+
   // Runs a program on the slave side with a terminal type; no core files are left behind.
   void run(const std::string& term, const std::vector<std::string>& arguments) {
     start([&] {
       setenv("TERM", term.c_str(), 1);
       setenv("LC_ALL", "C.UTF-8", 1);
+      setenv("XDG_CONFIG_HOME", (userFiles_.path / "config").c_str(), 1);
+      setenv("XDG_STATE_HOME", (userFiles_.path / "state").c_str(), 1);
+      for (const auto& [name, value] : environment_) setenv(name.c_str(), value.c_str(), 1);
       const rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
       std::vector<char*> argv;
@@ -197,6 +209,8 @@ class PseudoTerminal {
   std::string output_;
   std::size_t mark_ = 0;
   std::size_t taken_ = 0;  // of output_, by take
+  TemporaryDirectory userFiles_{"velzor-user"};
+  std::vector<std::pair<std::string, std::string>> environment_;
 };
 
 }  // namespace velzor::test

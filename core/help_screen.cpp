@@ -1,0 +1,132 @@
+#include "core/help_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "core/console.h"
+#include "platform/cp866.h"
+#include "platform/key_words.h"
+
+namespace velzor {
+
+namespace {
+
+struct KeyHelp {
+  std::string_view keys;
+  std::string_view what;
+};
+
+// The keys that act at once, as the help screen shows them; docs/directives.md repeats them.
+constexpr std::array<KeyHelp, 16> kKeyHelp = {{
+    {"Enter", "конец строки"},
+    {"Backspace, Del, Left", "стереть знак"},
+    {"Esc", "очистить строки состояния"},
+    {"*", "пуск машины, как П"},
+    {"F1-F10", "кадры 1-9 и 0; цифра перед ними: кадр из двух цифр"},
+    {"Home", "домашний кадр"},
+    {"PgUp, PgDn", "предыдущий и следующий кадр или страница"},
+    {"Ctrl+Right", "кадры 42 и 60: дальше в том же направлении"},
+    {"Alt+F1, Alt+Down", "кадр 38, оглавление кадров"},
+    {"Up, Down", "прежние строки"},
+    {"Alt+1, Alt+2, Alt+3", "третий формат, восьмеричный, шестнадцатеричный"},
+    {"F11", "Ctrl+PrtSc: У0, затем АР"},
+    {"F12", "латиница или кириллица (ЙЦУКЕН)"},
+    {"Shift+F1", "эта справка"},
+    {"Shift+F11", "снимок экрана в файл velzor-ДАТА-ВРЕМЯ.txt"},
+    {"пробел первым", "строка для командного процессора"},
+}};
+
+constexpr int kFirstRow = 1;    // row 2, counted from 0
+constexpr int kRows = 22;       // rows 2-23
+constexpr int kTextRows = kRows - 1;  // under the heading
+constexpr int kNameColumns = 6;
+constexpr int kArgumentColumns = 27;
+constexpr int kKeyColumns = 22;
+constexpr uint8_t kHeadingAttribute = 0x70;  // black on light grey
+constexpr uint32_t kKeyLookMilliseconds = 100;
+
+// Text padded with blanks to columns characters (UTF-8 counted in characters).
+std::string padded(std::string_view utf8, std::size_t columns) {
+  std::string text(utf8);
+  std::size_t characters = 0;
+  for (unsigned char c : utf8) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+  if (characters < columns) text.append(columns - characters, ' ');
+  return text;
+}
+
+std::string nameOf(const DirectiveRow& row) {
+  const char* name = reinterpret_cast<const char*>(row.name.data());
+  return cellGlyphsUtf8(std::string_view(name, strnlen(name, row.name.size())));
+}
+
+// One row of video memory: the text (code page 866) cut or padded to 80 cells.
+void writeRow(VideoMemory& video, int row, std::string_view cp866, uint8_t attribute) {
+  for (int column = 0; column < kScreenColumns; ++column) {
+    const std::size_t cell = static_cast<std::size_t>((row * kScreenColumns + column) * 2);
+    video.bytes[cell] = column < static_cast<int>(cp866.size()) ? static_cast<uint8_t>(cp866[column]) : ' ';
+    video.bytes[cell + 1] = attribute;
+  }
+}
+
+int pageCount(std::size_t lines) { return static_cast<int>((lines + kTextRows - 1) / kTextRows); }
+
+void drawPage(Console& console, const std::vector<std::string>& lines, int page) {
+  VideoMemory& video = console.pc.video;
+  const std::string heading = " Справка, стр. " + std::to_string(page + 1) + " из " +
+                              std::to_string(pageCount(lines.size())) +
+                              "   PgUp, PgDn: листать   другая клавиша: назад к кадру";
+  writeRow(video, kFirstRow, cp866FromHostText(heading), kHeadingAttribute);
+  const auto attribute = static_cast<uint8_t>(console.attributes.frameAttribute);
+  for (int row = 0; row < kTextRows; ++row) {
+    const std::size_t line = static_cast<std::size_t>(page * kTextRows + row);
+    writeRow(video, kFirstRow + 1 + row, line < lines.size() ? cp866FromHostText(lines[line]) : "", attribute);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> helpLines(const Console& console) {
+  std::vector<const DirectiveRow*> rows;
+  for (const DirectiveRow& row : console.upper.directives) rows.push_back(&row);
+  std::sort(rows.begin(), rows.end(), [](const DirectiveRow* a, const DirectiveRow* b) { return a->name < b->name; });
+  std::vector<std::string> lines;
+  for (const DirectiveRow* row : rows) {
+    lines.push_back(padded(nameOf(*row), kNameColumns) + padded(row->help.arguments, kArgumentColumns) +
+                    std::string(row->help.what));
+  }
+  lines.emplace_back();
+  lines.emplace_back("Клавиши:");
+  for (const KeyHelp& key : kKeyHelp) lines.push_back(padded(key.keys, kKeyColumns) + std::string(key.what));
+  return lines;
+}
+
+void showHelp(Console& console) {
+  const std::vector<std::string> lines = helpLines(console);
+  VideoMemory& video = console.pc.video;
+  const auto first = video.bytes.begin() + kFirstRow * kScreenColumns * 2;
+  const std::vector<uint8_t> saved(first, first + kRows * kScreenColumns * 2);
+  const int cursorRow = video.cursorRow;
+  const int cursorColumn = video.cursorColumn;
+  const int pages = pageCount(lines.size());
+  for (int page = 0;;) {
+    drawPage(console, lines, page);
+    while (!console.pc.keyboard.keyWaitingWithin(kKeyLookMilliseconds)) {
+    }
+    const uint16_t key = console.pc.keyboard.takeKey();
+    const auto scan = static_cast<uint8_t>(key >> 8);
+    const bool functionKey = (key & 0xFF) == 0;
+    if (functionKey && scan == scanOf("PgUp")) {
+      page = std::max(page - 1, 0);
+    } else if (functionKey && scan == scanOf("PgDn")) {
+      page = std::min(page + 1, pages - 1);
+    } else {
+      break;
+    }
+  }
+  std::copy(saved.begin(), saved.end(), first);
+  video.setCursor(cursorRow, cursorColumn);
+}
+
+}  // namespace velzor

@@ -1,0 +1,16 @@
+#pragma once
+// What the console shows outside the PC's 80 x 25 screen, where the host terminal has room for
+// it (beside the layout indicator): that Т's list runs, and which test. Script mode has no such
+// place and gives none.
+#include <string_view>
+
+namespace velzor {
+
+class ScreenNotes {
+ public:
+  virtual ~ScreenNotes() = default;
+  // The test that runs now, as "7=ЧАС" (code page 866); "" once the list has ended.
+  virtual void testListMark(std::string_view cp866) = 0;
+};
+
+}  // namespace velzor
