@@ -128,7 +128,7 @@ DirectiveResult dispatchAnUnknownLine(Console& console, int) {
 
 TEST(CoreDispatcher, ADirectiveIsFoundWhateverTheLinesItDispatchedFound) {
   TestConsole t;
-  const DirectiveRow rows[] = {{{0x99, 0x99}, dispatchAnUnknownLine, 0}};  // ЩЩ
+  const DirectiveRow rows[] = {{{0x99, 0x99}, dispatchAnUnknownLine, 0, {}}};  // ЩЩ
   t.console.upper.directives = rows;
   t.console.dispatch.registerEntryError = 1;
   setLine(t.console, "ЩЩ"_cp);
