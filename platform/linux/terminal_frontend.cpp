@@ -122,7 +122,9 @@ int createCaptureFile(std::string& name) {
   char stem[32];
   std::strftime(stem, sizeof stem, "velzor-%Y%m%d-%H%M%S", &local);
   for (int n = 1; n < 100; ++n) {
-    name = std::string(stem) + (n == 1 ? "" : "-" + std::to_string(n)) + ".txt";
+    name = stem;
+    if (n > 1) name.append("-").append(std::to_string(n));
+    name += ".txt";
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
