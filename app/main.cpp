@@ -89,10 +89,25 @@ std::array<SessionFile, 2> sessionFileTable(const Options& options, SessionFiles
   }};
 }
 
+// The file a table row names is one that an earlier row opened already: the session would
+// write both into it (the recording replacing the log).
+const SessionFile* openedAlready(const std::array<SessionFile, 2>& table, const SessionFile& w) {
+  for (const SessionFile& earlier : table) {
+    if (&earlier == &w) return nullptr;
+    if (earlier.file && earlier.file->isFile(w.path)) return &earlier;
+  }
+  return nullptr;
+}
+
 // Opens the files the options name; false after reporting one that cannot be opened.
 bool openSessionFiles(const Options& options, SessionFiles& files) {
-  for (const SessionFile& w : sessionFileTable(options, files)) {
+  const auto table = sessionFileTable(options, files);
+  for (const SessionFile& w : table) {
     if (w.path.empty()) continue;
+    if (const SessionFile* earlier = openedAlready(table, w)) {
+      fail(std::string(w.option) + "=" + w.path + ": the same file as " + std::string(earlier->option) + "=" + earlier->path);
+      return false;
+    }
     std::string error;
     w.file = LineFile::open(w.path, w.mode, error);
     if (!w.file) {
@@ -106,6 +121,7 @@ bool openSessionFiles(const Options& options, SessionFiles& files) {
 // A session whose log or recording lost lines did not do all it was asked: it says so and fails.
 int checkSessionFiles(const Options& options, SessionFiles& files, int status) {
   for (const SessionFile& w : sessionFileTable(options, files)) {
+    if (w.file) w.file->finish();
     if (!w.file || w.file->error().empty()) continue;
     fail(std::string(w.option) + "=" + w.path + ": not everything could be written (" + w.file->error() + ")");
     if (status == kExitDone) status = kExitOutputFailed;
@@ -191,15 +207,14 @@ int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& ke
     used = &*recording;
   }
   std::optional<SessionLog> log;
-  std::optional<LoggedKeyboard> logged;
   if (files.log) {
-    log.emplace(host.video, stamp, [&files](std::string_view line) { files.log->write(line); });
+    log.emplace(stamp, [&files](std::string_view line) { files.log->write(line); });
     log->note("begins", std::string(kVersionText) + " " + sessionOptions(options));
-    logged.emplace(*used, *log);
-    used = &*logged;
+    host.console.onMessage([&log](std::string_view message) { log->messageShown(message); });
     if (mode.logOpened) mode.logOpened(*log);
   }
   const int status = runConsoleOn(host, port, *used, clock, log ? &*log : nullptr, mode);
+  host.console.onMessage({});
   if (log) log->note("ends", "exit status " + std::to_string(status));
   if (files.record) files.record->write("\n");
   return checkSessionFiles(options, files, status);

@@ -34,10 +34,10 @@ void reportResult(Console& console, DirectiveResult result) {
   if (result == DirectiveResult::Done) return;
   console.pc.console.write("\x1b[25;1H");
   switch (result) {
-    case DirectiveResult::FirstOutOfRange: console.pc.console.write(kRange1.view()); break;
-    case DirectiveResult::SecondOutOfRange: console.pc.console.write(kRange2.view()); break;
-    case DirectiveResult::SecondBelowFirst: console.pc.console.write(kOrder.view()); break;
-    case DirectiveResult::ParameterError: console.pc.console.write(kParameter.view()); break;
+    case DirectiveResult::FirstOutOfRange: console.pc.console.writeMessage(kRange1.view()); break;
+    case DirectiveResult::SecondOutOfRange: console.pc.console.writeMessage(kRange2.view()); break;
+    case DirectiveResult::SecondBelowFirst: console.pc.console.writeMessage(kOrder.view()); break;
+    case DirectiveResult::ParameterError: console.pc.console.writeMessage(kParameter.view()); break;
     case DirectiveResult::Done:
     case DirectiveResult::Silent: console.dispatch.afterAction = kNothing; break;
   }
@@ -54,7 +54,7 @@ void performAfterAction(Console& console) {
 
 }  // namespace
 
-void reportNoDirective(Console& console) { console.pc.console.write(kUnknown.view()); }
+void reportNoDirective(Console& console) { console.pc.console.writeMessage(kUnknown.view()); }
 
 void runDosCommand(Console& console, std::string_view line) {
   std::string error;
@@ -62,7 +62,7 @@ void runDosCommand(Console& console, std::string_view line) {
   // A sequence the command's output left unfinished must not swallow the console's own output.
   console.pc.console.abandonSequence();
   if (!started) {
-    console.pc.console.write(error);
+    console.pc.console.writeMessage(error);
     console.pc.console.write("\n");
   }
 }

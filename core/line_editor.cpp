@@ -13,6 +13,7 @@
 #include "frames/frame_display.h"
 #include "link/interface_map.h"
 #include "link/latches.h"
+#include "platform/cp866_text.h"
 #include "platform/key_words.h"
 #include "platform/line_history.h"
 #include "platform/session_log.h"
@@ -37,49 +38,57 @@ std::string typedText(const CommandLine& line, int length) {
   return typed;
 }
 
-// A line goes behind the others (once, when it repeats the last); the oldest goes. Whether it
-// was added.
-bool addRecalledLine(CommandHistory& history, std::string typed) {
-  const bool added = !typed.empty() && (history.lines.empty() || history.lines.back() != typed);
-  if (added) history.lines.push_back(std::move(typed));
-  if (history.lines.size() > kRecalledLines) history.lines.pop_front();
-  history.shown = history.lines.size();
-  return added;
+// What a finished line leaves in the session log and the recall list: the line as typed, with
+// the terminator that ended it (not Enter).
+std::string enteredText(const CommandLine& line, int end) {
+  const bool terminated = end < line.insertionPoint && line.typed[static_cast<size_t>(end)] != kEnter;
+  return typedText(line, end + (terminated ? 1 : 0));
 }
 
 // A finished line is kept for Up and Down, and beyond this run when the console keeps them.
-void rememberLine(Console& console, int end) {
-  std::string typed = typedText(console.line, end);
+void rememberLine(Console& console, const std::string& entered) {
   LineHistory* kept = console.pc.history;
-  if (addRecalledLine(console.line.history, typed) && kept != nullptr) kept->append(typed);
+  if (console.line.history.add(entered) && kept != nullptr) kept->append(entered);
 }
 
-// The session log has the line as typed, with the terminator that ended it.
-void logLine(Console& console, int end) {
-  const CommandLine& line = console.line;
-  const bool terminated = end < line.insertionPoint && line.typed[static_cast<size_t>(end)] != kEnter;
-  const std::string typed = typedText(line, end + (terminated ? 1 : 0));
-  if (console.pc.log != nullptr && !typed.empty()) console.pc.log->lineTyped(typed);
+// The line goes back to its start, its echo left on the screen.
+void emptyLine(CommandLine& line) {
+  line.insertionPoint = 0;
+  line.blankEchoed = false;
+  line.terminatorHeld = false;
 }
 
 // The 0 byte replaces the key that ended the line, or goes behind the text when end is the length.
 void finishLine(Console& console, int end) {
   CommandLine& line = console.line;
-  logLine(console, end);
-  rememberLine(console, end);
+  const std::string entered = enteredText(line, end);
+  if (console.pc.log != nullptr && !entered.empty()) console.pc.log->lineTyped(entered);
+  rememberLine(console, entered);
   line.text[static_cast<size_t>(end)] = 0;
   line.typed[static_cast<size_t>(end)] = 0;
   line.lastLineEnd = end;
-  line.insertionPoint = 0;
+  emptyLine(line);
   line.plainLine = false;
+}
+
+void eraseEcho(Console& console) {
+  console.pc.console.write("\b \b");
+  refreshStatusRows(console, status::EmptyDescription.bytes());
 }
 
 void erase(Console& console) {
   CommandLine& line = console.line;
   if (line.insertionPoint == 0) return;
-  console.pc.console.write("\b \b");
-  refreshStatusRows(console, status::EmptyDescription.bytes());
+  eraseEcho(console);
   --line.insertionPoint;
+  line.terminatorHeld = false;
+}
+
+// The whole line and its echo, back to where the echo began.
+void eraseLine(Console& console) {
+  while (console.line.insertionPoint > 0) erase(console);
+  if (console.line.blankEchoed) eraseEcho(console);
+  console.line.blankEchoed = false;
 }
 
 // Lines that begin so are typed to the end: only Enter finishes them. ВВД takes a file name as
@@ -124,6 +133,7 @@ bool applyFirstCharacterRules(Console& console) {
     line.plainLine = true;
     line.lineMode = 2;
     line.insertionPoint = 0;
+    line.blankEchoed = true;
   }
   return true;
 }
@@ -144,23 +154,6 @@ bool storeCharacter(Console& console, uint8_t k) {
   return applyFirstCharacterRules(console);
 }
 
-// Up (step -1) and Down (+1): the line typed so far is erased and an earlier line typed again in
-// its place, as if its keys came once more (no terminator ends it); past the newest, the line
-// stays empty, and Up on the oldest shows it again.
-void recallLine(Console& console, int step) {
-  CommandLine& line = console.line;
-  CommandHistory& history = line.history;
-  const std::size_t shown = step < 0 ? (history.shown == 0 ? 0 : history.shown - 1)
-                                     : std::min(history.shown + 1, history.lines.size());
-  while (line.insertionPoint > 0) erase(console);
-  line.plainLine = false;
-  line.lineMode = 0;
-  setDosKeyboardFlag(console, false);
-  history.shown = shown;
-  if (shown == history.lines.size()) return;
-  for (char c : history.lines[shown]) storeCharacter(console, static_cast<uint8_t>(c));
-}
-
 bool isTerminator(const Console& console, uint8_t k) {
   switch (k) {
     case ',': case ':': case ';': case '.': case '/': case '\\':
@@ -169,6 +162,27 @@ bool isTerminator(const Console& console, uint8_t k) {
       return console.selection.registerEntryActive;
     default:
       return false;
+  }
+}
+
+// Up (step -1) and Down (+1) put an earlier line in place of the line so far: the line's echo
+// is erased, a leading blank's too, and the earlier line typed again as its keys came, except
+// that the terminator that ended it is held, shown, until Enter ends the line with it. Past the
+// newest the line stays empty.
+void recallLine(Console& console, int step) {
+  CommandLine& line = console.line;
+  const std::string* recalled = line.history.step(step);
+  eraseLine(console);
+  line.plainLine = false;
+  line.lineMode = 0;
+  setDosKeyboardFlag(console, false);
+  if (recalled == nullptr) return;
+  for (char c : *recalled) {
+    if (line.insertionPoint == kCommandLineLength) return;  // a longer line (from elsewhere) is cut
+    const auto k = static_cast<uint8_t>(c);
+    if (!storeCharacter(console, k) || line.plainLine || !isTerminator(console, upperCase866(k))) continue;
+    line.terminatorHeld = true;
+    return;
   }
 }
 
@@ -231,7 +245,7 @@ void selectFrame(Console& console, uint8_t scan) {
   }
   showCurrentFrame(console);
   placeInputCursor(console);
-  line.insertionPoint = 0;
+  emptyLine(line);
 }
 
 void functionKey(Console& console, uint8_t scan) {
@@ -264,13 +278,16 @@ void functionKey(Console& console, uint8_t scan) {
       resetMachine(console, rowOf(kResetDirectives, "У0"));
       releaseStop(console);
       refreshStatusRows(console, status::ResetAndRunDescription.bytes());
+      console.pc.console.tellMessage(cp866Text(status::kResetAndRunText).view());
       placeInputCursor(console);
       break;
-    case scanOf("Up"):
-      recallLine(console, -1);
-      break;
-    case scanOf("Down"):
-      recallLine(console, +1);
+    case scanOf("Up"): case scanOf("Down"):
+      // An open word's value is typed on the line: nothing recalled may become it.
+      if (s.registerEntryActive) {
+        emptyLine(console.line);
+      } else {
+        recallLine(console, scan == scanOf("Up") ? -1 : +1);
+      }
       break;
     case scanOf("Alt1"):
       changeFormat(console, kThirdFormat);
@@ -288,9 +305,22 @@ void functionKey(Console& console, uint8_t scan) {
       if (scan >= scanOf("F1") && scan <= scanOf("F10")) {
         selectFrame(console, scan);
       } else {
-        console.line.insertionPoint = 0;
+        emptyLine(console.line);
       }
   }
+}
+
+// A recalled line that ended with a terminator is whole: Enter ends it with that terminator,
+// as the terminator itself did when the line was typed; another character finds no room.
+bool endWithHeldTerminator(Console& console, uint8_t k) {
+  CommandLine& line = console.line;
+  if (k != kEnter) {
+    echo(console, kBell);
+    return false;
+  }
+  line.lineTerminator = line.text[static_cast<size_t>(line.insertionPoint - 1)];
+  finishLine(console, line.insertionPoint - 1);
+  return true;
 }
 
 }  // namespace
@@ -315,7 +345,7 @@ void setDisplayFormat(Console& console, uint16_t format) {
 
 void loadRecalledLines(Console& console) {
   if (console.pc.history == nullptr) return;
-  for (std::string& line : console.pc.history->load()) addRecalledLine(console.line.history, std::move(line));
+  for (std::string& line : console.pc.history->load()) console.line.history.add(std::move(line));
 }
 
 bool lineEditor(Console& console) {
@@ -340,6 +370,7 @@ bool lineEditor(Console& console) {
     erase(console);
     return false;
   }
+  if (line.terminatorHeld) return endWithHeldTerminator(console, k);
   if (!storeCharacter(console, k)) return false;
   if (!line.plainLine && isTerminator(console, upperCase866(k))) {
     line.lineTerminator = upperCase866(k);

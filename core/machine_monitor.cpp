@@ -93,7 +93,7 @@ void greetOs(Console& console) {
   const auto first = static_cast<uint8_t>('0' + word[1]);
   const auto second = static_cast<uint8_t>('0' + word[0]);
   console.monitor.osVersion = {first, second};
-  console.pc.console.print(kGreeting.format(), first, second);
+  console.pc.console.printMessage(kGreeting.format(), first, second);
   std::string name(kOsName.view());
   name.push_back(static_cast<char>(first));
   name.push_back(static_cast<char>(second));
@@ -106,12 +106,14 @@ void greetOs(Console& console) {
 }
 
 void reportBootFailure(Console& console) {
+  console.pc.console.beginMessage();
   console.pc.console.write(kBootFailureStart.view());
   const uint8_t code = readPlain(console, kBootResult);
   const auto* failure = std::find_if(std::begin(kBootFailures), std::end(kBootFailures),
                                      [code](const BootFailure& f) { return f.code == code; });
   if (failure != std::end(kBootFailures)) console.pc.console.print(failure->format, console.monitor.bootDevice);
   console.pc.console.write(kBootFailureEnd.view());
+  console.pc.console.endMessage();
   console.monitor.bootState = 0;
   placeInputCursor(console);
 }

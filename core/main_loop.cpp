@@ -102,6 +102,7 @@ bool allocateTransferBuffer(Console& console) {
   if (transfer.transferBufferWords <= kMaximumTransferWords && obtainTransferBuffer(transfer)) return true;
   transfer.transferBufferWords = transfer.fallbackWords;
   refreshStatusRows(console, status::MemoryShortDescription.bytes());
+  console.pc.console.tellMessage(cp866Text(status::kMemoryShortText).view());
   return false;
 }
 

@@ -40,10 +40,12 @@ inline constexpr auto DoneDescription = describe(keep, Y(24, 1), text("Есть"
 // These two blank both rows first.
 inline constexpr auto TitleDescription = describe(Y(23, 8), text("Пультовая машина Велзор-Т :1.31"));
 inline constexpr auto BlankPromptDescription = describe(Y(23, 1), text("ПМ> "));
-inline constexpr auto ResetAndRunDescription = describe(keep, Y(24, 1), text("У0+АР"), L(63, " "));
+inline constexpr char kResetAndRunText[] = "У0+АР";
+inline constexpr auto ResetAndRunDescription = describe(keep, Y(24, 1), text(kResetAndRunText), L(63, " "));
 // Row 24 from column 67 to the end: the program-name field.
 inline constexpr auto NameFieldBlankDescription = describe(keep, Y(23, 67), L(14, " "));
-inline constexpr auto MemoryShortDescription = describe(keep, Y(24, 5), text("Памяти недостаточно"));
+inline constexpr char kMemoryShortText[] = "Памяти недостаточно";
+inline constexpr auto MemoryShortDescription = describe(keep, Y(24, 5), text(kMemoryShortText));
 inline constexpr auto GeneratorMarkOn = describe(keep, Y(24, 67), routine(43, 0xA6), text("Г"), routine(44));
 inline constexpr auto GeneratorMarkOff = describe(keep, Y(24, 67), routine(43, 0x26), text(" "), routine(44));
 

@@ -122,6 +122,7 @@ void reportChannel(Console& console, ReasonWriter& out) {
 
 void reportStop(Console& console) {
   refreshStatusRows(console, kBlankMessages.bytes());
+  console.pc.console.beginMessage();
   console.pc.console.write(kReasonsStart.view());
   refreshStatusRows(console, kBlankSignalMark.bytes());
   const uint8_t compareStatus = readSelected(console, kPanelRegister, 0);
@@ -135,6 +136,7 @@ void reportStop(Console& console) {
     addressCompareStopOff(portOf(console), console.latches);
   }
   if (out.endsWithComma) console.pc.console.write("\b ");
+  console.pc.console.endMessage();
   placeInputCursor(console);
 }
 

@@ -53,7 +53,7 @@ void askDelay(Console& console, const std::string& word) {
 
 void askReset(Console& console, const std::string& word) {
   askDelay(console, word);
-  console.pc.console.print(kResetBanner.format(), word.c_str());
+  console.pc.console.printMessage(kResetBanner.format(), word.c_str());
 }
 
 void askRead(Console& console, const std::string& word) {
@@ -64,22 +64,22 @@ void askRead(Console& console, const std::string& word) {
   askOctal(console, kRegisterQuestion.view(), v.registerNumber);
   askDelay(console, word);
   if (v.selectorInUse) {
-    console.pc.console.print(kReadBanner.format(), word.c_str(), unsigned{v.selector}, unsigned{v.registerNumber},
+    console.pc.console.printMessage(kReadBanner.format(), word.c_str(), unsigned{v.selector}, unsigned{v.registerNumber},
                              int{v.delay});
   } else {
-    console.pc.console.print(kReadBannerWithoutSelector.format(), word.c_str(), unsigned{v.registerNumber},
+    console.pc.console.printMessage(kReadBannerWithoutSelector.format(), word.c_str(), unsigned{v.registerNumber},
                              int{v.delay});
   }
   // Without a selector in use ИА is 0: the first read still selects, the loop's reads do not.
   const uint8_t value = linkSelectAndRead(console.pc.port, low8(v.registerNumber), low8(v.selector));
-  console.pc.console.print(kReadValue.format(), unsigned{value});
+  console.pc.console.printMessage(kReadValue.format(), unsigned{value});
 }
 
 void askWrite(Console& console, const std::string& word) {
   AdjustmentValues& v = console.adjustment;
   askOctal(console, kRegisterQuestion.view(), v.registerNumber);
   askOctal(console, kDataQuestion.view(), v.data);
-  console.pc.console.print(kWriteBanner.format(), word.c_str(), unsigned{v.registerNumber}, unsigned{v.data},
+  console.pc.console.printMessage(kWriteBanner.format(), word.c_str(), unsigned{v.registerNumber}, unsigned{v.data},
                            int{v.delay});
 }
 
@@ -89,12 +89,12 @@ void askMemoryWrite(Console& console, const std::string& word) {
   console.pc.input.readLongOctal(v.address);
   askOctal(console, kDataQuestion.view(), v.data);
   askDelay(console, word);
-  console.pc.console.print(kMemoryWriteBanner.format(), word.c_str(), static_cast<unsigned long>(v.address),
+  console.pc.console.printMessage(kMemoryWriteBanner.format(), word.c_str(), static_cast<unsigned long>(v.address),
                            unsigned{v.data}, int{v.delay});
   for (int i = 0; i < kFilledWordBytes; ++i) v.word[static_cast<std::size_t>(i)] = low8(v.data);
   writeMemoryWord(console.pc.port, v.word.data(), v.address);
   readMemoryWord(console.pc.port, v.word.data(), v.address);
-  console.pc.console.print(kReadBackValue.format(), unsigned{v.word[kMemoryWordRecordBytes - 1]});
+  console.pc.console.printMessage(kReadBackValue.format(), unsigned{v.word[kMemoryWordRecordBytes - 1]});
 }
 
 void askLoad(Console& console, const std::string& word) {
@@ -108,7 +108,7 @@ void askLoad(Console& console, const std::string& word) {
     byte = low8(answer);
   }
   askDelay(console, word);
-  console.pc.console.print(kLoadBanner.format(), word.c_str());
+  console.pc.console.printMessage(kLoadBanner.format(), word.c_str());
   console.pc.input.takeKeyWithEcho();  // the loop starts with the key after this one
 }
 

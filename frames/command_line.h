@@ -13,11 +13,31 @@ inline constexpr int kCommandLineLength = 80;
 // The lines that Up and Down bring back (as many as a LineHistory keeps between runs).
 inline constexpr std::size_t kRecalledLines = 500;
 
-// The lines finished earlier, oldest first, as typed (code page 866; a line for the host's
-// command processor with its leading blank, a line ended by a terminator without it).
-struct CommandHistory {
-  std::deque<std::string> lines;
-  std::size_t shown = 0;  // the line on the command line: lines.size() for the line being typed
+// The lines finished earlier, oldest first, each as the session log has it: as typed (code page
+// 866), a line ended by a terminator with it ("100/"), a line for the host's command processor
+// with its leading blank (" ls"). Up and Down walk it; a lasting history fills it with add.
+class CommandHistory {
+ public:
+  // A line goes behind the others (once, when it repeats the last; the oldest goes past
+  // kRecalledLines); an empty one adds nothing. Either way the next Up starts from the newest.
+  // Whether it was added.
+  bool add(std::string line) {
+    const bool added = !line.empty() && (lines_.empty() || lines_.back() != line);
+    if (added) lines_.push_back(std::move(line));
+    if (lines_.size() > kRecalledLines) lines_.pop_front();
+    shown_ = lines_.size();
+    return added;
+  }
+  // Up (-1) and Down (+1): the line to show now; null past the newest. Up on the oldest stays.
+  const std::string* step(int direction) {
+    shown_ = direction < 0 ? (shown_ == 0 ? 0 : shown_ - 1) : std::min(shown_ + 1, lines_.size());
+    return shown_ == lines_.size() ? nullptr : &lines_[shown_];
+  }
+  const std::deque<std::string>& lines() const { return lines_; }
+
+ private:
+  std::deque<std::string> lines_;
+  std::size_t shown_ = 0;  // the line on the command line: lines_.size() for the line being typed
 };
 
 // The keys a PC keyboard starts the machine and erases with; the serial terminal changes them.
@@ -38,6 +58,12 @@ struct CommandLine {
   uint16_t hotKey = kPcHotKey;
   uint16_t eraseKey = kPcEraseKey;
   bool lineStarted = false;
+  // The echo of the blank that began a line for the host's command processor stands just before
+  // the line's own echo, so erasing the line erases it too.
+  bool blankEchoed = false;
+  // The last character stored is a terminator that a recalled line ended with: shown, not yet
+  // acted on; Enter ends the line with it.
+  bool terminatorHeld = false;
   CommandHistory history;
 };
 

@@ -75,7 +75,7 @@ void refuseFrame(FrameRecords& console, int n) {
   clearFrameArea(console);
   presentFrameArea(console);
   console.frameDisplay.fullRebuildRequest = true;
-  console.pc.console.print(kRefusedFrame.format(), n);
+  console.pc.console.printMessage(kRefusedFrame.format(), n);
 }
 
 void rebuild(FrameRecords& console, int n, const uint8_t* staticDescription) {
@@ -155,7 +155,7 @@ bool enterAccessMode(FrameRecords& console, uint8_t mode) {
   switch (mode) {
     case kAccessAind: setLatchBit(console.pc.port, console.latches, imap::kAind); return true;
     case kAccessWri: setLatchBit(console.pc.port, console.latches, imap::kWri); return true;
-    case kAccessRefused: console.pc.console.write(kRefusedAccess.view()); return false;
+    case kAccessRefused: console.pc.console.writeMessage(kRefusedAccess.view()); return false;
     default: return true;
   }
 }

@@ -105,6 +105,42 @@ void ConsoleStream::vprint(const char* format, va_list arguments) {
   write(std::string_view(buffer, std::min(static_cast<std::size_t>(length), sizeof buffer - 1)));
 }
 
+void ConsoleStream::beginMessage(std::string_view lead) {
+  if (messageDepth_++ > 0 && takingMessage_) return;  // inside one: the outer holds it
+  takingMessage_ = true;
+  message_.assign(lead);
+}
+
+void ConsoleStream::endMessage() {
+  if (messageDepth_ > 0 && --messageDepth_ == 0) endMessageText();
+}
+
+void ConsoleStream::endMessageText() {
+  if (!takingMessage_) return;
+  takingMessage_ = false;
+  tellMessage(message_);
+  message_.clear();
+}
+
+void ConsoleStream::writeMessage(std::string_view cp866) {
+  beginMessage();
+  write(cp866);
+  endMessage();
+}
+
+void ConsoleStream::printMessage(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  beginMessage();
+  vprint(format, arguments);
+  endMessage();
+  va_end(arguments);
+}
+
+void ConsoleStream::tellMessage(std::string_view cp866) {
+  if (listener_) listener_(cp866);
+}
+
 void ConsoleStream::putCharacter(uint8_t c) {
   switch (c) {
     case kBell:
@@ -113,11 +149,13 @@ void ConsoleStream::putCharacter(uint8_t c) {
       return;
     case '\b':
       video_.cursorColumn = std::max(video_.cursorColumn - 1, 0);
+      if (takingMessage_ && !message_.empty()) message_.pop_back();
       return;
     case '\r':
       video_.cursorColumn = 0;
       return;
     case '\n':
+      if (!message_.empty()) endMessageText();  // a line feed before its text does not end it
       video_.cursorColumn = 0;
       lineFeed();
       return;
@@ -133,6 +171,7 @@ void ConsoleStream::putCharacter(uint8_t c) {
   const std::size_t offset = (video_.cursorRow * kScreenColumns + video_.cursorColumn) * 2;
   video_.bytes[offset] = c;
   video_.bytes[offset + 1] = attribute_;
+  if (takingMessage_) message_.push_back(static_cast<char>(c));
   if (++video_.cursorColumn == kScreenColumns) {
     video_.cursorColumn = 0;
     lineFeed();

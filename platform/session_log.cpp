@@ -6,25 +6,17 @@ namespace velzor {
 
 namespace {
 
-constexpr int kMessageRow = kScreenRows - 1;
+// The codes the PC shows as a blank.
+bool isBlank(char c) { return c == ' ' || c == '\0' || c == '\xFF'; }
 
 }  // namespace
 
 void SessionLog::lineTyped(std::string_view cp866) { put("typed", cellGlyphsUtf8(cp866)); }
 
-void SessionLog::lookAtMessageRow() {
-  if (video_.cursorRow == kMessageRow) return;
-  // Compared as the cells hold it, so the many questions with nothing new cost little.
-  std::string row(kMessageColumns, ' ');
-  for (int column = 0; column < kMessageColumns; ++column) row[column] = static_cast<char>(video_.character(kMessageRow, column));
-  if (row == lastMessageRow_) return;
-  lastMessageRow_ = row;
-  std::string shown = cellGlyphsUtf8(row);
-  shown.erase(shown.find_last_not_of(' ') + 1);
-  shown.erase(0, shown.find_first_not_of(' '));
-  if (shown == lastShown_) return;
-  lastShown_ = shown;
-  if (!shown.empty()) put("shown", shown);
+void SessionLog::messageShown(std::string_view cp866) {
+  while (!cp866.empty() && isBlank(cp866.front())) cp866.remove_prefix(1);
+  while (!cp866.empty() && isBlank(cp866.back())) cp866.remove_suffix(1);
+  if (!cp866.empty()) put("shown", cellGlyphsUtf8(cp866));
 }
 
 void SessionLog::note(std::string_view kind, std::string_view utf8) { put(kind, printableText(utf8)); }
@@ -33,16 +25,6 @@ void SessionLog::put(std::string_view kind, std::string_view utf8) {
   std::string line = stamp_();
   line.append(" ").append(kind).append(" ").append(utf8).append("\n");
   write_(line);
-}
-
-bool LoggedKeyboard::keyWaiting() {
-  log_.lookAtMessageRow();
-  return keyboard_.keyWaiting();
-}
-
-uint16_t LoggedKeyboard::takeKey() {
-  log_.lookAtMessageRow();
-  return keyboard_.takeKey();
 }
 
 }  // namespace velzor

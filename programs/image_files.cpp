@@ -26,7 +26,8 @@ constexpr std::size_t kFailedNameCells = 67 - 20;  // row 24, columns 20-66: the
 constexpr std::string_view kSeparator = " : ";
 constexpr std::string_view kCutMark = "...";
 constexpr std::size_t kReasonCells = kFailedNameCells - kSeparator.size() - kCutMark.size() - 1;  // a name keeps a character
-constexpr const char* kSavedName = "\x1b[24;67H%13.13s";
+constexpr const char* kSavedName = "\x1b[24;67H%*.*s";
+constexpr int kSavedNameCells = 13;
 constexpr auto kSaved = cp866Text(" Файл сформирован");
 constexpr auto kStartAddress = cp866Text("\x1b[25;7HНач.адpес:");
 constexpr auto kWordCount = cp866Text("; Длина в словах В-Т:");
@@ -264,24 +265,29 @@ int saveImage(Console& console, int32_t start, int32_t end, std::string& name) {
   std::string reason;
   const std::unique_ptr<FileHandle> file = console.pc.files.replace(name, reason);
   if (!file) return failSave(console, name, reason);
-  console.pc.console.print(kSavedName, name.c_str());
+  console.pc.console.print(kSavedName, kSavedNameCells, kSavedNameCells, name.c_str());
   const uint32_t words = bufferWords(console.transfer);
   if (words < kMinimumTransferWords) return failSave(console, name, kSmallBuffer.view());
   const ImageHeader header{static_cast<uint32_t>(start), static_cast<uint32_t>(static_cast<int64_t>(end) - start + 1)};
   if (!saveChunks(console, *file, header, words - 2) || !file->commit()) {
     return failSave(console, name, file->lastError());
   }
+  // The name the save showed when it began belongs to its message.
+  console.pc.console.beginMessage(std::string_view(name).substr(0, static_cast<std::size_t>(kSavedNameCells)));
   console.pc.console.write(kSaved.view());
   showElapsedSeconds(console);
+  console.pc.console.endMessage();
   return 0;
 }
 
 void showLoadSummary(Console& console, uint32_t start) {
+  console.pc.console.beginMessage();
   console.pc.console.write(kStartAddress.view());
   printAddress(console, start);
   console.pc.console.write(kWordCount.view());
   printAddress(console, console.imageFiles.cache.length);
   showElapsedSeconds(console);
+  console.pc.console.endMessage();
 }
 
 void showElapsedSeconds(Console& console) {
@@ -297,7 +303,7 @@ void reportFileError(Console& console, std::string_view name, std::string_view r
   std::string message = shownFileName(name, reason);
   message.append(kSeparator).append(reason.substr(0, kReasonCells));
   message.resize(kFailedNameCells, ' ');
-  console.pc.console.print(kFailedName, message.c_str());
+  console.pc.console.printMessage(kFailedName, message.c_str());
   console.pc.console.write("\n");
   refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
 }

@@ -146,7 +146,7 @@ bool readBootLetters(Console& console, BootFlags& flags) {
     } else if (c == kLetterR) {
       flags.restart = true;
     } else if (c != ' ') {
-      console.pc.console.print(kUnknownLetterMessage.format(), c);
+      console.pc.console.printMessage(kUnknownLetterMessage.format(), c);
       return false;
     }
   }
@@ -182,7 +182,7 @@ DirectiveResult bootOs(Console& console, int) {
   setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   writeBootWords(console, flags);
   drawStatusRows(console, status::PromptDescription.bytes());
-  console.pc.console.print(kBootLine.format(), console.boot.u, console.boot.m, console.boot.v);
+  console.pc.console.printMessage(kBootLine.format(), console.boot.u, console.boot.m, console.boot.v);
   resetMachine(console, kGeneralReset);
   releaseStop(console);
   if (!flags.skipBootStages) armBootStages(console);
@@ -201,8 +201,10 @@ DirectiveResult loadBuiltinProgram(Console& console, int) {
   refreshStatusRows(console, status::EmptyDescription.bytes());
   writeProgramName(console, line);
   placeInputCursor(console);
+  console.pc.console.beginMessage();
   console.pc.console.print("%s", program.title.data());
   console.pc.console.write(program.startsItself ? std::string_view("\n") : kNeedsStart.view());
+  console.pc.console.endMessage();
   std::array<uint8_t, kBuiltinProgramWords * 8> data{};
   for (std::size_t w = 0; w < program.wordCount; ++w) {
     for (int b = 0; b < 8; ++b) data[w * 8 + static_cast<std::size_t>(b)] = static_cast<uint8_t>(program.words[w] >> (56 - 8 * b));
@@ -213,7 +215,7 @@ DirectiveResult loadBuiltinProgram(Console& console, int) {
     resetMachine(console, kGeneralReset);
     releaseStop(console);
   }
-  console.pc.console.print(kProgramBounds.format(), static_cast<unsigned>(kBuiltinStartAddress), static_cast<unsigned long>(last));
+  console.pc.console.printMessage(kProgramBounds.format(), static_cast<unsigned>(kBuiltinStartAddress), static_cast<unsigned long>(last));
   console.monitor.osRunning = false;
   return DirectiveResult::Done;
 }

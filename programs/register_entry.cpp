@@ -426,8 +426,10 @@ void step(Console& console, int length, uint32_t delta) {
 
 void reportOffendingCharacter(Console& console) {
   const uint16_t error = console.dispatch.registerEntryError;
+  console.pc.console.beginMessage();
   console.pc.console.print(kNotDigit.format(), console.registerEntry.offendingCharacter);
   console.pc.console.write(kErrorTexts[error - 1]);
+  console.pc.console.endMessage();
   refreshStatusRows(console, status::EmptyDescription.bytes());
   placeInputCursor(console);
 }
@@ -460,7 +462,7 @@ void actOnTerminator(Console& console, int length) {
       break;
     case '\\':
       leaveRegisterEntry(console);
-      console.pc.console.write(kNotFormatCr.view());
+      console.pc.console.writeMessage(kNotFormatCr.view());
       refreshStatusRows(console, status::EmptyDescription.bytes());
       placeInputCursor(console);
       break;

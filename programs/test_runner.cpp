@@ -66,11 +66,11 @@ void markTestList(Console& console, std::string_view cp866) {
 }
 
 void showMessage(Console& console, std::string_view text) {
-  console.pc.console.print(kNumberedMessage.format(), kPrefix.format(), std::string(text).c_str(), kTrailer.format());
+  console.pc.console.printMessage(kNumberedMessage.format(), kPrefix.format(), std::string(text).c_str(), kTrailer.format());
 }
 
 void showListError(Console& console, std::string_view reason) {
-  console.pc.console.print(kListError.format(), kPrefix.format(), kParameterError.format(), std::string(reason).c_str());
+  console.pc.console.printMessage(kListError.format(), kPrefix.format(), kParameterError.format(), std::string(reason).c_str());
 }
 
 // ---- The list -------------------------------------------------------------------------------
@@ -208,7 +208,7 @@ uint16_t writeTestParameters(Console& console, std::string_view text, int index)
     if (end == std::string_view::npos) break;
     const std::string_view digits = text.substr(i, end - i);
     if (!std::all_of(digits.begin(), digits.end(), isOctalDigit)) {
-      console.pc.console.print(kBadParameter.format(), kPrefix.format(), kParameterError.format(), index + 1,
+      console.pc.console.printMessage(kBadParameter.format(), kPrefix.format(), kParameterError.format(), index + 1,
                                kTestProgramTable[static_cast<size_t>(index)].name.data(), kTrailer.format());
       return 1;
     }
@@ -273,7 +273,7 @@ uint16_t runTest(Console& console, std::string_view item) {
   std::string file = console.paths.testPathPrefix + std::string(program.file) + std::string(kTestFileExtension);
   const std::string built = file;
   if (loadImage(console, file) != 0) {
-    console.pc.console.print(kFileMissing.format(), kPrefix.format(), built.c_str(), kTrailer.format());
+    console.pc.console.printMessage(kFileMissing.format(), kPrefix.format(), built.c_str(), kTrailer.format());
     return kTestFileMissing;
   }
   startTestProgram(console);
@@ -282,7 +282,7 @@ uint16_t runTest(Console& console, std::string_view item) {
     run.resetTime = false;
   }
   run.testStartSeconds = console.pc.clock.now().seconds;
-  console.pc.console.print(kStarted.format(), kPrefix.format(), run.currentTest, program.name.data(), kTrailer.format());
+  console.pc.console.printMessage(kStarted.format(), kPrefix.format(), run.currentTest, program.name.data(), kTrailer.format());
   markTestList(console, std::to_string(run.currentTest) + "=" + std::string(program.typedName()));
   switch (waitForTestEnd(console)) {
     case WaitEnd::kEnded:

@@ -1,10 +1,15 @@
 // The console as a new user meets it: the program run with a script, its screens read back.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <chrono>
 #include <string>
 
+#include "tests/support/pseudo_terminal.h"
 #include "tests/support/run_velzor.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/temporary_directory.h"
 
 namespace velzor::test {
 namespace {
@@ -57,6 +62,63 @@ TEST(Acceptance, UpBringsBackAnEarlierDirective) {
   ASSERT_EQ(screenRows(recalled.out).size(), 25u);
   EXPECT_EQ(screenRows(recalled.out), screenRows(typed.out)) << "frame 7, and \"к 7\" echoed after the prompt";
   EXPECT_NE(screenRows(recalled.out), screenRows(five.out));
+}
+
+// A line recalled comes back whole: "100/" opens word 100 again, with Enter.
+TEST(Acceptance, UpBringsBackARegisterEntryWithItsTerminator) {
+  const ProgramRun recalled = runVelzor("100/4444{Enter}к 5{Enter}{Up}{Up}{Up}{Enter}{screen}", {"--link=sim"});
+  const ProgramRun typed = runVelzor("100/4444{Enter}к 5{Enter}100/{screen}", {"--link=sim"});
+  ASSERT_EQ(recalled.status, 0) << recalled.err;
+  ASSERT_EQ(screenRows(recalled.out).size(), 25u);
+  EXPECT_EQ(screenRows(recalled.out), screenRows(typed.out));
+  EXPECT_NE(screenRows(typed.out)[23].find("004 444"), std::string::npos) << typed.out;
+}
+
+// Up and Down in an open word do not put a recalled line into its value: Enter then leaves
+// the word as it was.
+TEST(Acceptance, UpAndDownInAnOpenWordLeaveItsValue) {
+  for (const std::string key : {"{Up}", "{Down}{Up}{Down}"}) {
+    const ProgramRun run = runVelzor("100/4444{Enter}100/" + key + "{Enter}100/{screen}", {"--link=sim"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(screenRows(run.out).size(), 25u) << run.out;
+    EXPECT_NE(screenRows(run.out)[23].find("004 444"), std::string::npos) << key << "\n" << run.out;
+  }
+}
+
+// A host command's line recalled and put away again leaves nothing of its echo: the next line
+// stands after the prompt, the program name in its field.
+TEST(Acceptance, RecallingAHostCommandManyTimesLeavesTheStatusRowsAsTheyWere) {
+  std::string cycles;
+  for (int n = 0; n < 30; ++n) cycles += "{Up}{Down}{Down}{Down}";
+  const ProgramRun run = runVelzor(" true{Enter}" + cycles + "к 5{screen}", {"--link=zero"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto rows = screenRows(run.out);
+  ASSERT_EQ(rows.size(), 25u) << run.out;
+  EXPECT_EQ(rows[23], "ПМ> к 5" + std::string(61, ' ') + "Кто там?");
+  EXPECT_EQ(rows[24], "");
+}
+
+// The same at the terminal, through the real frontend: Up and Down in an open word leave it
+// holding the value stored before (the saved word equals one saved without them).
+TEST(Acceptance, UpAndDownInAnOpenWordAtTheTerminalLeaveItsValue) {
+  TemporaryDirectory directory("velzor-recall");
+  const std::string dir = directory.path.string();
+  const ProgramRun expected = runVelzor("100/4444{Enter}СОЗ 100 100 X:stored{Enter}", {"--link=sim", "--drive=X=" + dir});
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.ready());
+  terminal.run("xterm", {VELZOR_BINARY, "--link=sim", "--drive=X=" + dir});
+  ASSERT_TRUE(terminal.awaitOutput("1.31")) << "the console did not start";
+  // Up and Down as xterm sends them in keypad mode; СОЗ 100 100 X:up, КНЦ.
+  terminal.type("100/4444\r100/\x1bOA\r100/\x1bOB\r"
+                "\xD0\xA1\xD0\x9E\xD0\x97 100 100 X:up\r");
+  ASSERT_TRUE(terminal.awaitOutput("\xD1\x81\xD0\xB5\xD0\xBA")) << "the save did not end";  // "сек"
+  terminal.type("\xD0\x9A\xD0\x9D\xD0\xA6\r");
+  const int status = terminal.awaitExit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string stored = readWholeFile(dir + "/stored.tst");
+  ASSERT_EQ(stored.size(), 18u);
+  EXPECT_EQ(readWholeFile(dir + "/up.tst"), stored) << "word 100 still holds 4444";
 }
 
 TEST(Acceptance, EndDirectiveEndsTheProgramBeforeTheScriptDoes) {

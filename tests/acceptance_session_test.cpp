@@ -2,13 +2,22 @@
 // the console as a script that replays it. The console is driven through a pseudo-terminal, as
 // an operator's terminal drives it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/script_reader.h"
@@ -62,6 +71,82 @@ TEST(AcceptanceSession, TheLogHasEachTypedLineAndEachMessageWithItsTime) {
   EXPECT_EQ(text.substr(text.size() / 2).find("begins"), 12u) << "the second run appends its session";
 }
 
+struct LoggedCase {
+  std::string script;
+  std::vector<std::string> options;
+  std::vector<std::string> shown;  // the messages logged, in order, after the line typed first
+};
+
+// The shown lines of a script's log from a virtual time on, in order.
+std::vector<std::string> shownLines(const std::string& log, const std::string& from) {
+  std::vector<std::string> shown;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t kind = line.find(" shown ");
+    if (kind != std::string::npos && line.substr(0, kind) >= from) shown.push_back(line.substr(kind + 7));
+  }
+  return shown;
+}
+
+// Each message is logged where it is written, once and whole: the test runner's, which end in a
+// line feed that scrolls them to row 24, the file errors at row 24, the boot failure at row 24,
+// column 40, the stop report; the confirmation "Есть" is none.
+TEST(AcceptanceSession, TheLogHasEveryMessageOnceAndWhole) {
+  const std::string images = VELZOR_IMAGES;
+  const std::vector<std::string> sim = {"--link=sim"};
+  const LoggedCase cases[] = {
+      {"Т 99{Enter}", sim, {"ЗСТ-006: Задан неизвестный номеp пpогpаммы"}},
+      {"Т 5-3{Enter}", sim, {"ЗСТ-008: Ошибка в паpаметpе пpогpаммы: невеpный диапазон"}},
+      {"СОЗ 0 10 /nonexistent/x{Enter}", sim, {"/nonexistent/x.tst : No such file or directory"}},
+      {"ЗАГ x{Enter}ВВД x{Enter}", sim, {"x.tst : No such file or directory", "x.tst : No such file or directory"}},
+      {"К 1{Enter}УПР /nonexistent/y{Enter}ВОС y{Enter}", sim,
+       {"/nonexistent/y.dmp : No such file or directory", "y.dmp : No such file or directory"}},
+      {"Т 5{Enter}", sim, {"e:UU.TST : No such file or directory", "ЗСТ-009: Не найден файл пpогpаммы e:UU.TST"}},
+      {"Т УУ{Enter}{wait 0.5}", {"--link=sim", "--drive=E=" + images},
+       {"Нач.адpес:1; Длина в словах В-Т:44  0 сек", "ЗСТ-000: Выполняется пpогpамма 5=УУ", "Причина: СТОП"}},
+      {"ВЫЗОС{Enter}{wait 1}", {"--link=sim", "--drive=E=" + images + "/fail30"},
+       {"Нач.адpес:1; Длина в словах В-Т:15  0 сек", "Вызов ОС ТОРВИК: NУ=0; NМ=1; NВ=1;", "Включи или проверь У0",
+        "Причина: СТОП"}},
+      {"ВЫЗОС{Enter}{wait 1}", {"--link=sim", "--drive=E=" + images},
+       {"Нач.адpес:1; Длина в словах В-Т:303  0 сек", "Вызов ОС ТОРВИК: NУ=0; NМ=1; NВ=1;",
+        "Здравствуйте! ОС ТОРВИК  версия 153"}},
+      {"ОР{Enter}П{Enter}{wait 0.5}", sim, {"Причина: ОР"}},
+      {"К 99{Enter}", sim, {"Кадpы pешают все! 99"}},
+      {"1:9{Enter}", sim, {"9 не в (8) сис."}},
+      {"{CtrlPrtSc}", sim, {"У0+АР"}},
+      {"ОР{Enter}", sim, {}},
+  };
+  for (const auto& c : cases) {
+    TemporaryDirectory directory("velzor-session");
+    const std::string log = (directory.path / "session.log").string();
+    std::vector<std::string> options = c.options;
+    options.push_back("--log=" + log);
+    const ProgramRun run = runVelzor("{wait 0.5}" + c.script, options, directory.path.string());
+    ASSERT_EQ(run.status, 0) << c.script << run.err;
+    const std::string text = readWholeFile(log);
+    const std::vector<std::string> shown = shownLines(text, "00:00:00.50");
+    EXPECT_EQ(shown, c.shown) << c.script << "\n" << text;
+  }
+}
+
+// Ctrl+C at the terminal interrupts a host command: the log has the interrupt, as the screen.
+TEST(AcceptanceSession, TheLogHasTheInterruptOfAHostCommand) {
+  TemporaryDirectory directory("velzor-session");
+  const std::string log = (directory.path / "session.log").string();
+  PseudoTerminal console;
+  ASSERT_TRUE(console.ready());
+  console.run("xterm", {VELZOR_BINARY, "--link=zero", "--log=" + log});
+  ASSERT_TRUE(console.awaitOutput("1.31", std::chrono::milliseconds(5000))) << "the console did not start";
+  console.type(" sleep 20\r");
+  ASSERT_TRUE(console.awaitProgram("sleep"));
+  console.type("\003");
+  ASSERT_TRUE(console.awaitOutput("^C"));
+  EXPECT_EQ(end(console, SIGTERM), 128 + SIGTERM);
+  const std::string logged = readWholeFile(log);
+  const std::regex interrupted(" typed  sleep 20\n\\S+ \\S+ shown \\^C\n");
+  EXPECT_TRUE(std::regex_search(logged, interrupted)) << logged;
+}
+
 TEST(AcceptanceSession, ALogThatCannotBeKeptIsReported) {
   const ProgramRun unopened = runVelzor("{screen}", {"--link=zero", "--log=/nonexistent/session.log"});
   EXPECT_EQ(unopened.status, 2);
@@ -72,6 +157,100 @@ TEST(AcceptanceSession, ALogThatCannotBeKeptIsReported) {
   EXPECT_EQ(full.err, "velzor: --log=/dev/full: not everything could be written (No space left on device)\n");
   const ProgramRun unrecorded = runVelzor("{screen}", {"--link=zero", "--record=/nonexistent/session.txt"});
   EXPECT_EQ(unrecorded.status, 2);
+}
+
+// A script whose log takes a few MB: ИНФ, typed 30000 times, and the screen at its end.
+std::string manyLines() {
+  std::string script;
+  for (int n = 0; n < 30000; ++n) script += "ИНФ{Enter}";
+  return script + "{screen}";
+}
+
+// The console never waits for its log or its recording: a FIFO that nothing reads is refused at
+// once, one whose reader takes nothing holds the console up for nothing (1 MB waits, then the
+// log is given up, with one message and status 1), and a reader that goes away is a failed
+// write, not a SIGPIPE (script mode has no handler that would take it).
+TEST(AcceptanceSession, ALogOrRecordingToAFifoNeverHoldsTheConsoleUp) {
+  TemporaryDirectory directory("velzor-session");
+  const std::string fifo = (directory.path / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string option : {"--log=", "--record="}) {
+    const ProgramRun unread = runVelzor("{screen}", {"--link=zero", option + fifo});
+    EXPECT_EQ(unread.status, 2) << option;
+    EXPECT_EQ(unread.err, "velzor: " + option + fifo + ": cannot be opened (a FIFO that nothing reads)\n");
+    EXPECT_EQ(unread.out, "") << "nothing runs";
+  }
+
+  const int stalled = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(stalled, 0);
+  const ProgramRun held = runVelzor(manyLines(), {"--link=zero", "--log=" + fifo});
+  ::close(stalled);
+  EXPECT_EQ(held.status, 1) << held.err;
+  EXPECT_EQ(held.err, "velzor: --log=" + fifo +
+                          ": not everything could be written (its reader took nothing more, and 1 MB waited; "
+                          "what came after was dropped)\n");
+  EXPECT_EQ(screenRows(held.out).size(), 25u) << "the script ran to its end";
+
+  const int leaving = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(leaving, 0);
+  std::thread reader([leaving] {  // takes the first lines, then goes away
+    char buffer[1000];
+    pollfd readable{leaving, POLLIN, 0};
+    [[maybe_unused]] const ssize_t taken = poll(&readable, 1, 10000) > 0 ? ::read(leaving, buffer, sizeof buffer) : 0;
+    ::close(leaving);
+  });
+  const ProgramRun left = runVelzor(manyLines(), {"--link=zero", "--log=" + fifo});
+  reader.join();
+  EXPECT_EQ(left.status, 1) << left.err;
+  EXPECT_EQ(left.err, "velzor: --log=" + fifo + ": not everything could be written (Broken pipe)\n");
+  EXPECT_EQ(screenRows(left.out).size(), 25u) << "the script ran to its end";
+}
+
+// At the terminal too: with a log whose reader takes nothing, the console goes on taking keys
+// once the pipe is full, and says at its end what was not written.
+TEST(AcceptanceSession, AStalledLogDoesNotHoldTheTerminalUp) {
+  TemporaryDirectory directory("velzor-session");
+  const std::string fifo = (directory.path / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int stalled = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(stalled, 0);
+  PseudoTerminal console;
+  ASSERT_TRUE(console.ready());
+  console.run("xterm", {VELZOR_BINARY, "--link=zero", "--log=" + fifo});
+  ASSERT_TRUE(console.awaitOutput("1.31", std::chrono::milliseconds(5000))) << "the console did not start";
+  for (int n = 0; n < 1000; ++n) {  // some 140 KB of log, twice what the pipe holds
+    console.type("\xD0\x98\xD0\x9D\xD0\xA4\r");  // ИНФ
+    console.drain(0);
+  }
+  console.type("\xD0\x9A\xD0\x9D\xD0\xA6\r");  // КНЦ
+  const int status = console.awaitExit(std::chrono::seconds(30));
+  ::close(stalled);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(console.output().find("velzor: --log=" + fifo + ": not everything could be written (its reader did not take the last "),
+            std::string::npos);
+}
+
+// --log and --record that name one file, by any path, are refused before either is written:
+// the log that was there stays as it was.
+TEST(AcceptanceSession, ALogAndARecordingInOneFileAreRefused) {
+  TemporaryDirectory directory("velzor-session");
+  const std::string dir = directory.path.string();
+  std::filesystem::create_directory(dir + "/sub");
+  std::filesystem::create_symlink(dir + "/session.log", dir + "/link.log");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {dir + "/session.log", dir + "/session.log"},
+      {dir + "/session.log", dir + "/sub/../session.log"},
+      {dir + "/link.log", dir + "/session.log"},
+      {dir + "/new.log", dir + "/./new.log"},  // not there before: made by the log's opening
+  };
+  for (const auto& [log, record] : cases) {
+    std::ofstream(dir + "/session.log") << "kept\n";
+    const ProgramRun run = runVelzor("ИНФ{Enter}{screen}", {"--link=zero", "--log=" + log, "--record=" + record});
+    EXPECT_EQ(run.status, 2) << log << " " << record;
+    EXPECT_EQ(run.err, "velzor: --record=" + record + ": the same file as --log=" + log + "\n");
+    EXPECT_EQ(run.out, "") << "nothing runs";
+    EXPECT_EQ(readWholeFile(dir + "/session.log"), "kept\n");
+  }
 }
 
 TEST(AcceptanceSession, ASessionRecordedAtTheConsoleReplaysToTheSameScreen) {

@@ -343,7 +343,7 @@ TEST(CoreLineEditor, UpAndDownBringBackEarlierLines) {
   }
 }
 
-TEST(CoreLineEditor, ARecalledLineIsEchoedInPlaceOfTheOldAndEndsOnlyWhenTyped) {
+TEST(CoreLineEditor, ARecalledLineIsEchoedInPlaceOfTheOldWithTheTerminatorItEndedWith) {
   TestConsole t;
   placeInputCursor(t.console);
   EXPECT_EQ(typeText(t.console, t.pc.keyboard, "к 5\r"_cp), 1);
@@ -353,11 +353,88 @@ TEST(CoreLineEditor, ARecalledLineIsEchoedInPlaceOfTheOldAndEndsOnlyWhenTyped) {
   EXPECT_EQ(t.pc.video.cursorColumn, 7);
 
   EXPECT_EQ(typeText(t.console, t.pc.keyboard, "\r12/"), 1);
+  placeInputCursor(t.console);  // as the register-entry mode leaves it
   typeKeys(t.console, t.pc.keyboard, {kKeyUp});
-  EXPECT_EQ(t.console.line.insertionPoint, 2) << "the recalled line is not ended by a terminator";
-  EXPECT_EQ(typeText(t.console, t.pc.keyboard, "/"), 1);
-  EXPECT_EQ(t.console.line.lineTerminator, '/');
+  EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, 1, 66)), "ПМ> 12/"_cp) << "the line comes back whole";
+  EXPECT_EQ(t.console.line.insertionPoint, 3) << "the terminator is held, not acted on";
+  const int bells = t.pc.console.bellCount();
+  EXPECT_EQ(typeText(t.console, t.pc.keyboard, "3"), 0);
+  EXPECT_EQ(t.pc.console.bellCount(), bells + 1) << "nothing goes behind the terminator";
+  EXPECT_EQ(t.console.line.insertionPoint, 3);
+  EXPECT_EQ(typeKeys(t.console, t.pc.keyboard, {kKeyEnter}), 1);
+  EXPECT_EQ(t.console.line.lineTerminator, '/') << "Enter ends it as the terminator did";
   EXPECT_EQ(lineOf(t.console), "12");
+
+  typeKeys(t.console, t.pc.keyboard, {kKeyUp, kKeyBackspace});
+  EXPECT_EQ(t.console.line.insertionPoint, 2) << "erasing takes the terminator";
+  EXPECT_EQ(typeText(t.console, t.pc.keyboard, ","), 1);
+  EXPECT_EQ(t.console.line.lineTerminator, ',');
+  EXPECT_EQ(lineOf(t.console), "12");
+}
+
+// The recall list holds each line as the log has it: the terminator that ended it, a host
+// command's blank, neither the Enter nor a repeat.
+TEST(CoreLineEditor, TheRecallListHoldsEachLineWhole) {
+  TestConsole t;
+  typeText(t.console, t.pc.keyboard, "100/"_cp);
+  t.console.selection.registerEntryActive = true;  // as the register-entry mode leaves it
+  typeText(t.console, t.pc.keyboard, "4444\r5+"_cp);
+  t.console.selection.registerEntryActive = false;
+  typeText(t.console, t.pc.keyboard, " ls\r"_cp);
+  t.console.line.lineMode = 0;
+  typeText(t.console, t.pc.keyboard, "\rк 5\rк 5\r"_cp);
+  const std::deque<std::string> expected = {"100/", "4444", "5+", " ls", "к 5"_cp};
+  EXPECT_EQ(t.console.line.history.lines(), expected);
+}
+
+// A line added from elsewhere (a lasting history) longer than the command line comes back cut.
+TEST(CoreLineEditor, ARecalledLineLongerThanTheCommandLineIsCut) {
+  TestConsole t;
+  t.console.line.history.add(std::string(90, 'A'));
+  const int bells = t.pc.console.bellCount();
+  typeKeys(t.console, t.pc.keyboard, {kKeyUp});
+  EXPECT_EQ(t.console.line.insertionPoint, kCommandLineLength);
+  EXPECT_EQ(t.pc.console.bellCount(), bells);
+}
+
+// While a word is open its value is typed on the line: Up and Down only empty the line there,
+// as a key without a row of its own does, and recall nothing into the value.
+TEST(CoreLineEditor, UpAndDownInAnOpenWordRecallNothing) {
+  for (const uint16_t key : {kKeyUp, kKeyDown}) {
+    TestConsole t;
+    typeText(t.console, t.pc.keyboard, "100/"_cp);
+    t.console.selection.registerEntryActive = true;
+    typeText(t.console, t.pc.keyboard, "4444\r100/44"_cp);
+    typeKeys(t.console, t.pc.keyboard, {key});
+    EXPECT_EQ(t.console.line.insertionPoint, 0) << key;
+    EXPECT_EQ(typeKeys(t.console, t.pc.keyboard, {kKeyEnter}), 1) << key;
+    EXPECT_EQ(t.console.line.lineTerminator, 13) << key;
+    EXPECT_EQ(lineOf(t.console), "") << key << ": Enter alone leaves the word as it is";
+  }
+}
+
+// Erasing a line for the host's command processor, typed or recalled, erases its blank's echo
+// too: however often it is recalled, the next line stands just after the prompt.
+TEST(CoreLineEditor, RecallingAHostCommandLeavesNoBlankBehind) {
+  struct Case {
+    std::string typed;  // before the recall keys, without Enter
+    int cycles;         // Up then Down, this many times
+  };
+  const Case cases[] = {{"", 1}, {"", 3}, {"", 40}, {" tr", 1}, {" ", 2}};
+  for (const auto& c : cases) {
+    TestConsole t;
+    placeInputCursor(t.console);
+    typeText(t.console, t.pc.keyboard, " true\r");
+    t.console.line.lineMode = 0;  // as the dispatcher leaves it
+    placeInputCursor(t.console);
+    typeText(t.console, t.pc.keyboard, c.typed);
+    for (int n = 0; n < c.cycles; ++n) keyboardKeys(t, {kKeyUp, kKeyDown, kKeyDown});
+    typeText(t.console, t.pc.keyboard, "к 5"_cp);
+    const std::string name = "\"" + c.typed + "\", " + std::to_string(c.cycles);
+    EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, 1, 66)), "ПМ> к 5"_cp) << name;
+    EXPECT_EQ(t.pc.video.cursorRow, 23) << name;
+    EXPECT_EQ(t.pc.video.cursorColumn, 7) << name;
+  }
 }
 
 TEST(CoreLineEditor, TheLast500LinesAreKept) {

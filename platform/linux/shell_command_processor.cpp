@@ -124,7 +124,7 @@ CommandInterrupt ShellCommandProcessor::askedInterrupt() const {
 }
 
 void ShellCommandProcessor::echoInterrupt(ConsoleStream& output) const {
-  output.write(kInterruptEcho);
+  output.writeMessage(kInterruptEcho);
   presentOutput();
 }
 
