@@ -19,7 +19,9 @@
 #include "platform/clocks.h"
 #include "platform/cp866.h"
 #include "platform/init_keyboard.h"
+#include "platform/refusing_command_processor.h"
 #include "platform/linux/dos_files.h"
+#include "platform/linux/ending_signals.h"
 #include "platform/linux/history_file.h"
 #include "platform/linux/host_input.h"
 #include "platform/linux/line_file.h"
@@ -41,16 +43,27 @@ using namespace velzor;
 
 // The services that are the same in both modes.
 struct HostServices {
-  explicit HostServices(const Options& options) : serial(options.serialDevices) {}
+  explicit HostServices(const Options& options)
+      : commands(options.hostCommands ? static_cast<CommandProcessor&>(shell) : refusing),
+        serial(options.serialDevices) {}
 
   VideoMemory video;
   ConsoleStream console{video};
   DosFiles files;
-  ShellCommandProcessor commands;
+  ShellCommandProcessor shell;
+  RefusingCommandProcessor refusing;
+  CommandProcessor& commands;  // the shell, or the refusal of --no-host-commands
   HostPortSystem portSystem;
   TermiosSerialPorts serial;
   sim::Simulator* simulator = nullptr;  // set when --link=sim made one
+  RecordingKeyboard* recording = nullptr;    // while --record writes one
 };
+
+// What is asked of a running host command; an interrupt goes into the recording too.
+CommandInterrupt recordedInterrupt(const HostServices& host, CommandInterrupt asked) {
+  if (asked == CommandInterrupt::Interrupt && host.recording != nullptr) host.recording->interrupted();
+  return asked;
+}
 
 // Names and texts from the command line or a file are shown so that none of their bytes acts on the terminal.
 int fail(const std::string& message, int status = kExitBadUsage) {
@@ -205,6 +218,7 @@ int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& ke
     files.record->write(recordingHeader(options, stamp()));
     recording.emplace(*used, clock, [&files](std::string_view text) { files.record->write(text); });
     used = &*recording;
+    host.recording = &*recording;
   }
   std::optional<SessionLog> log;
   if (files.log) {
@@ -215,6 +229,7 @@ int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& ke
   }
   const int status = runConsoleOn(host, port, *used, clock, log ? &*log : nullptr, mode);
   host.console.onMessage({});
+  host.recording = nullptr;
   if (log) log->note("ends", "exit status " + std::to_string(status));
   if (files.record) files.record->write("\n");
   return checkSessionFiles(options, files, status);
@@ -263,10 +278,17 @@ int runScriptMode(const Options& options, HostServices& host, const std::string&
     return host.simulator != nullptr ? host.simulator->command(command) : std::string("no simulator");
   };
   ScriptKeyboard keyboard(std::move(text), {host.video, host.console, clock, std::cout, std::cerr, simulate});
+  SignalWatchingKeyboard watched(keyboard);
+  watchEndingSignals(true);
+  ignoreBrokenPipes();
+  host.shell.onInterrupt([&host, &keyboard] {
+    return endingSignal() != 0 ? CommandInterrupt::End : recordedInterrupt(host, keyboard.commandInterrupt());
+  });
+  host.shell.limitTime(options.hostTimeout);
   // No recall is kept: a script gives the same screens whatever ran before it.
   ModeServices mode;
   mode.letTimePass = [&clock](uint32_t milliseconds) { clock.advance(milliseconds); };
-  return runOn(options, host, *port, keyboard, clock, [&clock] { return clock.stamp(); }, mode, initText);
+  return runOn(options, host, *port, watched, clock, [&clock] { return clock.stamp(); }, mode, initText);
 }
 
 int runInteractive(const Options& options, HostServices& host, const std::string& initText) {
@@ -277,9 +299,15 @@ int runInteractive(const Options& options, HostServices& host, const std::string
   std::string error;
   auto terminal = TerminalFrontend::start(host.video, error);
   if (!terminal) return fail(error);
+  // The serial devices get their lines back before the terminal does, which may be one of them.
+  struct SerialClosedFirst {
+    TermiosSerialPorts& serial;
+    ~SerialClosedFirst() { serial.closeAll(); }
+  } serialClosedFirst{host.serial};
   host.console.onBell([&terminal] { terminal->ringBell(); });
-  host.commands.onOutput([&terminal] { terminal->draw(); });
-  host.commands.onInterrupt([&terminal] { return terminal->commandInterrupt(); });
+  host.shell.onOutput([&terminal] { terminal->draw(); });
+  host.shell.onInterrupt([&host, &terminal] { return recordedInterrupt(host, terminal->commandInterrupt()); });
+  host.shell.onEnded([&terminal] { terminal->commandEnded(); });
   std::optional<HistoryFile> history;
   const std::string historyPath = historyPathOf(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   if (!options.noHistory && !historyPath.empty()) history.emplace(historyPath);

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <array>
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 
@@ -10,7 +11,10 @@ namespace velzor {
 
 namespace {
 
-enum class OptionKind { Link, Drive, Serial, Script, Log, Record, Init, Config, NoConfig, NoHistory, Help, Version };
+enum class OptionKind {
+  Link, Drive, Serial, Script, Log, Record, HostCommands, NoHostCommands, HostTimeout, Init, Config, NoConfig, NoHistory,
+  Help, Version,
+};
 
 struct OptionRow {
   std::string_view name;
@@ -18,13 +22,16 @@ struct OptionRow {
   bool takesValue;
 };
 
-constexpr std::array<OptionRow, 12> kOptionTable = {{
+constexpr std::array<OptionRow, 15> kOptionTable = {{
     {"--link", OptionKind::Link, true},
     {"--drive", OptionKind::Drive, true},
     {"--serial", OptionKind::Serial, true},
     {"--script", OptionKind::Script, true},
     {"--log", OptionKind::Log, true},
     {"--record", OptionKind::Record, true},
+    {"--host-commands", OptionKind::HostCommands, true},
+    {"--no-host-commands", OptionKind::NoHostCommands, false},
+    {"--host-timeout", OptionKind::HostTimeout, true},
     {"--init", OptionKind::Init, true},
     {"--config", OptionKind::Config, true},
     {"--no-config", OptionKind::NoConfig, false},
@@ -69,6 +76,26 @@ std::string applySerial(std::string_view value, Options& options) {
   return {};
 }
 
+std::string applyHostCommands(std::string_view value, Options& options) {
+  if (value != "yes" && value != "no") return "expected yes or no";
+  options.hostCommands = value == "yes";
+  return {};
+}
+
+// The longest bound on a host command, about 115 days, as the longest {wait}.
+constexpr double kLongestHostTimeoutSeconds = 1e7;
+
+std::string applyHostTimeout(std::string_view value, Options& options) {
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds, std::chars_format::fixed);
+  if (error != std::errc() || end != value.data() + value.size() || !(seconds >= 0.001) ||
+      seconds > kLongestHostTimeoutSeconds) {
+    return "expected seconds, e.g. 60 or 0.5 (at least 0.001)";
+  }
+  options.hostTimeout = std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+  return {};
+}
+
 std::string applyOption(const OptionRow& row, std::string_view value, Options& options) {
   switch (row.kind) {
     case OptionKind::Link: options.link = std::string(value); return {};
@@ -77,6 +104,9 @@ std::string applyOption(const OptionRow& row, std::string_view value, Options& o
     case OptionKind::Script: options.script = std::string(value); return {};
     case OptionKind::Log: options.log = std::string(value); return {};
     case OptionKind::Record: options.record = std::string(value); return {};
+    case OptionKind::HostCommands: return applyHostCommands(value, options);
+    case OptionKind::NoHostCommands: options.hostCommands = false; return {};
+    case OptionKind::HostTimeout: return applyHostTimeout(value, options);
     case OptionKind::Init: options.init = std::string(value); return {};
     case OptionKind::Config: options.config = std::string(value); return {};
     case OptionKind::NoConfig: options.noConfig = true; return {};
@@ -217,6 +247,10 @@ std::string usageText() {
          "  --script=FILE       run headless from a script ('-' = standard input)\n"
          "  --log=FILE          append a time-stamped log of the session: lines typed, messages\n"
          "  --record=FILE       write the session as a script that --script replays\n"
+         "  --no-host-commands  refuse every host command line (--host-commands=no); a script\n"
+         "                      or a recording from elsewhere runs its host commands otherwise\n"
+         "  --host-timeout=S    in script mode, stop a host command still running after S seconds\n"
+         "                      (default 60)\n"
          "  --init=FILE         keys in the script language, typed before the first key\n"
          "  --config=FILE       read this settings file instead of /etc/velzor.conf and\n"
          "                      $XDG_CONFIG_HOME/velzor/velzor.conf (option=value a line)\n"

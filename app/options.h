@@ -3,6 +3,7 @@
 // arguments; these only choose how the PC's services reach Linux and what the program adds
 // around the console.
 #include <array>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,8 @@ struct Options {
   std::string script;  // empty: interactive; "-": standard input
   std::string log;     // --log: the session log, appended to; empty: none
   std::string record;  // --record: the session written as a script; empty: none
+  bool hostCommands = true;  // --no-host-commands, --host-commands=no: every host command refused
+  std::chrono::milliseconds hostTimeout{60000};  // --host-timeout: script mode's bound on a host command
   std::string init;    // --init: keys typed before the operator's first; empty: none
   std::string config;  // --config: the one settings file read; empty: the usual two
   bool noConfig = false;

@@ -67,7 +67,7 @@ std::array<uint8_t, 4> gBlock{};
 const LinkOperation kOperations[] = {
     {"read_register", [](PortIo& p) { benchmark::DoNotOptimize(velzor::linkReadRegister(p, 0x40)); }},
     {"select_and_read", [](PortIo& p) { benchmark::DoNotOptimize(velzor::linkSelectAndRead(p, 0x4F, 2)); }},
-    {"write_register", [](PortIo& p) { velzor::linkWriteRegister(p, 0x11, 0x4F); }},
+    {"write_register", [](PortIo& p) { velzor::linkWriteRegister(p, 0x4F, 0x11); }},
     {"read_block_4", [](PortIo& p) { velzor::linkReadBlock(p, gBlock.data(), 0x70, 4, 1, 1); }},
     {"read_memory_word", [](PortIo& p) { velzor::readMemoryWord(p, gRecord.data(), 0100); }},
     {"write_memory_word", [](PortIo& p) { velzor::writeMemoryWord(p, gRecord.data(), 0101); }},

@@ -1,5 +1,7 @@
 #include "core/arguments.h"
 
+#include <algorithm>
+
 #include "core/console.h"
 
 namespace velzor {
@@ -87,15 +89,29 @@ uint32_t readOctalOrHex(Console& console) { return readInTheBase(console, true);
 
 uint32_t readOctalOrHexDigits(Console& console) { return readInTheBase(console, false); }
 
-int32_t readDecimalInPlace(const Console& console) {
-  const auto& text = console.line.text;
-  size_t i = static_cast<size_t>(console.dispatch.argCursor);
+int32_t readLeadingDecimal(std::string_view text, DecimalOverflow overflow) {
+  constexpr uint32_t kLargest = INT32_MAX;
+  size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  uint32_t value = 0;  // wraps like the PC's integer conversion rather than failing
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+  uint32_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const uint32_t digit = static_cast<uint32_t>(text[i] - '0');
+    if (overflow == DecimalOverflow::Saturate) {
+      value = value > (kLargest - digit) / 10 ? kLargest : value * 10 + digit;
+    } else {
+      value = value * 10 + digit;
+    }
+  }
   return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+int32_t readDecimalInPlace(const Console& console) {
+  const auto& text = console.line.text;
+  const size_t cursor = std::min(static_cast<size_t>(console.dispatch.argCursor), text.size());
+  const std::string_view rest(reinterpret_cast<const char*>(text.data()) + cursor, text.size() - cursor);
+  return readLeadingDecimal(rest, DecimalOverflow::Wrap);
 }
 
 }  // namespace velzor

@@ -1,6 +1,6 @@
 #pragma once
-// A row of the DirectiveTable: a directive's name, the handler that carries it out and its line
-// of help. The table
+// A row of the DirectiveTable: a directive's name, the handler that carries it out, its line
+// of help and how a line that begins with the name is ended. The table
 // itself belongs to the top of the console (programs/directive_table.cpp), which names every
 // handler; the dispatcher is given it through the Console at start-up.
 #include <array>
@@ -25,11 +25,19 @@ struct DirectiveHelp {
   std::string_view what;       // one line of what it does
 };
 
+// How the line editor ends a line that begins with the directive's name.
+enum class LineEnd : uint8_t {
+  Ordinary,           // Enter, or a terminator where the line may hold a register entry
+  Plain,              // Enter alone: the line carries a file name or a text
+  PlainOutsideEntry,  // as Plain, but Ordinary while the register-entry mode is on
+};
+
 struct DirectiveRow {
   std::array<uint8_t, kDirectiveNameBytes> name;  // code page 866, 0-terminated
   DirectiveHandler handler;
   int argument;
   DirectiveHelp help;
+  LineEnd lineEnd = LineEnd::Ordinary;
 };
 
 // The row of a directive in a family's own table, for the DirectiveTable's argument.

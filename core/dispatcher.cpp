@@ -7,6 +7,7 @@
 #include "core/status_rows.h"
 #include "frames/frame_display.h"
 #include "platform/cp866_text.h"
+#include "platform/screen_places.h"
 
 namespace velzor {
 
@@ -16,7 +17,7 @@ constexpr auto kRange1 = cp866Text("Невеpный диапазон в 1-ом �
 constexpr auto kRange2 = cp866Text("Невеpный диапазон во 2-ом паp-pе");
 constexpr auto kOrder = cp866Text("Паpаметp 2 < паpаметp 1");
 constexpr auto kParameter = cp866Text("Ошибка паpаметpа");
-constexpr auto kUnknown = cp866Text("\x1b[25;1HТакой директивы нету еще!...");
+constexpr auto kUnknown = textAt(Place::kMessage, "Такой директивы нету еще!...");
 
 const DirectiveRow* findDirective(std::span<const DirectiveRow> directives, const CommandLine& line, int& nameLength) {
   for (const DirectiveRow& row : directives) {
@@ -32,7 +33,7 @@ const DirectiveRow* findDirective(std::span<const DirectiveRow> directives, cons
 
 void reportResult(Console& console, DirectiveResult result) {
   if (result == DirectiveResult::Done) return;
-  console.pc.console.write("\x1b[25;1H");
+  console.pc.console.write(cursorTo(Place::kMessage).view());
   switch (result) {
     case DirectiveResult::FirstOutOfRange: console.pc.console.writeMessage(kRange1.view()); break;
     case DirectiveResult::SecondOutOfRange: console.pc.console.writeMessage(kRange2.view()); break;
@@ -80,7 +81,7 @@ void dispatchDirective(Console& console) {
     dispatch.dispatchResult = kDispatched;
   } else if (dispatch.registerEntryError != 0) {
     dispatch.dispatchResult = kNoDirective;
-  } else if (console.line.lineMode == 2) {
+  } else if (console.line.lineMode == kBlankLine) {
     runDosCommand(console, lineText(console.line.typed));
   } else {
     reportNoDirective(console);
@@ -88,7 +89,7 @@ void dispatchDirective(Console& console) {
   refreshStatusRows(console, status::EmptyDescription.bytes());
   placeInputCursor(console);
   console.line.lineStarted = false;
-  console.line.lineMode = 0;
+  console.line.lineMode = kOrdinaryLine;
 }
 
 }  // namespace velzor

@@ -7,7 +7,7 @@
 #include "core/console.h"
 #include "core/help_screen.h"
 #include "core/machine_run.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "core/status_rows.h"
 #include "frames/catalogue.h"
 #include "frames/frame_display.h"
@@ -22,10 +22,6 @@ namespace velzor {
 
 namespace {
 
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
-constexpr uint8_t kBell = 7;
-
 void echo(Console& console, uint8_t c) {
   const char ch = static_cast<char>(c);
   console.pc.console.write(std::string_view(&ch, 1));
@@ -34,7 +30,7 @@ void echo(Console& console, uint8_t c) {
 // The first length characters as typed; a line for the host's command processor with its blank.
 std::string typedText(const CommandLine& line, int length) {
   std::string typed(line.typed.begin(), line.typed.begin() + length);
-  if (line.lineMode == 2) typed.insert(typed.begin(), ' ');
+  if (line.lineMode == kBlankLine) typed.insert(typed.begin(), ' ');
   return typed;
 }
 
@@ -91,26 +87,26 @@ void eraseLine(Console& console) {
   console.line.blankEchoed = false;
 }
 
-// Lines that begin so are typed to the end: only Enter finishes them. ВВД takes a file name as
-// ЗАГ does, so a drive, a directory or an extension does not end its line either.
-constexpr desc::Bytes<7> kPlainLineBeginnings[] = {desc::cp866("СОЗ"), desc::cp866("ВОС"), desc::cp866("ЗАГ"),
-                                                   desc::cp866("ВВД"), desc::cp866("УПР"), desc::cp866("УСТ")};
+// ДОС names no directive: its line goes to the host's command processor, ended by Enter alone.
 constexpr desc::Bytes<7> kDosBeginning = desc::cp866("ДОС");
-constexpr uint8_t kTestLetter = desc::cp866("Т").data[0];
 
-bool lineBegins(const CommandLine& line, const desc::Bytes<7>& beginning) {
-  if (line.insertionPoint < static_cast<int>(beginning.size)) return false;
-  for (size_t i = 0; i < beginning.size; ++i) {
-    if (line.text[i] != beginning.data[i]) return false;
-  }
-  return true;
+bool lineBegins(const CommandLine& line, const uint8_t* beginning, size_t length) {
+  if (line.insertionPoint < static_cast<int>(length)) return false;
+  return std::equal(beginning, beginning + length, line.text.begin());
 }
 
+bool lineBegins(const CommandLine& line, const DirectiveRow& row) {
+  const auto end = std::find(row.name.begin(), row.name.end(), 0);
+  return lineBegins(line, row.name.data(), static_cast<size_t>(end - row.name.begin()));
+}
+
+// Whether a row of the DirectiveTable whose name the line begins with lets only Enter end it.
 bool beginsPlain(const Console& console) {
-  for (const auto& beginning : kPlainLineBeginnings) {
-    if (lineBegins(console.line, beginning)) return true;
+  for (const DirectiveRow& row : console.upper.directives) {
+    if (row.lineEnd == LineEnd::Ordinary || !lineBegins(console.line, row)) continue;
+    if (row.lineEnd == LineEnd::Plain || !console.selection.registerEntryActive) return true;
   }
-  return console.line.text[0] == kTestLetter && !console.selection.registerEntryActive;
+  return false;
 }
 
 // Returns false when the rule removed the character and the key is done with.
@@ -119,10 +115,10 @@ bool applyFirstCharacterRules(Console& console) {
   const uint8_t first = line.text[0];
   if (beginsPlain(console)) {
     line.plainLine = true;
-  } else if (lineBegins(line, kDosBeginning)) {
+  } else if (lineBegins(line, kDosBeginning.bytes(), kDosBeginning.size)) {
     line.plainLine = true;
-    line.lineMode = 1;
-  } else if (first == kEsc) {
+    line.lineMode = kDosLine;
+  } else if (first == kEscape) {
     drawStatusRows(console, status::BlankPromptDescription.bytes());
     // The ESC leaves the line, and its echo the console stream, or the next key would be read as a sequence.
     console.pc.console.abandonSequence();
@@ -131,7 +127,7 @@ bool applyFirstCharacterRules(Console& console) {
   } else if (first == ' ') {
     setDosKeyboardFlag(console, true);
     line.plainLine = true;
-    line.lineMode = 2;
+    line.lineMode = kBlankLine;
     line.insertionPoint = 0;
     line.blankEchoed = true;
   }
@@ -174,7 +170,7 @@ void recallLine(Console& console, int step) {
   const std::string* recalled = line.history.step(step);
   eraseLine(console);
   line.plainLine = false;
-  line.lineMode = 0;
+  line.lineMode = kOrdinaryLine;
   setDosKeyboardFlag(console, false);
   if (recalled == nullptr) return;
   for (char c : *recalled) {
@@ -358,11 +354,11 @@ bool lineEditor(Console& console) {
     return false;
   }
   const uint8_t k = character;
-  if (k == line.hotKey && line.lineMode == 0) {
+  if (k == line.hotKey && line.lineMode == kOrdinaryLine) {
     hotKey(console);
     return false;
   }
-  if (console.mirror && k == kEsc) {
+  if (console.mirror && k == kEscape) {
     line.escPrefix = true;  // the terminal's function keys: ESC, then the key
     return false;
   }

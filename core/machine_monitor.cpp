@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/console.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "core/status_rows.h"
 #include "frames/interpreter.h"
 #include "link/interface_map.h"
@@ -13,6 +13,7 @@
 #include "link/link.h"
 #include "link/memory.h"
 #include "platform/cp866_text.h"
+#include "platform/screen_places.h"
 
 namespace velzor {
 
@@ -29,17 +30,14 @@ constexpr int kBlockReadings = 5;
 constexpr uint8_t kAddressCompareShown = readBackBit(kAddressCompareStop, kPanelRegister);
 constexpr uint32_t kOsVersionAddress = 06000004;
 
-constexpr auto kSignalMark = describe(status::keep, Y(24, 68), routine(43, 0xA6), text("С"), routine(44));
-constexpr auto kFirstStage = describe(status::keep, Y(23, 69), text("ГЕНС3"), L(7, " "));
+constexpr auto kSignalMark = describe(status::keep, Y(Place::kSignalMark), routine(Routine::SaveAttribute, 0xA6), text("С"), routine(Routine::RestoreAttribute));
+constexpr auto kFirstStage = describe(status::keep, Y(Place::kProgramName), text("ГЕНС3"), L(7, " "));
 constexpr auto kSecondStage = describe(status::keep, Y(23, 73), text("1"));
-constexpr auto kBlankBootLine = describe(status::keep, Y(23, 5), L(16, " "));
-constexpr auto kOsTag = describe(status::keep, Y(23, 69), text("ТОРВИК1"), text("53"), text("   "));
-constexpr std::size_t kOsTagVersion = 1 + 3 + 7;  // after the lead byte, Y and "ТОРВИК1"
-static_assert(kOsTag.data[kOsTagVersion] == '5' && kOsTag.data[kOsTagVersion + 1] == '3');
+constexpr auto kBlankBootLine = describe(status::keep, Y(Place::kInput), L(16, " "));
 
-constexpr auto kBootFailureStart = cp866Text("\x1b[24;40H\x1b[46;7m");
+constexpr auto kBootFailureStart = textAt(Place::kBootFailure, "\x1b[46;7m");
 constexpr auto kBootFailureEnd = cp866Text("\x1b[47;0m");
-constexpr auto kGreeting = cp866Text("\x1b[25;12H Здравствуйте! ОС ТОРВИК \x1b[36;41;7m версия 1%c%c\x1b[37;47;0m");
+constexpr auto kGreeting = textAt(Place::kGreeting, " Здравствуйте! ОС ТОРВИК \x1b[36;41;7m версия 1%c%c\x1b[37;47;0m");
 constexpr auto kOsName = cp866Text("ТОРВИК");
 
 struct BootFailure {
@@ -124,16 +122,6 @@ uint8_t readPlain(Console& console, uint8_t reg) { return linkReadRegister(portO
 
 uint8_t readSelected(Console& console, uint8_t reg, uint8_t selector) {
   return linkSelectAndRead(portOf(console), reg, selector);
-}
-
-void drawOsTag(Console& console) {
-  auto tag = kOsTag;
-  for (int i = 0; i < 2; ++i) {
-    const uint8_t c = console.monitor.osVersion[static_cast<size_t>(i)];
-    // A version byte that the interpreter would take as a command is shown as "?".
-    tag.data[kOsTagVersion + static_cast<size_t>(i)] = isCommandByte(c) ? '?' : c;
-  }
-  refreshStatusRows(console, tag.bytes());
 }
 
 bool pollMachine(Console& console) {

@@ -16,8 +16,6 @@ bool stepBoot(Console& console);
 bool isStopHalt(Console& console);
 // True for the normal end of a test program.
 bool isTestEndHalt(Console& console);
-// The OsTag: "ТОРВИК1" and the two version characters at row 24, column 69.
-void drawOsTag(Console& console);
 // A register read through the console's link, plain or under a selector.
 uint8_t readPlain(Console& console, uint8_t reg);
 uint8_t readSelected(Console& console, uint8_t reg, uint8_t selector);

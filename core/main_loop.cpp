@@ -1,39 +1,24 @@
 #include "core/main_loop.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
-#include <new>
 
 #include "core/console.h"
+#include "core/console_services.h"
 #include "core/dispatcher.h"
 #include "core/line_editor.h"
 #include "core/machine_monitor.h"
 #include "core/status_rows.h"
 #include "core/stop_report.h"
-#include "link/interface_map.h"
 #include "link/latches.h"
-#include "link/link.h"
-#include "link/memory.h"
-#include "platform/cp866_text.h"
+#include "platform/screen_places.h"
 
 namespace velzor {
 
 namespace {
 
-constexpr uint8_t kDosKeyboardFlag = 0x02;
-// The Г mark: the generator runs when a mode or period bit reads back (АРБ does not count).
-constexpr uint8_t kGeneratorRunning = imap::readBackBit(imap::kGeneratorMode, imap::kGeneratorReadBack) |
-                                      imap::readBackBit(imap::kGeneratorPeriod, imap::kGeneratorReadBack);
-constexpr int kNameBytes = 8;
 // A halted machine is looked at this often, so a start from elsewhere shows within that time.
 constexpr uint32_t kHaltedLookMilliseconds = 100;
-
-using namespace desc;
-constexpr auto kPromptOnly = describe(status::keep, Y(23, 1), text("ПМ> "));
-constexpr auto kUnknownName = cp866Text("Кто там?");
-constexpr auto kOsNamePrefix = cp866Text("ТОРВИК");
-constexpr auto kOsShownPrefix = cp866Text("ТОРВИК1");
 
 }  // namespace
 
@@ -46,7 +31,7 @@ void handleFinishedLine(Console& console) {
     drawStatusRows(console, loop.emptyLineCount == 0 ? status::PromptDescription.bytes()
                                                      : status::HintDescription.bytes());
     ++loop.emptyLineCount;
-    console.line.lineMode = 0;
+    console.line.lineMode = kOrdinaryLine;
     return;
   } else {
     dispatchDirective(console);
@@ -60,6 +45,7 @@ namespace {
 // column would make the console scroll the whole screen. Past 999 hours it loses its finest
 // field until it fits: 1000:00:00 from 1000 hours, 100000:00 from 100000. Blanks fill the rest.
 constexpr std::size_t kClockCells = 11;
+constexpr auto kClockReading = kSaveCursor + textAt(Place::kClock, "%s") + kRestoreCursor;
 
 std::string clockReading(int32_t elapsed, unsigned tenths) {
   char text[32];
@@ -71,19 +57,6 @@ std::string clockReading(int32_t elapsed, unsigned tenths) {
   return reading;
 }
 
-bool isControlCharacter(uint8_t c) { return c < 0x20 || c == 0x7F; }
-
-// The old buffer is released only once the new one has been obtained.
-bool obtainTransferBuffer(TransferBuffer& transfer) {
-  try {
-    std::vector<uint8_t> fresh(static_cast<size_t>(transfer.transferBufferWords) * kMemoryWordRecordBytes);
-    transfer.bytes.swap(fresh);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
 // While the machine runs, the clock's next tenth is the next thing to show; a halted machine is
 // looked at again within kHaltedLookMilliseconds.
 uint32_t idleMillisecondsAfterPoll(Console& console) {
@@ -91,20 +64,6 @@ uint32_t idleMillisecondsAfterPoll(Console& console) {
 }
 
 }  // namespace
-
-void setDosKeyboardFlag(Console& console, bool on) {
-  uint8_t& status = console.pc.keyboard.statusByte;
-  status = on ? (status | kDosKeyboardFlag) : (status & static_cast<uint8_t>(~kDosKeyboardFlag));
-}
-
-bool allocateTransferBuffer(Console& console) {
-  TransferBuffer& transfer = console.transfer;
-  if (transfer.transferBufferWords <= kMaximumTransferWords && obtainTransferBuffer(transfer)) return true;
-  transfer.transferBufferWords = transfer.fallbackWords;
-  refreshStatusRows(console, status::MemoryShortDescription.bytes());
-  console.pc.console.tellMessage(cp866Text(status::kMemoryShortText).view());
-  return false;
-}
 
 void idleTick(Console& console) {
   RunClock& clock = console.runClock;
@@ -125,7 +84,7 @@ void idleTick(Console& console) {
   }
   const auto shown = static_cast<uint16_t>(tenths - clock.baseTenths);
   if (shown != clock.lastShownTenths) {
-    console.pc.console.print("\x1b[s\x1b[25;69H%s\x1b[u", clockReading(elapsed, shown).c_str());
+    console.pc.console.print(kClockReading.format(), clockReading(elapsed, shown).c_str());
     takeClockFromScreen(console);
   }
   // The terminal gets the status rows on every pass, so it sets the pace of the loop.
@@ -148,55 +107,6 @@ void takeOutHeldTime(RunClock& clock, DosTime start, DosTime now) {
   clock.baseSeconds += seconds;
 }
 
-void showProgramName(Console& console) {
-  uint8_t* word = console.word.bytes.data();
-  readMemoryWord(console.pc.port, word, 0);
-  word[1 + kNameBytes] = 0;
-  const std::string_view name(reinterpret_cast<const char*>(word + 1), kNameBytes);
-  std::string shown;
-  if (std::any_of(name.begin(), name.end(), [](char c) { return isControlCharacter(static_cast<uint8_t>(c)); })) {
-    shown = kUnknownName.view();
-  } else if (name.starts_with(kOsNamePrefix.view())) {
-    console.monitor.osVersion = {static_cast<uint8_t>(name[6]), static_cast<uint8_t>(name[7])};
-    shown = std::string(kOsShownPrefix.view()) + std::string(name.substr(6, 2));
-  } else {
-    shown = name;
-  }
-  // The field is blanked first: a saved file's name, right-aligned from column 67, would
-  // otherwise show on behind a shorter name.
-  refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
-  setCursor(console, 23, 68);
-  console.pc.console.write(shown);
-  refreshStatusRows(console, status::EmptyDescription.bytes());
-  placeInputCursor(console);
-}
-
-void writeProgramName(Console& console, std::string_view name) {
-  uint8_t* word = console.word.bytes.data();
-  std::fill(word + 1, word + 1 + kNameBytes, ' ');
-  for (size_t i = 0; i < name.size() && i < kNameBytes && name[i] != 0; ++i) word[1 + i] = static_cast<uint8_t>(name[i]);
-  setCheckBits(word);
-  writeMemoryWord(console.pc.port, word, 0);
-}
-
-void blankScreenImage(Console& console) {
-  const auto attribute = static_cast<uint8_t>(console.attributes.statusAttribute);
-  for (size_t offset = 0; offset < console.screen.bytes.size(); offset += 2) {
-    console.screen.bytes[offset] = ' ';
-    console.screen.bytes[offset + 1] = attribute;
-  }
-}
-
-void showPrompt(Console& console) {
-  if (console.monitor.osRunning) drawOsTag(console);
-  refreshStatusRows(console, kPromptOnly.bytes());
-}
-
-void updateGeneratorMark(Console& console) {
-  const uint8_t generator = linkSelectAndRead(console.pc.port, imap::kGeneratorReadBack, 0);
-  refreshStatusRows(console, (generator & kGeneratorRunning) ? status::GeneratorMarkOn.bytes() : status::GeneratorMarkOff.bytes());
-}
-
 void startUp(Console& console) {
   blankScreenImage(console);
   console.line.insertionPoint = 0;
@@ -213,22 +123,34 @@ void startUp(Console& console) {
   showPrompt(console);
 }
 
-void mainLoopPass(Console& console) {
+PassEvent loopPass(Console& console) {
   MainLoopState& loop = console.mainLoop;
   if (console.pc.keyboard.keyWaitingWithin(loop.idleMilliseconds)) {
     loop.idleMilliseconds = 0;
-    if (lineEditor(console)) handleFinishedLine(console);
-    return;
+    return lineEditor(console) ? PassEvent::kLineFinished : PassEvent::kKeyTaken;
   }
   loop.lastPollResult = pollMachine(console);
-  if (!loop.lastPollResult) {
-    idleTick(console);
-  } else if (!stepBoot(console) && console.runClock.stopReportArmed) {
-    reportStop(console);
-    console.pc.console.write("\a");
-    console.runClock.stopReportArmed = false;
-  }
+  if (!loop.lastPollResult) idleTick(console);
   loop.idleMilliseconds = idleMillisecondsAfterPoll(console);
+  return loop.lastPollResult ? PassEvent::kHalted : PassEvent::kRunning;
+}
+
+void mainLoopPass(Console& console) {
+  switch (loopPass(console)) {
+    case PassEvent::kLineFinished:
+      handleFinishedLine(console);
+      break;
+    case PassEvent::kHalted:
+      if (!stepBoot(console) && console.runClock.stopReportArmed) {
+        reportStop(console);
+        console.pc.console.write("\a");
+        console.runClock.stopReportArmed = false;
+      }
+      break;
+    case PassEvent::kKeyTaken:
+    case PassEvent::kRunning:
+      break;
+  }
 }
 
 void runConsole(Console& console) {

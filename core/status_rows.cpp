@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kStatusRowsFirstCell = kStatusRowsOffset / 2;
 constexpr int kScreenCells = kScreenColumns * kScreenRows;
-constexpr int kClockOffset = cellOffset(25, 69);
+constexpr int kClockOffset = cellOffset(placeOf(Place::kClock).row, placeOf(Place::kClock).column);
 constexpr int kClockBytes = cellOffset(25, 81) - kClockOffset;
 
 void blankStatusRows(Console& console) {
@@ -46,7 +46,7 @@ void takeClockFromScreen(Console& console) {
 
 void placeInputCursor(Console& console) {
   if (console.mirror) console.mirror->sendInputCursor();
-  setCursor(console, 23, 4);
+  setCursor(console, placeOf(Place::kInput));
 }
 
 }  // namespace velzor

@@ -30,24 +30,24 @@ inline constexpr auto keep = command<1>({kKeepStatusRows});
 
 inline constexpr auto EmptyDescription = describe(keep);
 inline constexpr auto PromptDescription =
-    describe(keep, Y(24, 1), L(66, " "), X(68), text(" "), Y(23, 1), L(68, " "), Y(23, 1), text("ПМ> "));
+    describe(keep, Y(Place::kMessage), L(66, " "), X(68), text(" "), Y(Place::kPrompt), L(68, " "), Y(Place::kPrompt), text("ПМ> "));
 inline constexpr auto LineStartDescription =
-    describe(keep, Y(23, 1), L(66, " "), Y(24, 1), L(66, " "), Y(23, 1), text("ПМ> "));
+    describe(keep, Y(Place::kPrompt), L(66, " "), Y(Place::kMessage), L(66, " "), Y(Place::kPrompt), text("ПМ> "));
 inline constexpr auto HintDescription =
-    describe(keep, Y(24, 1), text("  "), routine(43, 0x62), text(" ИНФ, ДОП/Ф1 "), routine(44),
+    describe(keep, Y(Place::kMessage), text("  "), routine(Routine::SaveAttribute, 0x62), text(" ИНФ, ДОП/Ф1 "), routine(Routine::RestoreAttribute),
              text("-СПРАВОЧНАЯ"), text("  "), text("ИНФОРМАЦИЯ"));
-inline constexpr auto DoneDescription = describe(keep, Y(24, 1), text("Есть"), L(39, " "));
+inline constexpr auto DoneDescription = describe(keep, Y(Place::kMessage), text("Есть"), L(39, " "));
 // These two blank both rows first.
 inline constexpr auto TitleDescription = describe(Y(23, 8), text("Пультовая машина Велзор-Т :1.31"));
-inline constexpr auto BlankPromptDescription = describe(Y(23, 1), text("ПМ> "));
+inline constexpr auto BlankPromptDescription = describe(Y(Place::kPrompt), text("ПМ> "));
 inline constexpr char kResetAndRunText[] = "У0+АР";
-inline constexpr auto ResetAndRunDescription = describe(keep, Y(24, 1), text(kResetAndRunText), L(63, " "));
+inline constexpr auto ResetAndRunDescription = describe(keep, Y(Place::kMessage), text(kResetAndRunText), L(63, " "));
 // Row 24 from column 67 to the end: the program-name field.
-inline constexpr auto NameFieldBlankDescription = describe(keep, Y(23, 67), L(14, " "));
+inline constexpr auto NameFieldBlankDescription = describe(keep, Y(Place::kNameField), L(14, " "));
 inline constexpr char kMemoryShortText[] = "Памяти недостаточно";
 inline constexpr auto MemoryShortDescription = describe(keep, Y(24, 5), text(kMemoryShortText));
-inline constexpr auto GeneratorMarkOn = describe(keep, Y(24, 67), routine(43, 0xA6), text("Г"), routine(44));
-inline constexpr auto GeneratorMarkOff = describe(keep, Y(24, 67), routine(43, 0x26), text(" "), routine(44));
+inline constexpr auto GeneratorMarkOn = describe(keep, Y(Place::kGeneratorMark), routine(Routine::SaveAttribute, 0xA6), text("Г"), routine(Routine::RestoreAttribute));
+inline constexpr auto GeneratorMarkOff = describe(keep, Y(Place::kGeneratorMark), routine(Routine::SaveAttribute, 0x26), text(" "), routine(Routine::RestoreAttribute));
 
 static_assert(EmptyDescription.size == 2 && EmptyDescription.data[1] == 0);
 static_assert(DoneDescription.data[DoneDescription.size - 1] == 0);

@@ -6,7 +6,6 @@
 
 #include "core/console.h"
 #include "core/machine_monitor.h"
-#include "core/main_loop.h"
 #include "core/status_rows.h"
 #include "frames/catalogue.h"
 #include "frames/frame_display.h"
@@ -15,6 +14,7 @@
 #include "link/latches.h"
 #include "link/link.h"
 #include "platform/cp866_text.h"
+#include "platform/screen_places.h"
 
 namespace velzor {
 
@@ -28,9 +28,9 @@ constexpr uint8_t kIoShown = readBackBit(kIoBit, kPanelRegister);
 constexpr uint8_t kWordCompareShown = readBackBit(kWordCompareStop, kPanelRegister);
 constexpr uint8_t kCompareOnWritesShown = readBackBit(kCompareOnWrites, kPanelRegister);
 
-constexpr auto kBlankMessages = describe(status::keep, Y(24, 1), L(66, " "));
-constexpr auto kBlankSignalMark = describe(status::keep, Y(24, 68), text(" "));
-constexpr auto kReasonsStart = cp866Text("\x1b[25;1HПричина: ");
+constexpr auto kBlankMessages = describe(status::keep, Y(Place::kMessage), L(66, " "));
+constexpr auto kBlankSignalMark = describe(status::keep, Y(Place::kSignalMark), text(" "));
+constexpr auto kReasonsStart = textAt(Place::kMessage, "Причина: ");
 
 // АЧ and РР as the description language reads a 4-register field, from the highest register.
 constexpr auto kAchField = describe(I(kAch.highRegister(), kAch.registers, 1, down(28)));

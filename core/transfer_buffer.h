@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "link/interface_map.h"
+
 namespace velzor {
 
 struct TransferBuffer {
@@ -12,10 +14,9 @@ struct TransferBuffer {
 };
 
 inline constexpr uint32_t kInitialTransferWords = 2100;
-// A save needs the header and a word before its first chunk: the fewest words УСТ ДСТП takes
-// and a save works with.
-inline constexpr uint32_t kMinimumTransferWords = 3;
 // More words than the machine's memory holds are never needed in one transfer.
-inline constexpr uint32_t kMaximumTransferWords = 0x800000;
+inline constexpr uint32_t kMaximumTransferWords = imap::kAddressMask + 1;
+// The largest 16-bit count: the words of one block operation, the bytes of one file read or write.
+inline constexpr uint32_t kLargestBlockCount = 0xFFFF;
 
 }  // namespace velzor

@@ -124,7 +124,7 @@ void operateRead(Console& console) {
 }
 
 void operateWrite(Console& console) {
-  linkWriteRegister(console.pc.port, low8(console.adjustment.data), low8(console.adjustment.registerNumber));
+  linkWriteRegister(console.pc.port, low8(console.adjustment.registerNumber), low8(console.adjustment.data));
 }
 
 void operateMemoryWrite(Console& console) {

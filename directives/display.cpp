@@ -6,13 +6,14 @@
 #include "core/arguments.h"
 #include "core/console.h"
 #include "core/line_editor.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
+#include "frames/description.h"
 
 namespace velzor {
 
 namespace {
 
-constexpr uint8_t kCyrillicV = 0x82;  // В of the option В1
+constexpr uint8_t kCyrillicV = desc::cp866("В").data[0];  // of the option В1
 constexpr uint32_t kFirstHomeFrame = 10;
 
 // A number too large for a frame number is held at the largest, which no frame has, so that

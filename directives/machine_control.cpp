@@ -3,7 +3,7 @@
 #include "core/arguments.h"
 #include "core/console.h"
 #include "core/machine_run.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "link/latches.h"
 
 namespace velzor {

@@ -6,6 +6,7 @@
 
 #include "core/arguments.h"
 #include "core/console.h"
+#include "frames/catalogue.h"
 #include "frames/catalogue/frames.h"
 #include "frames/description.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 using namespace desc;
 
-constexpr int16_t kListingFrame = 60;
 
 template <std::size_t N>
 constexpr uint8_t letterCode(const char (&utf8)[N]) {
@@ -48,11 +48,11 @@ constexpr Element kTwoBlanks = element(text("  "));
 //      letter            lead-in             rows          first row  word shown as
 constexpr ListingFormat kListingFormats[] = {
     {letterCode("Л"), kTwoBlanks,         kListingPage, 1, element(at(4)),       false},  // 64 bits, one number
-    {letterCode("К"), kTwoBlanks,         kListingPage, 1, element(shared(25)),  false},  // two instructions
+    {letterCode("К"), kTwoBlanks,         kListingPage, 1, element(shared(Shared::TwoInstructions)),  false},  // two instructions
     {letterCode("З"), kTwoBlanks,         kListingPage, 1, element(at(7)),       false},  // one instruction
-    {letterCode("А"), kTwoBlanks,         kListingPage, 1, element(routine(34)), false},  // characters, bytes
+    {letterCode("А"), kTwoBlanks,         kListingPage, 1, element(routine(Routine::WriteWordAsText)), false},  // characters, bytes
     {letterCode("Б"), kTwoBlanks,         kListingPage, 1, element(at(15)),      false},  // eight bytes
-    {letterCode("Д"), element(shared(26)), kBitRowPage, 3, element(shared(14)),  true},   // 64 digits, ruler
+    {letterCode("Д"), element(shared(Shared::MemoryRuler)), kBitRowPage, 3, element(shared(Shared::BitRow64)),  true},   // 64 digits, ruler
 };
 
 // The letter that belongs to each format of the register-entry mode, 0-4.
@@ -136,7 +136,7 @@ DirectiveResult memoryDirective(Console& console, int) {
     if (!takeFormatCharacter(console, characterAt(console, cursor))) return DirectiveResult::ParameterError;
   }
   if (address != 0) selection.listingAddress = address;
-  selection.currentFrame = kListingFrame;
+  selection.currentFrame = kMemoryListingFrame;
   return DirectiveResult::Done;
 }
 

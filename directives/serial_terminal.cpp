@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "core/line_editor.h"
 #include "platform/cp866_text.h"
+#include "platform/screen_places.h"
 
 namespace velzor {
 
@@ -65,10 +66,21 @@ consteval std::array<uint8_t, 256> buildTerminalCodes() {
 }
 constexpr std::array<uint8_t, 256> kTerminalCodes = buildTerminalCodes();
 
-constexpr auto kStatusRowsHome = cp866Text("\x1bY6 ");  // line 23, column 1
-constexpr auto kInputCursor = cp866Text("\x1bY6$");     // line 23, column 5
 constexpr auto kHome = cp866Text("\x1bH");
 constexpr int kFirstMirroredRow = 2;  // PC row 1 is not shown; row r is terminal line r - 1
+
+// The terminal's cursor sequence ESC Y line column for a place of the PC's screen: line and
+// column from 1, each sent as 0x1F plus its number.
+constexpr Cp866String<5> terminalCursorTo(Place place) {
+  const ScreenPlace at = placeOf(place);
+  Cp866String<5> out;
+  const int line = at.row - kFirstMirroredRow + 1;
+  for (const int c : {0x1B, int{'Y'}, 0x1F + line, 0x1F + at.column}) out.bytes[out.size++] = static_cast<char>(c);
+  return out;
+}
+constexpr auto kStatusRowsHome = terminalCursorTo(Place::kPrompt);
+constexpr auto kInputCursor = terminalCursorTo(Place::kInput);
+static_assert(kStatusRowsHome.view() == "\x1bY6 " && kInputCursor.view() == "\x1bY6$");
 
 constexpr bool isControlCode(uint8_t c) { return c < 0x20 || c == 0x7F; }
 

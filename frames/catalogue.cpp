@@ -91,7 +91,7 @@ const FrameEntry& frameEntry(int frameNumber) {
   return entries[static_cast<std::size_t>(frameNumber)];
 }
 
-const uint8_t* sharedDescription(int entry) { return kSharedDescriptions[static_cast<std::size_t>(entry)]; }
+const uint8_t* sharedDescription(int entry) { return sharedDescriptionBytes(static_cast<Shared>(entry)); }
 
 const uint8_t* wordFormat(int entry, int displayFormat) {
   return kWordFormats[static_cast<std::size_t>(entry)][static_cast<std::size_t>(displayFormat)];

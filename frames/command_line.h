@@ -44,6 +44,10 @@ class CommandHistory {
 inline constexpr uint16_t kPcHotKey = 0x2A;    // "*"
 inline constexpr uint16_t kPcEraseKey = 8;     // Backspace
 
+// How the line's beginning sends it on: as a directive; ДОС (no directive); a blank first, to the
+// host's command processor when it names no directive.
+enum LineMode : uint16_t { kOrdinaryLine = 0, kDosLine = 1, kBlankLine = 2 };
+
 struct CommandLine {
   std::array<uint8_t, kCommandLineLength + 1> text{};  // code page 866, upper-cased; 0-terminated when finished
   // The same characters as they were typed: a line for the host's command processor keeps its
@@ -52,7 +56,7 @@ struct CommandLine {
   int insertionPoint = 0;                              // characters stored, 0-80
   int lastLineEnd = 0;                                 // end position of the last finished line
   bool plainLine = false;                              // only Enter ends the line
-  uint16_t lineMode = 0;                               // 0 ordinary, 1 began with ДОС, 2 began with a blank
+  LineMode lineMode = kOrdinaryLine;
   bool escPrefix = false;                              // ESC from the serial terminal: next key is a function key
   uint16_t lineTerminator = 0;                         // character that ended the last line, 0 after Enter
   uint16_t hotKey = kPcHotKey;

@@ -23,7 +23,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "frames/catalogue/frames.h"
+#include "frames/description_commands.h"
+#include "frames/field_routines.h"
+#include "link/interface_map.h"
 #include "platform/cp866.h"
+#include "platform/screen_places.h"
 
 namespace velzor::desc {
 
@@ -43,19 +48,6 @@ struct Bytes {
   }
   constexpr const uint8_t* bytes() const { return data.data(); }
 };
-
-// Bytes that the interpreter takes as commands; a text never contains them.
-constexpr bool isCommandByte(uint8_t b) {
-  switch (b) {
-    case 0x00: case 'Y': case 'X': case 'U': case 'Z': case 'F': case 'Q': case 'J': case 'L':
-    case 'W': case 'B': case 'A': case 'P': case 'T': case 'G': case 'M': case 'C': case 'H':
-    case 'I': case 'K': case 'N': case 'O': case 'E': case ';': case 'S': case 'R': case '%':
-    case '@': case '^':
-      return true;
-    default:
-      return false;
-  }
-}
 
 // UTF-8 source text to code page 866, at compile time; a character without a code is an error.
 template <std::size_t N>
@@ -108,6 +100,8 @@ constexpr Bytes<3> Y(int line, int column) {
   if (line < 0 || line > 24 || column < 1 || column > 80) throw "Y outside the screen";
   return command<3>({'Y', line, column});
 }
+// The same at a place of the screen's table, whose rows count from 1.
+constexpr Bytes<3> Y(Place place) { return Y(placeOf(place).row - 1, placeOf(place).column); }
 constexpr Bytes<2> X(int column) {
   if (column < 1 || column > 80) throw "X outside the row";
   return command<2>({'X', column});
@@ -286,6 +280,16 @@ constexpr Bytes<14> O(int selector, int reg, int count, int shift, const BitList
 constexpr Bytes<14> I(int reg, int count, int shift, const BitList& list) { return buildWord('I', 0, reg, count, shift, list); }
 constexpr Bytes<14> K(int reg, int count, int shift, const BitList& list) { return buildWord('K', 0, reg, count, shift, list); }
 constexpr Bytes<14> N(int reg, int count, int shift, const BitList& list) { return buildWord('N', 0, reg, count, shift, list); }
+// The same over a value of the map spread over registers: all of them, from the highest down.
+constexpr Bytes<14> H(int selector, const imap::RegisterField& field, int shift, const BitList& list) {
+  return H(selector, field.highRegister(), field.registers, shift, list);
+}
+constexpr Bytes<14> I(const imap::RegisterField& field, int shift, const BitList& list) {
+  return I(field.highRegister(), field.registers, shift, list);
+}
+constexpr Bytes<14> N(const imap::RegisterField& field, int shift, const BitList& list) {
+  return N(field.highRegister(), field.registers, shift, list);
+}
 
 // ---- Showing the word ----------------------------------------------------------------------
 
@@ -416,14 +420,14 @@ constexpr Bytes<161> more(const Pieces&... pieces) {
 // ---- Numbers, repetition, tables, routines -------------------------------------------------
 
 constexpr Bytes<2> S(int number) { return command<2>({'S', number}); }
-constexpr Bytes<2> shared(int entry) { return command<2>({'%', entry}); }  // %
+constexpr Bytes<2> shared(Shared entry) { return command<2>({'%', static_cast<int>(entry)}); }  // %
 constexpr Bytes<2> at(int entry) { return command<2>({'@', entry}); }      // @ word format
 
 template <typename... Operands>
-constexpr Bytes<2 + sizeof...(Operands)> routine(int number, Operands... operands) {  // ^
+constexpr Bytes<2 + sizeof...(Operands)> routine(Routine number, Operands... operands) {  // ^
   Bytes<2 + sizeof...(Operands)> out;
   out.push('^');
-  out.push(operand(number));
+  out.push(static_cast<uint8_t>(number));
   for (int b : std::array<int, sizeof...(Operands)>{operands...}) out.push(operand(b));
   return out;
 }

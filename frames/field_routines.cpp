@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frames/catalogue/frames.h"
 #include "frames/character_tables.h"
 #include "frames/frame_records.h"
 #include "frames/interpreter.h"
@@ -264,10 +265,10 @@ void writeWordAsText(FrameRecords& console) {
 void listingFromWordAddress(FrameRecords& console) { console.selection.listingAddress = console.fields.wordAddress; }
 
 // Routines 36 and 37: a stop value of the register-entry mode, or the live register.
-void drawStopAddress(FrameRecords& console, int firstEntry, int liveEntry) {
+void drawStopAddress(FrameRecords& console, int firstEntry, Shared liveEntry) {
   const uint32_t index = console.selection.listingAddress;
   if (index == 0) {
-    drawPiece(console, sharedDescriptionOf(console, liveEntry));
+    drawPiece(console, sharedDescriptionOf(console, static_cast<int>(liveEntry)));
     return;
   }
   const uint32_t entry = index + static_cast<uint32_t>(firstEntry);
@@ -276,13 +277,13 @@ void drawStopAddress(FrameRecords& console, int firstEntry, int liveEntry) {
   drawPiece(console, wordFormatOf(console, 0));
 }
 
-void drawAkStopValue(FrameRecords& console) { drawStopAddress(console, -1, 0); }
-void drawAchStopValue(FrameRecords& console) { drawStopAddress(console, 3, 5); }
+void drawAkStopValue(FrameRecords& console) { drawStopAddress(console, -1, Shared::Ak); }
+void drawAchStopValue(FrameRecords& console) { drawStopAddress(console, 3, Shared::Ach); }
 
 void drawPktStopValue(FrameRecords& console) {
   const uint32_t index = console.selection.listingAddress;
   if (index == 0) {
-    drawPiece(console, sharedDescriptionOf(console, 24));
+    drawPiece(console, sharedDescriptionOf(console, static_cast<int>(Shared::Rk)));
     return;
   }
   if (index + 7 >= console.stopValues.entry.size()) return;
@@ -404,63 +405,77 @@ void writeOsStopMessage(FrameRecords& console) {
 
 void writeWordCharacters(FrameRecords& console) { writeEightCharacters(console, false); }
 
-constexpr std::array<FieldRoutine, kFieldRoutineCount> kFieldRoutineTable{
-    drawBufferAsDescription,  //  0
-    writeQuestionMark,        //  1
-    drawGeneratorPeriod,      //  2
-    selectIndexRegister,      //  3
-    starStyleOn,              //  4
-    starStyleOff,             //  5
-    markControlWordRow,       //  6
-    multiplyBaseBy8,          //  7
-    multiplyBaseBy4,          //  8
-    drawMachineState,         //  9
-    writeQuestionMark,        // 10
-    writeFrameDigit,          // 11
-    aindOn,                   // 12
-    aindOff,                  // 13
-    invertOn,                 // 14
-    invertOff,                // 15
-    writeQuestionMark,        // 16
-    writeQuestionMark,        // 17
-    writeQuestionMark,        // 18
-    watchWord,                // 19
-    copyWordBuffer,           // 20
-    drawMemorySize,           // 21
-    writeCorrectedBit,        // 22
-    showListingAddress,       // 23
-    addressRow,               // 24
-    readAddressedWord,        // 25
-    setListingAddress,        // 26
-    readListingWord,          // 27
-    setRemainingBits,         // 28
-    locateOsList,             // 29
-    writeOsListName,          // 30
-    locateOsListValue,        // 31
-    readOsListValue,          // 32
-    chooseByWordBit,          // 33
-    writeWordAsText,          // 34
-    listingFromWordAddress,   // 35
-    drawAkStopValue,          // 36
-    drawAchStopValue,         // 37
-    drawPktStopValue,         // 38
-    addressThroughputTable,   // 39
-    writeThroughput,          // 40
-    markParityErrors,         // 41
-    skipForWideListing,       // 42
-    saveAttribute,            // 43
-    restoreAttribute,         // 44
-    writeOsStopCode,          // 45
-    writeModuleName,          // 46
-    writeOsStopMessage,       // 47
-    writeWordCharacters,      // 48
+struct FieldRoutineRow {
+  Routine number;
+  FieldRoutine routine;
 };
-static_assert(kFieldRoutineTable.size() == 49);
+
+// Spare numbers (10, 16-18) write a question mark, as 1 does.
+constexpr FieldRoutineRow kFieldRoutineTable[] = {
+    {Routine::DrawBufferAsDescription, drawBufferAsDescription},
+    {Routine::QuestionMark, writeQuestionMark},
+    {Routine::DrawGeneratorPeriod, drawGeneratorPeriod},
+    {Routine::SelectIndexRegister, selectIndexRegister},
+    {Routine::StarStyleOn, starStyleOn},
+    {Routine::StarStyleOff, starStyleOff},
+    {Routine::MarkControlWordRow, markControlWordRow},
+    {Routine::MultiplyBaseBy8, multiplyBaseBy8},
+    {Routine::MultiplyBaseBy4, multiplyBaseBy4},
+    {Routine::DrawMachineState, drawMachineState},
+    {Routine::QuestionMark10, writeQuestionMark},
+    {Routine::WriteFrameDigit, writeFrameDigit},
+    {Routine::AindOn, aindOn},
+    {Routine::AindOff, aindOff},
+    {Routine::InvertOn, invertOn},
+    {Routine::InvertOff, invertOff},
+    {Routine::QuestionMark16, writeQuestionMark},
+    {Routine::QuestionMark17, writeQuestionMark},
+    {Routine::QuestionMark18, writeQuestionMark},
+    {Routine::WatchWord, watchWord},
+    {Routine::CopyWordBuffer, copyWordBuffer},
+    {Routine::DrawMemorySize, drawMemorySize},
+    {Routine::WriteCorrectedBit, writeCorrectedBit},
+    {Routine::ShowListingAddress, showListingAddress},
+    {Routine::AddressRow, addressRow},
+    {Routine::ReadAddressedWord, readAddressedWord},
+    {Routine::SetListingAddress, setListingAddress},
+    {Routine::ReadListingWord, readListingWord},
+    {Routine::SetRemainingBits, setRemainingBits},
+    {Routine::LocateOsList, locateOsList},
+    {Routine::WriteOsListName, writeOsListName},
+    {Routine::LocateOsListValue, locateOsListValue},
+    {Routine::ReadOsListValue, readOsListValue},
+    {Routine::ChooseByWordBit, chooseByWordBit},
+    {Routine::WriteWordAsText, writeWordAsText},
+    {Routine::ListingFromWordAddress, listingFromWordAddress},
+    {Routine::DrawAkStopValue, drawAkStopValue},
+    {Routine::DrawAchStopValue, drawAchStopValue},
+    {Routine::DrawPktStopValue, drawPktStopValue},
+    {Routine::AddressThroughputTable, addressThroughputTable},
+    {Routine::WriteThroughput, writeThroughput},
+    {Routine::MarkParityErrors, markParityErrors},
+    {Routine::SkipForWideListing, skipForWideListing},
+    {Routine::SaveAttribute, saveAttribute},
+    {Routine::RestoreAttribute, restoreAttribute},
+    {Routine::WriteOsStopCode, writeOsStopCode},
+    {Routine::WriteModuleName, writeModuleName},
+    {Routine::WriteOsStopMessage, writeOsStopMessage},
+    {Routine::WriteWordCharacters, writeWordCharacters},
+};
+static_assert(std::size(kFieldRoutineTable) == kFieldRoutineCount);
+
+constexpr bool everyRoutineInItsPlace() {
+  for (std::size_t i = 0; i < std::size(kFieldRoutineTable); ++i) {
+    if (static_cast<std::size_t>(kFieldRoutineTable[i].number) != i) return false;
+  }
+  return true;
+}
+static_assert(everyRoutineInItsPlace());
 
 }  // namespace
 
 void callFieldRoutine(FrameRecords& console, int number) {
-  if (number >= 0 && number < kFieldRoutineCount) kFieldRoutineTable[number](console);
+  if (number >= 0 && number < kFieldRoutineCount) kFieldRoutineTable[number].routine(console);
 }
 
 void writeEightCharacters(FrameRecords& console, bool lookAlikes) {

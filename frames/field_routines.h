@@ -14,6 +14,59 @@ using FieldRoutine = void (*)(FrameRecords&);
 
 inline constexpr int kFieldRoutineCount = 49;
 
+// The FieldRoutineTable's numbers, the operand of ^ n (each row checks its place).
+enum class Routine : uint8_t {
+  DrawBufferAsDescription,   //  0
+  QuestionMark,              //  1
+  DrawGeneratorPeriod,       //  2
+  SelectIndexRegister,       //  3
+  StarStyleOn,               //  4
+  StarStyleOff,              //  5
+  MarkControlWordRow,        //  6
+  MultiplyBaseBy8,           //  7
+  MultiplyBaseBy4,           //  8
+  DrawMachineState,          //  9
+  QuestionMark10,            // 10
+  WriteFrameDigit,           // 11
+  AindOn,                    // 12
+  AindOff,                   // 13
+  InvertOn,                  // 14
+  InvertOff,                 // 15
+  QuestionMark16,            // 16
+  QuestionMark17,            // 17
+  QuestionMark18,            // 18
+  WatchWord,                 // 19
+  CopyWordBuffer,            // 20
+  DrawMemorySize,            // 21
+  WriteCorrectedBit,         // 22
+  ShowListingAddress,        // 23
+  AddressRow,                // 24
+  ReadAddressedWord,         // 25
+  SetListingAddress,         // 26
+  ReadListingWord,           // 27
+  SetRemainingBits,          // 28
+  LocateOsList,              // 29
+  WriteOsListName,           // 30
+  LocateOsListValue,         // 31
+  ReadOsListValue,           // 32
+  ChooseByWordBit,           // 33
+  WriteWordAsText,           // 34
+  ListingFromWordAddress,    // 35
+  DrawAkStopValue,           // 36
+  DrawAchStopValue,          // 37
+  DrawPktStopValue,          // 38
+  AddressThroughputTable,    // 39
+  WriteThroughput,           // 40
+  MarkParityErrors,          // 41
+  SkipForWideListing,        // 42
+  SaveAttribute,             // 43
+  RestoreAttribute,          // 44
+  WriteOsStopCode,           // 45
+  WriteModuleName,           // 46
+  WriteOsStopMessage,        // 47
+  WriteWordCharacters,       // 48
+};
+
 // Routine n of the FieldRoutineTable; a number outside 0-48 does nothing.
 void callFieldRoutine(FrameRecords& console, int number);
 

@@ -1,6 +1,7 @@
 #include "frames/frame_display.h"
 
 #include "frames/catalogue.h"
+#include "frames/description.h"
 #include "frames/frame_records.h"
 #include "frames/interpreter.h"
 #include "frames/screen_output.h"
@@ -8,6 +9,7 @@
 #include "link/latches.h"
 #include "link/link.h"
 #include "platform/cp866_text.h"
+#include "platform/screen_places.h"
 
 namespace velzor {
 
@@ -38,9 +40,9 @@ constexpr CompareStop kCompareStops[] = {
     {imap::kWordCompareStop, imap::kStopGroups, imap::kStopGroupWordCompare},
 };
 
-constexpr auto kRefusedFrame = cp866Text("\x1b[12;31HКадpы pешают все! %d\x1b[24;5H");
-constexpr auto kRefusedAccess = cp866Text("\x1b[25;1HAIND+WRI???");
-constexpr uint8_t kFrameLetter = 0x8A;  // К
+constexpr auto kRefusedFrame = textAt(Place::kRefusedFrame, "Кадpы pешают все! %d") + cursorTo(Place::kInput);
+constexpr auto kRefusedAccess = textAt(Place::kMessage, "AIND+WRI???");
+constexpr uint8_t kFrameLetter = desc::cp866("К").data[0];
 
 CellArray screenCells(FrameRecords& console) { return CellArray{console.screen.bytes.data(), kScreenCells}; }
 
@@ -100,17 +102,17 @@ void saveGenerator(FrameRecords& console) {
   s.consoleValue[1] = 0;
   if (s.generatorMode & imap::kGeneratorMode.mask) {
     s.consoleValue[1] = v & imap::kGeneratorPeriod.mask;
-    linkWriteRegister(port, static_cast<uint8_t>(s.generatorMode & imap::kArbBit.mask), kGeneratorModeLatch);
+    linkWriteRegister(port, kGeneratorModeLatch, static_cast<uint8_t>(s.generatorMode & imap::kArbBit.mask));
     writeCommand(port, imap::kNoCommand);
-    linkWriteRegister(port, 0, kGeneratorPeriodLatch);
+    linkWriteRegister(port, kGeneratorPeriodLatch, 0);
   } else {
     s.generatorMode &= imap::kArbBit.mask;
   }
 }
 
 void restoreGenerator(FrameRecords& console) {
-  linkWriteRegister(console.pc.port, static_cast<uint8_t>(console.frameDisplay.consoleValue[1]), kGeneratorPeriodLatch);
-  linkWriteRegister(console.pc.port, static_cast<uint8_t>(console.frameDisplay.generatorMode), kGeneratorModeLatch);
+  linkWriteRegister(console.pc.port, kGeneratorPeriodLatch, static_cast<uint8_t>(console.frameDisplay.consoleValue[1]));
+  linkWriteRegister(console.pc.port, kGeneratorModeLatch, static_cast<uint8_t>(console.frameDisplay.generatorMode));
 }
 
 // The machine stops for the reading unless the operator's ОР already holds it. Returns

@@ -39,6 +39,7 @@
 #include <cstdlib>
 
 #include "frames/catalogue/frames.h"
+#include "frames/description_commands.h"
 #include "frames/field_routines.h"
 #include "frames/frame_records.h"
 #include "link/link.h"
@@ -52,7 +53,7 @@ constexpr int kDataBytes = 8;
 constexpr int kMaxListEntries = 8;
 constexpr uint8_t kAlternatingShift = 0xFF;  // the shift operand -1
 // The shared descriptions whose word-building selector routine 3 sets (the И register of РК).
-constexpr int kIndexRegisterEntries[] = {1, 4};
+constexpr int kIndexRegisterEntries[] = {static_cast<int>(Shared::Index), static_cast<int>(Shared::IndexHigh)};
 
 int cellOf(int line, int column) { return line * kCellsPerLine + column - 1; }
 
@@ -144,16 +145,18 @@ void spreadValue(DrawState& d, WordBuffer& word, BitList& list, uint8_t shifted,
   }
 }
 
-void buildWord(FrameRecords& console, uint8_t command) {
+// H and O carry a selector before the register, the count and the shift; I, K and N do not.
+void buildWord(FrameRecords& console, uint8_t command, const desc::Operands& operands) {
   DrawState& d = console.draw;
   if (command == 'H' || command == 'I' || command == 'K') console.word.bytes.fill(0);
-  const int selectorOperand = (command == 'H' || command == 'O') ? nextSigned(d) : 0;
+  const int first = (command == 'H' || command == 'O') ? 1 : 0;
+  const int selectorOperand = first == 1 ? operands.signedAt(0) : 0;
   const int selector = d.indexRegisterWord ? console.fields.indexRegisterSelector : selectorOperand;
   d.selector = static_cast<uint16_t>(selector + d.base);
   linkSelect(console.pc.port, static_cast<uint8_t>(d.selector));
-  uint8_t reg = nextByte(d);
-  const int count = nextSigned(d);
-  const uint8_t shiftOperand = nextByte(d);
+  uint8_t reg = operands.byteAt(first);
+  const int count = operands.signedAt(first + 1);
+  const uint8_t shiftOperand = operands.byteAt(first + 2);
   const bool alternating = shiftOperand == kAlternatingShift;
   const int shift = alternating ? 0 : std::clamp<int>(static_cast<int8_t>(shiftOperand), 0, 8);
   BitList list = readBitList(d, shift, alternating);
@@ -274,8 +277,7 @@ void repeatInRows(FrameRecords& console, int firstCount) {
   d.drawingPosition = start;
 }
 
-void repeat(FrameRecords& console) {
-  const int first = nextSigned(console.draw);
+void repeat(FrameRecords& console, int first) {
   if (first < 0) {
     repeatInPlace(console, -first);
   } else {
@@ -297,69 +299,109 @@ void writeSpaced(FrameRecords& console) {
   }
 }
 
-void writeRepeated(FrameRecords& console) {
-  const int count = nextSigned(console.draw);
-  const uint8_t character = nextByte(console.draw);
-  for (int i = 0; i < count; ++i) writeCharacter(console, character);
-}
-
 uint8_t consoleValue(const FrameRecords& console, int n) {
   return n == 0 || n == 1 ? static_cast<uint8_t>(console.frameDisplay.consoleValue[n]) : 0;
 }
 
-void perform(FrameRecords& console, uint8_t command) {
-  DrawState& d = console.draw;
-  switch (command) {
-    case 'Y': {
-      const int line = nextSigned(d);
-      d.lineStart = cellOf(line, 1);
-      position(d, d.lineStart + nextSigned(d) - 1);
-      break;
-    }
-    case 'X': position(d, d.lineStart + nextSigned(d) - 1); break;
-    case 'U': {
-      const int lines = nextSigned(d);
-      d.drawingPosition = d.anchor + kCellsPerLine * lines + nextSigned(d);
-      break;
-    }
-    case 'Z': writeBlanks(console, 2); break;
-    case 'F': writeBlanks(console, 3); break;
-    case 'Q': writeBlanks(console, 4); break;
-    case 'J': writeBlanks(console, 5); break;
-    case 'L': writeRepeated(console); break;
-    case 'W': writeSpaced(console); break;
-    case 'B': showBits(console, readSelected(console, 0, nextByte(d))); break;
-    case 'A': {
-      const int selector = nextSigned(d) + d.base;
-      showBits(console, readSelected(console, selector, nextByte(d)));
-      break;
-    }
-    case 'P': showBits(console, consoleValue(console, nextSigned(d))); break;
-    case 'T': registerDigits(console, 0, nextByte(d)); break;
-    case 'G': {
-      const int selector = d.base + nextSigned(d);
-      registerDigits(console, selector, nextByte(d));
-      break;
-    }
-    case 'M': {
-      const int selector = nextSigned(d);
-      registerDigits(console, selector, nextByte(d));
-      break;
-    }
-    case 'C': showOctalDigits(console, d.lastValue); break;
-    case 'H': case 'I': case 'K': case 'N': case 'O': buildWord(console, command); break;
-    case 'E': showWordFrom(console, nextSigned(d)); break;
-    case ';': showWord(console, d.remainingBits - 1); break;
-    case 'S': writeTwoCellNumber(console, d.base + nextSigned(d), console.selection.displayFormat == kHexadecimal ? 16 : 8); break;
-    case 'R': repeat(console); break;
-    case '%': drawSharedDescription(console, nextSigned(d)); break;
-    case '@': drawAndContinue(console, wordFormatOf(console, nextSigned(d))); break;
-    case '^': callFieldRoutine(console, nextByte(d)); break;
-    default: writeCharacter(console, command); break;
+// Reads the command's fixed operands and hands them to its handler; any other byte is shown.
+void perform(FrameRecords& console, uint8_t byte) {
+  const int row = desc::kCommandRows[byte];
+  if (row < 0) {
+    writeCharacter(console, byte);
+    return;
   }
+  const desc::DescriptionCommand& command = desc::kDescriptionCommands[row];
+  desc::Operands operands;
+  for (int i = 0; i < command.operandBytes; ++i) operands.bytes[static_cast<std::size_t>(i)] = nextByte(console.draw);
+  command.perform(console, byte, operands);
 }
 
 }  // namespace
+
+namespace desc::perform {
+
+void lineAndColumn(FrameRecords& console, uint8_t, const Operands& operands) {
+  DrawState& d = console.draw;
+  d.lineStart = cellOf(operands.signedAt(0), 1);
+  position(d, d.lineStart + operands.signedAt(1) - 1);
+}
+
+void column(FrameRecords& console, uint8_t, const Operands& operands) {
+  position(console.draw, console.draw.lineStart + operands.signedAt(0) - 1);
+}
+
+void fromAnchor(FrameRecords& console, uint8_t, const Operands& operands) {
+  DrawState& d = console.draw;
+  d.drawingPosition = d.anchor + kCellsPerLine * operands.signedAt(0) + operands.signedAt(1);
+}
+
+// Z, F, Q and J: 2, 3, 4 and 5 blanks.
+void blanks(FrameRecords& console, uint8_t command, const Operands&) {
+  constexpr uint8_t kLetters[] = {'Z', 'F', 'Q', 'J'};
+  const auto* letter = std::find(std::begin(kLetters), std::end(kLetters), command);
+  writeBlanks(console, 2 + static_cast<int>(letter - std::begin(kLetters)));
+}
+
+void repeatedCharacter(FrameRecords& console, uint8_t, const Operands& operands) {
+  for (int i = 0; i < operands.signedAt(0); ++i) writeCharacter(console, operands.byteAt(1));
+}
+
+void spacedText(FrameRecords& console, uint8_t, const Operands&) { writeSpaced(console); }
+
+void registerBits(FrameRecords& console, uint8_t, const Operands& operands) {
+  showBits(console, readSelected(console, 0, operands.byteAt(0)));
+}
+
+void selectedBits(FrameRecords& console, uint8_t, const Operands& operands) {
+  showBits(console, readSelected(console, operands.signedAt(0) + console.draw.base, operands.byteAt(1)));
+}
+
+void consoleValueBits(FrameRecords& console, uint8_t, const Operands& operands) {
+  showBits(console, consoleValue(console, operands.signedAt(0)));
+}
+
+void registerDigits(FrameRecords& console, uint8_t, const Operands& operands) {
+  velzor::registerDigits(console, 0, operands.byteAt(0));
+}
+
+void baseSelectedDigits(FrameRecords& console, uint8_t, const Operands& operands) {
+  velzor::registerDigits(console, console.draw.base + operands.signedAt(0), operands.byteAt(1));
+}
+
+void selectedDigits(FrameRecords& console, uint8_t, const Operands& operands) {
+  velzor::registerDigits(console, operands.signedAt(0), operands.byteAt(1));
+}
+
+void lastValueDigits(FrameRecords& console, uint8_t, const Operands&) { showOctalDigits(console, console.draw.lastValue); }
+
+void buildWord(FrameRecords& console, uint8_t command, const Operands& operands) {
+  velzor::buildWord(console, command, operands);
+}
+
+void showWord(FrameRecords& console, uint8_t, const Operands& operands) { showWordFrom(console, operands.signedAt(0)); }
+
+void continueWord(FrameRecords& console, uint8_t, const Operands&) {
+  velzor::showWord(console, console.draw.remainingBits - 1);
+}
+
+void twoCellNumber(FrameRecords& console, uint8_t, const Operands& operands) {
+  writeTwoCellNumber(console, console.draw.base + operands.signedAt(0),
+                     console.selection.displayFormat == kHexadecimal ? 16 : 8);
+}
+
+void repeat(FrameRecords& console, uint8_t, const Operands& operands) { velzor::repeat(console, operands.signedAt(0)); }
+
+void sharedDescription(FrameRecords& console, uint8_t, const Operands& operands) {
+  drawSharedDescription(console, operands.signedAt(0));
+}
+
+void wordFormat(FrameRecords& console, uint8_t, const Operands& operands) {
+  drawAndContinue(console, wordFormatOf(console, operands.signedAt(0)));
+}
+
+void fieldRoutine(FrameRecords& console, uint8_t, const Operands& operands) { callFieldRoutine(console, operands.byteAt(0)); }
+
+}  // namespace desc::perform
 
 const uint8_t* drawDescription(FrameRecords& console, const uint8_t* description, int startCell, CellArray cells) {
   DrawState& d = console.draw;

@@ -1,5 +1,5 @@
 #pragma once
-// The single interpreter of frame descriptions (the command list is in frames/description.h),
+// The single interpreter of frame descriptions (its commands are frames/description_commands.h),
 // and the drawing steps that the field routines share with it.
 #include <cstdint>
 

@@ -26,6 +26,7 @@ void takeStatusRowsFromScreen(FrameRecords& console) {
               console.screen.bytes.begin() + kStatusRowsOffset);
 }
 
-void setCursor(FrameRecords& console, int row, int column) { console.pc.video.setCursor(row, column); }
+// The PC's video memory counts from 0.
+void setCursor(FrameRecords& console, ScreenPlace at) { console.pc.video.setCursor(at.row - 1, at.column - 1); }
 
 }  // namespace velzor

@@ -14,7 +14,7 @@ void writeLatch(PortIo& port, const ControlShadow& shadow, int latch) {
 
 void sendCommand(PortIo& port, imap::Command command) { linkSetControl(port, command.reg, command.code); }
 
-void writeCommand(PortIo& port, imap::Command command) { linkWriteRegister(port, command.code, command.reg); }
+void writeCommand(PortIo& port, imap::Command command) { linkWriteRegister(port, command.reg, command.code); }
 
 void setLatchBits(PortIo& port, ControlShadow& shadow, int latch, uint8_t mask) {
   shadow.latch[latch] |= mask;

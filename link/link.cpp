@@ -54,7 +54,17 @@ uint8_t linkSelectAndRead(PortIo& port, uint8_t reg, uint8_t selector) {
   return linkReadRegister(port, reg);
 }
 
-void linkWriteRegister(PortIo& port, uint8_t value, uint8_t reg) {
+uint32_t linkReadField(PortIo& port, const imap::RegisterField& field) {
+  const uint32_t group = (1u << field.bitsPerRegister) - 1;
+  linkSelect(port, 0);
+  uint32_t value = 0;
+  for (int i = field.registers - 1; i >= 0; --i) {
+    value = (value << field.bitsPerRegister) | (linkReadRegister(port, static_cast<uint8_t>(field.lowRegister + i)) & group);
+  }
+  return value;
+}
+
+void linkWriteRegister(PortIo& port, uint8_t reg, uint8_t value) {
   linkStart(port);
   linkPutByte(port, value);
   linkPutByte(port, imap::kRegisterAccess);
@@ -82,7 +92,7 @@ void linkWriteBlock(PortIo& port, const uint8_t* source, uint8_t firstRegister, 
   const long items = count == 0 ? 65536L : count;
   uint8_t reg = firstRegister;
   for (long i = 0; i < items; ++i) {
-    linkWriteRegister(port, source[static_cast<std::ptrdiff_t>(i) * sourceStep], reg);
+    linkWriteRegister(port, reg, source[static_cast<std::ptrdiff_t>(i) * sourceStep]);
     reg = static_cast<uint8_t>(reg + registerStep);
   }
 }

@@ -8,6 +8,7 @@
 //   value = complement of the assembled bits (status bit 5 set contributes a 0)
 #include <cstdint>
 
+#include "link/interface_map.h"
 #include "platform/port_io.h"
 
 namespace velzor {
@@ -17,7 +18,9 @@ void linkPutByte(PortIo& port, uint8_t byte);
 uint8_t linkReadRegister(PortIo& port, uint8_t reg);
 void linkSelect(PortIo& port, uint8_t selector);
 uint8_t linkSelectAndRead(PortIo& port, uint8_t reg, uint8_t selector);
-void linkWriteRegister(PortIo& port, uint8_t value, uint8_t reg);
+// A value spread over registers, read under selector 0 from its highest register down.
+uint32_t linkReadField(PortIo& port, const imap::RegisterField& field);
+void linkWriteRegister(PortIo& port, uint8_t reg, uint8_t value);
 void linkSetControl(PortIo& port, uint8_t controlRegister, uint8_t value);
 // count is 8-bit, 0 stands for 256.
 void linkReadBlock(PortIo& port, uint8_t* destination, uint8_t firstRegister, uint8_t count,

@@ -18,7 +18,7 @@ constexpr bool evenOnes(uint32_t bits) { return std::popcount(bits) % 2 == 0; }
 void sendAddressWord(PortIo& port, uint32_t address, bool write) {
   const uint32_t w = addressWord(address, write);
   for (int shift = 24; shift >= 0; shift -= 8) {
-    linkWriteRegister(port, static_cast<uint8_t>(w >> shift), imap::kAddressWordRegister);
+    linkWriteRegister(port, imap::kAddressWordRegister, static_cast<uint8_t>(w >> shift));
   }
   writeCommand(port, imap::kMemoryCycle);
 }

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "link/interface_map.h"
+
 namespace velzor {
 
 inline constexpr int kImageHeaderBytes = 9;
@@ -19,8 +21,11 @@ struct ImageHeader {
   uint32_t length = 0;  // words that follow
 };
 
-// What a file holds against what its header promises.
-enum class ImageFault { kNone, kShortHeader, kNoWords, kShortWords };
+// What a file holds against what its header promises, and the header against the machine.
+enum class ImageFault { kNone, kShortHeader, kNoWords, kTooManyWords, kShortWords };
+
+// The most words an image may hold: the machine's whole memory.
+inline constexpr uint32_t kLongestImageWords = imap::kAddressMask + 1;
 
 constexpr void putBigEndian(uint8_t* bytes, uint64_t value, int count) {
   for (int i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * (count - 1 - i)));
@@ -51,6 +56,7 @@ constexpr uint64_t imageFileBytes(uint32_t length) {
 constexpr ImageFault checkImage(uint64_t fileBytes, ImageHeader header) {
   if (fileBytes < kImageHeaderBytes) return ImageFault::kShortHeader;
   if (header.length == 0) return ImageFault::kNoWords;
+  if (header.length > kLongestImageWords) return ImageFault::kTooManyWords;
   if (fileBytes < imageFileBytes(header.length)) return ImageFault::kShortWords;
   return ImageFault::kNone;
 }

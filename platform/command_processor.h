@@ -8,6 +8,13 @@ namespace velzor {
 
 class ConsoleStream;
 
+// What the operator or the host asks of a command while it runs.
+enum class CommandInterrupt {
+  None,
+  Interrupt,  // Ctrl+C or Ctrl+Break: "^C", SIGINT; a second one kills the command
+  End,        // the console is ending: the command ends at once (SIGTERM, then SIGKILL)
+};
+
 class CommandProcessor {
  public:
   virtual ~CommandProcessor() = default;

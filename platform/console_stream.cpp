@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/key_words.h"
+
 namespace velzor {
 
 namespace {
 
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kBell = 0x07;
 constexpr int kTabWidth = 8;
 // Parameters beyond the screen's size mean nothing; capping keeps the arithmetic bounded.
 constexpr int kParameterLimit = 9999;

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/key_words.h"
+
 namespace velzor {
 
 namespace {
-
-constexpr char kEnter = 0x0D;
-constexpr char kBackspace = 0x08;
-constexpr char kEscape = 0x1B;
-constexpr char kTab = 0x09;
 
 // What the C library's conversions skip between answers.
 constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }

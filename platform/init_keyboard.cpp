@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp866.h"
+#include "platform/screen_places.h"
 #include "platform/script_keyboard.h"
 
 namespace velzor {
@@ -71,7 +72,8 @@ void InitKeyboard::expectNotMet() {
   const std::string message = cp866FromHostText(name_ + ":" + std::to_string(next_.line) + ": нет \"" +
                                                 cellGlyphsUtf8(next_.argument) + "\" за " +
                                                 seconds(next_.waitMilliseconds) + " с, дальше не набрано");
-  services_.console.write("\x1b[s\x1b[25;1H" + message.substr(0, kMessageCells) + "\x1b[u");
+  services_.console.write(std::string(kSaveCursor.view()) + std::string(cursorTo(Place::kMessage).view()) +
+                          message.substr(0, kMessageCells) + std::string(kRestoreCursor.view()));
 }
 
 bool InitKeyboard::keyWaiting() {

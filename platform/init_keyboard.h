@@ -36,6 +36,7 @@ class InitKeyboard : public Keyboard {
   bool keyWaitingWithin(uint32_t idleMilliseconds) override;
   bool keyWaitingAtFullSpeed() override;
   uint16_t takeKey() override;
+  void betweenChunks() override { then_.betweenChunks(); }
   // Whether every key of the file has been typed (or an {expect} not met ended it).
   bool finished() const { return done_; }
 

@@ -8,6 +8,14 @@
 
 namespace velzor {
 
+// The control characters the console reads from the keyboard and writes to the screen.
+inline constexpr uint8_t kCtrlC = 0x03;
+inline constexpr uint8_t kBell = 0x07;
+inline constexpr uint8_t kBackspace = 0x08;
+inline constexpr uint8_t kTab = 0x09;
+inline constexpr uint8_t kEnter = 0x0D;
+inline constexpr uint8_t kEscape = 0x1B;
+
 struct NamedKey {
   std::string_view name;
   uint16_t word;

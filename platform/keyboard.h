@@ -24,6 +24,10 @@ class Keyboard {
   virtual bool keyWaitingAtFullSpeed() { return keyWaiting(); }
   // INT 16h service 0: take the next key word, waiting for one if need be.
   virtual uint16_t takeKey() = 0;
+  // Called by a loop that can run long without a keyboard question (a load or a save) between
+  // its chunks; no key is taken. A frontend brings the terminal up to date now and then and
+  // ends the program, as at a keyboard question, after a signal that ends it.
+  virtual void betweenChunks() {}
 
   uint8_t statusByte = 0;  // the BIOS keyboard status byte; bit 1 is the DOS keyboard flag
 };

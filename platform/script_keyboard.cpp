@@ -93,7 +93,31 @@ uint16_t ScriptKeyboard::takeKey() {
   while (!keyWaiting()) {
   }
   nextRead_ = false;
+  lastKeyOrInterrupt_ = std::chrono::steady_clock::now();
   return next_.keyWord;
+}
+
+CommandInterrupt ScriptKeyboard::commandInterrupt() {
+  if (!interruptDue()) return CommandInterrupt::None;
+  nextRead_ = false;
+  lastKeyOrInterrupt_ = std::chrono::steady_clock::now();
+  return CommandInterrupt::Interrupt;
+}
+
+// Whether the next steps interrupt the command now; a {wait} before the {interrupt} is taken.
+bool ScriptKeyboard::interruptDue() {
+  if (!nextStepRead()) return false;
+  if (next_.action == ScriptAction::Interrupt) return true;
+  if (next_.action != ScriptAction::Wait) return false;
+  ScriptSteps ahead = steps_;
+  ScriptStep following;
+  if (!ahead.next(following) || following.action != ScriptAction::Interrupt) return false;
+  const auto pause = std::chrono::milliseconds(next_.waitMilliseconds);
+  if (std::chrono::steady_clock::now() - lastKeyOrInterrupt_ < pause) return false;
+  services_.clock.advance(next_.waitMilliseconds);
+  steps_ = ahead;
+  next_ = following;
+  return true;
 }
 
 // Reads the next step into next_ unless it is there already; false past the last step.
@@ -136,6 +160,7 @@ void ScriptKeyboard::carryOut(const ScriptStep& step) {
       break;
     }
     case ScriptAction::Key:
+    case ScriptAction::Interrupt:  // no host command runs: nothing to interrupt
       break;
   }
 }

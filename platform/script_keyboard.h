@@ -3,6 +3,7 @@
 // steps run: dumps and simulator commands at once, in order; then a key is offered, or a wait
 // lets virtual time pass, 10 ms per question (an {expect} until its text is on the screen);
 // past the last step the program ends.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/clocks.h"
+#include "platform/command_processor.h"
 #include "platform/console_stream.h"
 #include "platform/keyboard.h"
 #include "platform/script_reader.h"
@@ -50,9 +52,15 @@ class ScriptKeyboard : public Keyboard {
   bool keyWaiting() override;
   // Waits (as keyWaiting does) until a key comes.
   uint16_t takeKey() override;
+  // Asked while a host command runs: Interrupt when the script's next step is {interrupt}, or a
+  // {wait S} and then {interrupt} once S seconds have passed on the host's clock since the key
+  // that started the command or the last interrupt, the pause the recording measured (S then
+  // also passes in virtual time). Anything else waits for the command to end.
+  CommandInterrupt commandInterrupt();
 
  private:
   bool nextStepRead();
+  bool interruptDue();
   void carryOut(const ScriptStep& step);
   void write(const std::string& text);
   [[noreturn]] void expectNotMet();
@@ -64,6 +72,7 @@ class ScriptKeyboard : public Keyboard {
   ScriptStep expecting_;  // the {expect} in progress, while expectingText_
   bool expectingText_ = false;
   uint64_t waitLeftMilliseconds_ = 0;
+  std::chrono::steady_clock::time_point lastKeyOrInterrupt_ = std::chrono::steady_clock::now();
   ScriptServices services_;
 };
 

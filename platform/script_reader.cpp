@@ -18,10 +18,12 @@ struct Token {
   std::string_view name;
   ScriptAction action;
 };
-constexpr std::array<Token, 3> kDumpTokens = {{
+// The tokens that are a step of their own, with no argument.
+constexpr std::array<Token, 4> kPlainTokens = {{
     {"screen", ScriptAction::Screen},
     {"attrs", ScriptAction::Attrs},
     {"bells", ScriptAction::Bells},
+    {"interrupt", ScriptAction::Interrupt},
 }};
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
@@ -128,9 +130,9 @@ bool ScriptSteps::readToken(std::string_view token, ScriptStep& step) {
   if (name == "sim") return readSim(trimmed(argument), step);
   if (name == "key") return readKeyWord(trimmed(argument), step);
   if (space != std::string_view::npos) return fail(std::string("{").append(name).append("} takes no argument"));
-  for (const auto& dump : kDumpTokens) {
-    if (name == dump.name) {
-      step.action = dump.action;
+  for (const auto& plain : kPlainTokens) {
+    if (name == plain.name) {
+      step.action = plain.action;
       return true;
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Script mode's input: UTF-8 text in which every character is one key, line breaks are
 // ignored, a line starting with "#" is a comment, and {NAME} tokens name keys or ask for a
-// wait, a wait for a text, a screen dump, the attributes, the bell count or a simulator
+// wait, a wait for a text, an interrupt of a host command, a screen dump, the attributes, the bell count or a simulator
 // command. The whole script is checked before anything runs, so a malformed token stops the
 // run before it starts; then its steps are read from the text as they are reached, so a
 // script takes about one byte of memory per byte.
@@ -19,7 +19,10 @@ inline constexpr std::size_t kLongestScriptBytes = std::size_t{16} << 20;
 // The longest {wait} (about 115 days).
 inline constexpr uint64_t kLongestWaitSeconds = 10'000'000;
 
-enum class ScriptAction { Key, Wait, Screen, Attrs, Bells, Sim, Expect };
+enum class ScriptAction { Key, Wait, Screen, Attrs, Bells, Sim, Expect, Interrupt };
+
+// What a Ctrl+C does to a running host command; where no command runs it does nothing.
+inline constexpr std::string_view kInterruptToken = "{interrupt}";
 
 struct ScriptStep {
   ScriptAction action = ScriptAction::Key;

@@ -21,12 +21,20 @@ std::string waitToken(int64_t hundredths) {
 RecordingKeyboard::RecordingKeyboard(Keyboard& keyboard, Clock& clock, Write write)
     : keyboard_(keyboard), clock_(clock), write_(std::move(write)), lastHundredths_(hundredthsOf(clock.now())) {}
 
-uint16_t RecordingKeyboard::takeKey() {
-  const uint16_t word = keyboard_.takeKey();
+std::string RecordingKeyboard::pauseToken() {
   const int64_t now = hundredthsOf(clock_.now());
   const int64_t pause = now - lastHundredths_;
   lastHundredths_ = now;
-  std::string text = pause >= kShortestPauseHundredths ? waitToken(pause) : std::string();
+  return pause >= kShortestPauseHundredths ? waitToken(pause) : std::string();
+}
+
+void RecordingKeyboard::interrupted() {
+  write_(pauseToken() + std::string(kInterruptToken));
+}
+
+uint16_t RecordingKeyboard::takeKey() {
+  const uint16_t word = keyboard_.takeKey();
+  std::string text = pauseToken();
   text += scriptTextOfKey(word);
   // A line of the script that begins with "#" is a comment: a "#" there is written as its key word.
   if ((lineEnded_ || !begun_) && text.starts_with('#')) text = keyWordToken(word);

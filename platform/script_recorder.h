@@ -1,7 +1,8 @@
 #pragma once
 // The session as a script (--record): every key the console takes, written as script mode types
 // it ({Enter}, {F5}, a character, {key 0xHHHH}), and each pause between keys as {wait S}, so
-// that --script replays what was done at the console. A line of the script ends after each
+// that --script replays what was done at the console; a Ctrl+C that interrupts a host command
+// is written as {interrupt} after its own pause. A line of the script ends after each
 // Enter; every key reaches the writer as soon as it is taken, so a session that breaks off
 // leaves its keys behind.
 #include <cstdint>
@@ -25,8 +26,14 @@ class RecordingKeyboard : public Keyboard {
   RecordingKeyboard(Keyboard& keyboard, Clock& clock, Write write);
   bool keyWaiting() override { return keyboard_.keyWaiting(); }
   uint16_t takeKey() override;
+  void betweenChunks() override { keyboard_.betweenChunks(); }
+  // A host command was interrupted now.
+  void interrupted();
 
  private:
+  // The pause since the last key or interrupt, as a token ("" when too short to be written).
+  std::string pauseToken();
+
   Keyboard& keyboard_;
   Clock& clock_;
   Write write_;

@@ -39,7 +39,9 @@ consteval DirectiveRow reset(const char (&utf8)[N], DirectiveHelp help) {
 }
 
 // Every name, in the order lines are matched against them: a longer name before any name it
-// begins with (ПАМ before П, ЗАГ before З).
+// begins with (ПАМ before П, ЗАГ before З). A line for a file name or a text is Plain: only
+// Enter ends it (ВВД and ЗАГ take a drive, a directory or an extension); so is every line
+// beginning with Т, ТУМ's too, unless it is a register entry.
 constexpr DirectiveRow kDirectiveTable[] = {
     latch("АРБ", {"", "защёлка 6, бит 0x08 вкл. (АРБ при генераторе)"}),
     latch("АРА", {"", "защёлка 6, бит 0x08 выкл."}),
@@ -51,9 +53,9 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("ВЫЗОС"), bootOs, 0, {"[У n] [М n] [В n] [Р] [О]", "загрузка ОС ТОРВИК"}},
     latch("ВАЗ", {"", "сравнение слова вкл., по записи"}),
     {name("ВАЧ"), compareStopDirective, kWordCompare, {"[k]", "останов по сравнению слова вкл."}},
-    {name("ВВД"), loadDirective, 1, {"имя файла", "загрузка файла образа памяти (.tst)"}},
+    {name("ВВД"), loadDirective, 1, {"имя файла", "загрузка файла образа памяти (.tst)"}, LineEnd::Plain},
     latch("ВКЧ", {"", "защёлка 0, бит 0x04 выкл."}),
-    {name("ВОС"), showSnapshotDirective, 0, {"имя файла", "показ снимка кадра из файла (.dmp)"}},
+    {name("ВОС"), showSnapshotDirective, 0, {"имя файла", "показ снимка кадра из файла (.dmp)"}, LineEnd::Plain},
     latch("ВОШ", {"", "защёлка 0, бит 0x02 вкл."}),
     latch("ВОП", {"", "защёлка 0, бит 0x01 вкл."}),
     {name("ВАК"), compareStopDirective, kAddressCompare, {"[k]", "останов по адресу вкл."}},
@@ -63,7 +65,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("Г"), generatorDirective, 0, {"режим а, период б", "генератор: режим 0-5, период 0-17"}},
     {name("ДФ16"), displayFormatDirective, 1, {"", "числа шестнадцатеричные"}},
     {name("ДФ8"), displayFormatDirective, 0, {"", "числа восьмеричные"}},
-    {name("ЗАГ"), loadDirective, 0, {"имя файла", "загрузка файла образа памяти, как ВВД"}},
+    {name("ЗАГ"), loadDirective, 0, {"имя файла", "загрузка файла образа памяти, как ВВД"}, LineEnd::Plain},
     command("З", {"", "команда 0x02 в рег. 0xEB"}),
     latch("ИОШ", {"", "защёлка 0, бит 0x02 выкл."}),
     {name("ИПЗ"), osPageDirective, 0, {"[n]", "списки ОС с элемента n (кадр 42)"}},
@@ -92,15 +94,15 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("П"), startDirective, 0, {"", "пуск машины"}},
     latch("СОСП", {"", "защёлка 4, биты 0x08 и 0x04 выкл."}),
     {name("СОС"), sosDirective, 0, {"f", "защёлка 4 из трёх бит f"}},
-    {name("СОЗ"), saveDirective, 0, {"нач., кон., имя файла", "запись памяти в файл образа (.tst)"}},
+    {name("СОЗ"), saveDirective, 0, {"нач., кон., имя файла", "запись памяти в файл образа (.tst)"}, LineEnd::Plain},
     command("СБ0", {"", "команда 0x08 в рег. 0xEA"}),
     command("СБ2", {"", "команда 0x08 в рег. 0xEB"}),
     {name("ТУМ"), topOfMemoryDirective, 0, {"", "верх памяти, как ПАМ 777752 Л"}},
-    {name("Т"), runTestList, 0, {"[список]", "тестовые программы по списку"}},
+    {name("Т"), runTestList, 0, {"[список]", "тестовые программы по списку"}, LineEnd::PlainOutsideEntry},
     reset("У0Б", {"", "общий сброс, контроль С ОС остаётся"}),
     reset("У0М", {"", "сброс машины"}),
-    {name("УСТ"), settingsDirective, 0, {"слово значение", "установки: УСТП, УОС, ДСТП, АЛФ"}},
-    {name("УПР"), saveSnapshotDirective, 0, {"имя файла", "запись снимка кадра в файл (.dmp)"}},
+    {name("УСТ"), settingsDirective, 0, {"слово значение", "установки: УСТП, УОС, ДСТП, АЛФ"}, LineEnd::Plain},
+    {name("УПР"), saveSnapshotDirective, 0, {"имя файла", "запись снимка кадра в файл (.dmp)"}, LineEnd::Plain},
     reset("У0", {"", "общий сброс"}),
     latch("ФАК", {"", "защёлка 3, бит 0x01 вкл."}),
 };

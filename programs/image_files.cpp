@@ -7,12 +7,14 @@
 #include "core/arguments.h"
 #include "core/console.h"
 #include "core/line_editor.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "core/status_rows.h"
 #include "platform/cp866_text.h"
 #include "frames/frame_display.h"
 #include "link/memory.h"
 #include "link/memory_image_file.h"
+#include "platform/screen_places.h"
+#include "programs/settings.h"
 
 namespace velzor {
 
@@ -20,16 +22,16 @@ namespace {
 
 static_assert(kImageRecordBytes == kMemoryWordRecordBytes);
 
-constexpr const char* kChunkCounter = "\x1b[25;1H   \b\b%d";
-constexpr const char* kFailedName = "\x1b[24;20H%s";
+constexpr auto kChunkCounter = textAt(Place::kMessage, "   \b\b%d");
+constexpr auto kFailedName = textAt(Place::kFileError, "%s");
 constexpr std::size_t kFailedNameCells = 67 - 20;  // row 24, columns 20-66: the program-name field follows
 constexpr std::string_view kSeparator = " : ";
 constexpr std::string_view kCutMark = "...";
 constexpr std::size_t kReasonCells = kFailedNameCells - kSeparator.size() - kCutMark.size() - 1;  // a name keeps a character
-constexpr const char* kSavedName = "\x1b[24;67H%*.*s";
+constexpr auto kSavedName = textAt(Place::kNameField, "%*.*s");
 constexpr int kSavedNameCells = 13;
 constexpr auto kSaved = cp866Text(" Файл сформирован");
-constexpr auto kStartAddress = cp866Text("\x1b[25;7HНач.адpес:");
+constexpr auto kStartAddress = textAt(Place::kStartAddress, "Нач.адpес:");
 constexpr auto kWordCount = cp866Text("; Длина в словах В-Т:");
 constexpr auto kSeconds = cp866Text("  %ld сек");
 
@@ -37,6 +39,7 @@ constexpr auto kSeconds = cp866Text("  %ld сек");
 constexpr auto kShortHeader = cp866Text("файл короче заголовка (9 байт)");
 constexpr auto kNoWords = cp866Text("в заголовке образа 0 слов");
 constexpr auto kShortWords = cp866Text("слов меньше, чем в заголовке");
+constexpr auto kTooManyWords = cp866Text("слов больше, чем в памяти");
 constexpr auto kNoBuffer = cp866Text("нет буфера обмена");
 constexpr auto kSmallBuffer = cp866Text("буфер обмена меньше 3 слов");
 static_assert(kMinimumTransferWords == 3, "kSmallBuffer names the fewest words");
@@ -45,7 +48,6 @@ constexpr auto kEmptySnapshot = cp866Text("файл снимка пуст");
 constexpr auto kLongSnapshot = cp866Text("снимок длиннее 1200 байт");
 
 constexpr uint32_t kTicksPerDay = 0x1800B0;  // the BIOS count restarts at midnight
-constexpr uint32_t kMaximumBlockWords = 0xFFFF;  // one block operation moves at most this many
 
 using SnapshotBytes = std::array<uint8_t, std::tuple_size_v<decltype(FrameRecording::bytes)>>;
 
@@ -54,6 +56,7 @@ std::string_view faultReason(ImageFault fault) {
     case ImageFault::kShortHeader: return kShortHeader.view();
     case ImageFault::kNoWords: return kNoWords.view();
     case ImageFault::kShortWords: return kShortWords.view();
+    case ImageFault::kTooManyWords: return kTooManyWords.view();
     case ImageFault::kNone: break;
   }
   return {};
@@ -62,7 +65,7 @@ std::string_view faultReason(ImageFault fault) {
 // The records the buffer holds, as one block operation can move them.
 uint32_t bufferWords(const TransferBuffer& transfer) {
   const auto held = static_cast<uint32_t>(transfer.bytes.size() / kMemoryWordRecordBytes);
-  return std::min({transfer.transferBufferWords, held, kMaximumBlockWords});
+  return std::min({transfer.transferBufferWords, held, kLargestBlockCount});
 }
 
 // count bytes or a reason: the library's text for an error, ours for a file that ends early.
@@ -73,10 +76,10 @@ bool readExactly(FileHandle& file, uint8_t* destination, long count, std::string
   return false;
 }
 
-int failLoad(Console& console, std::string_view name, std::string_view reason) {
+bool failLoad(Console& console, std::string_view name, std::string_view reason) {
   reportFileError(console, name, reason);
   console.imageFiles.cache.valid = false;
-  return -1;
+  return false;
 }
 
 // The header, checked against the file's size before a single word goes to memory.
@@ -99,7 +102,8 @@ bool loadChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t
   uint32_t remaining = header.length;
   uint32_t address = header.start;
   for (int counter = 1; remaining > 0; ++counter) {
-    console.pc.console.print(kChunkCounter, counter);
+    console.pc.console.print(kChunkCounter.format(), counter);
+    console.pc.keyboard.betweenChunks();
     if (remaining > chunk) console.imageFiles.cache.valid = false;
     const uint32_t words = std::min(remaining, chunk);
     if (!readExactly(file, buffer, static_cast<long>(words) * kMemoryWordRecordBytes, reason)) return false;
@@ -110,7 +114,7 @@ bool loadChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t
   return true;
 }
 
-int loadImageFile(Console& console, const std::string& name) {
+bool loadImageFile(Console& console, const std::string& name) {
   ImageCache& cache = console.imageFiles.cache;
   std::string reason;
   const std::unique_ptr<FileHandle> file = console.pc.files.open(name, FileMode::Read, reason);
@@ -125,20 +129,20 @@ int loadImageFile(Console& console, const std::string& name) {
   cache.length = header.length;
   if (!loadChunks(console, *file, header, chunk, reason)) return failLoad(console, name, reason);
   showLoadSummary(console, header.start);
-  return 0;
+  return true;
 }
 
 // The buffer still holds the image from its first record on; the file is not opened.
-int reloadCachedImage(Console& console) {
+bool reloadCachedImage(Console& console) {
   const ImageCache& cache = console.imageFiles.cache;
   writeMemoryBlock(console.pc.port, console.transfer.bytes.data(), cache.start, static_cast<uint16_t>(cache.length));
   showLoadSummary(console, cache.start);
-  return 0;
+  return true;
 }
 
-int failSave(Console& console, std::string_view name, std::string_view reason) {
+bool failSave(Console& console, std::string_view name, std::string_view reason) {
   reportFileError(console, name, reason);
-  return -1;
+  return false;
 }
 
 // The header and the first chunk go out in one write, later chunks from the buffer's start.
@@ -149,7 +153,8 @@ bool saveChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t
   uint32_t address = header.start;
   long offset = kImageHeaderBytes;
   for (int counter = 1; remaining > 0; ++counter) {
-    console.pc.console.print(kChunkCounter, counter);
+    console.pc.console.print(kChunkCounter.format(), counter);
+    console.pc.keyboard.betweenChunks();
     const uint32_t words = std::min(remaining, chunk);
     readMemoryBlock(console.pc.port, buffer + offset, address, static_cast<uint16_t>(words));
     const long bytes = offset + static_cast<long>(words) * kMemoryWordRecordBytes;
@@ -245,7 +250,7 @@ void applyFileNameRule(std::string& name, std::string_view extension) {
   if (name.find('.') == std::string::npos) name += extension;
 }
 
-int loadImage(Console& console, std::string& name) {
+bool loadImage(Console& console, std::string& name) {
   ImageFileState& files = console.imageFiles;
   ImageCache& cache = files.cache;
   console.monitor.osRunning = false;
@@ -258,14 +263,14 @@ int loadImage(Console& console, std::string& name) {
   return loadImageFile(console, name);
 }
 
-int saveImage(Console& console, int32_t start, int32_t end, std::string& name) {
+bool saveImage(Console& console, int32_t start, int32_t end, std::string& name) {
   ImageFileState& files = console.imageFiles;
   files.operationTimer = console.pc.clock.biosTicks();
   files.cache.valid = false;  // the save fills the buffer with other words
   std::string reason;
   const std::unique_ptr<FileHandle> file = console.pc.files.replace(name, reason);
   if (!file) return failSave(console, name, reason);
-  console.pc.console.print(kSavedName, kSavedNameCells, kSavedNameCells, name.c_str());
+  console.pc.console.print(kSavedName.format(), kSavedNameCells, kSavedNameCells, name.c_str());
   const uint32_t words = bufferWords(console.transfer);
   if (words < kMinimumTransferWords) return failSave(console, name, kSmallBuffer.view());
   const ImageHeader header{static_cast<uint32_t>(start), static_cast<uint32_t>(static_cast<int64_t>(end) - start + 1)};
@@ -277,7 +282,7 @@ int saveImage(Console& console, int32_t start, int32_t end, std::string& name) {
   console.pc.console.write(kSaved.view());
   showElapsedSeconds(console);
   console.pc.console.endMessage();
-  return 0;
+  return true;
 }
 
 void showLoadSummary(Console& console, uint32_t start) {
@@ -303,7 +308,7 @@ void reportFileError(Console& console, std::string_view name, std::string_view r
   std::string message = shownFileName(name, reason);
   message.append(kSeparator).append(reason.substr(0, kReasonCells));
   message.resize(kFailedNameCells, ' ');
-  console.pc.console.printMessage(kFailedName, message.c_str());
+  console.pc.console.printMessage(kFailedName.format(), message.c_str());
   console.pc.console.write("\n");
   refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
 }
@@ -311,8 +316,8 @@ void reportFileError(Console& console, std::string_view name, std::string_view r
 // ВВД passes a failure on, so the dispatcher leaves the screen as it was; ЗАГ shows the frame.
 DirectiveResult loadDirective(Console& console, int passFailure) {
   std::string name = typedArgument(console);
-  const int result = loadImage(console, name);
-  return passFailure != 0 && result != 0 ? DirectiveResult::Silent : DirectiveResult::Done;
+  const bool loaded = loadImage(console, name);
+  return passFailure != 0 && !loaded ? DirectiveResult::Silent : DirectiveResult::Done;
 }
 
 DirectiveResult saveDirective(Console& console, int) {

@@ -22,11 +22,11 @@ std::string typedArgument(const Console& console);
 // Adds extension to a name without a "." anywhere (a "." of a directory, "..", counts too).
 void applyFileNameRule(std::string& name, std::string_view extension);
 
-// 0 on success, -1 on failure (shown on the status rows). An empty name loads the last image
-// name again; ".tst" may be added to name in place.
-int loadImage(Console& console, std::string& name);
-// Words start to end (start <= end) into the file name as given. 0 on success, -1 on failure.
-int saveImage(Console& console, int32_t start, int32_t end, std::string& name);
+// False on failure (shown on the status rows). An empty name loads the last image name again;
+// ".tst" may be added to name in place.
+bool loadImage(Console& console, std::string& name);
+// Words start to end (start <= end) into the file name as given; false on failure.
+bool saveImage(Console& console, int32_t start, int32_t end, std::string& name);
 
 void showLoadSummary(Console& console, uint32_t start);
 // Whole seconds since the start of the last load or save.

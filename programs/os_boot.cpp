@@ -8,14 +8,14 @@
 #include "core/arguments.h"
 #include "core/console.h"
 #include "core/machine_run.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "core/status_rows.h"
 #include "frames/description.h"
-#include "frames/field_routines.h"
-#include "frames/interpreter.h"
 #include "link/latches.h"
+#include "link/link.h"
 #include "link/memory.h"
 #include "platform/cp866_text.h"
+#include "platform/screen_places.h"
 #include "programs/image_files.h"
 
 namespace velzor {
@@ -26,11 +26,10 @@ using namespace desc;
 
 constexpr int kGeneralReset = rowOf(kResetDirectives, "У0");
 
-constexpr auto kBootLine = cp866Text("\x1b[24;5HВызов ОС ТОРВИК: NУ=%d; NМ=%d; NВ=%d;");
+constexpr auto kBootLine = textAt(Place::kInput, "Вызов ОС ТОРВИК: NУ=%d; NМ=%d; NВ=%d;");
 constexpr auto kUnknownLetterMessage = cp866Text("несуществующий паp-p:%c");
+constexpr auto kProgramNameAt = textAt(Place::kProgramName, "%s");
 constexpr auto kReadingOs = describe(status::keep, Y(23, 68), text(" ЧТ ОС с МД "));
-// АК as the frames read it: registers 0x63 to 0x60, seven bits each.
-constexpr auto kAkReading = describe(I(0x63, 4, 1, down(28)));
 
 constexpr char kLetterU = cp866Text("У").bytes[0];
 constexpr char kLetterM = cp866Text("М").bytes[0];
@@ -163,8 +162,7 @@ void writeBootWords(Console& console, const BootFlags& flags) {
 // The address-compare stop at the boot's first planned stop, and the machine monitor told to
 // follow the boot; АК as it stood goes to АК value 1, from where the last stage restores it.
 void armBootStages(Console& console) {
-  drawDescription(console, kAkReading.bytes(), 0, CellArray{console.screen.bytes.data(), kScreenColumns * kScreenRows});
-  console.stopValues.entry[0] = wordLow32(console.word);
+  console.stopValues.entry[0] = linkReadField(console.pc.port, imap::kAk);
   addressCompareStopOn(console.pc.port, console.latches);
   writeLongRegister(console.pc.port, kAkRegister, kBootStopAddress);
   refreshStatusRows(console, kReadingOs.bytes());
@@ -178,7 +176,7 @@ DirectiveResult bootOs(Console& console, int) {
   if (!readBootLetters(console, flags)) return DirectiveResult::Silent;
   console.monitor.bootDevice = console.boot.u;
   std::string name = console.paths.osPathPrefix + kOsImageName;
-  if (loadImage(console, name) != 0) return DirectiveResult::Done;
+  if (!loadImage(console, name)) return DirectiveResult::Done;
   setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   writeBootWords(console, flags);
   drawStatusRows(console, status::PromptDescription.bytes());
@@ -197,7 +195,7 @@ DirectiveResult loadBuiltinProgram(Console& console, int) {
   const BuiltinProgram& program = kBuiltinProgramTable[n - 1];
   const std::string line(lineText(console.line.text));
   refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
-  console.pc.console.print("\x1b[24;69H%s", line.c_str());
+  console.pc.console.print(kProgramNameAt.format(), line.c_str());
   refreshStatusRows(console, status::EmptyDescription.bytes());
   writeProgramName(console, line);
   placeInputCursor(console);

@@ -6,14 +6,17 @@
 #include "core/arguments.h"
 #include "core/console.h"
 #include "core/dispatcher.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "core/status_rows.h"
 #include "platform/cp866_text.h"
+#include "platform/key_words.h"
 #include "frames/description.h"
 #include "frames/field_routines.h"
 #include "frames/frame_display.h"
+#include "link/interface_map.h"
 #include "link/latches.h"
 #include "link/memory.h"
+#include "platform/screen_places.h"
 
 namespace velzor {
 
@@ -23,10 +26,7 @@ using namespace desc;
 
 constexpr int kDisplayFormats = 3;
 constexpr int kBitFormat = 4;  // the word bit by bit, over several lines
-constexpr uint8_t kEnter = 13;
 constexpr uint8_t kTagLetter = cp866("Т").data[0];
-constexpr uint8_t kCheckBit6 = 0x40;
-constexpr uint8_t kCheckBit5 = 0x20;
 constexpr int kDataBits = 64;
 constexpr int kTagByte = 8;
 // The terminators that open a word, in the order of the entry formats they choose.
@@ -35,7 +35,7 @@ constexpr std::string_view kOpeningTerminators = "/:,.;";
 enum EntryKind : uint16_t { kMemoryWord = 0, kAkEntry = 1, kAchEntry = 2, kRkEntry = 3, kSmEntry = 4 };
 enum EntryError : uint16_t { kNotOctal = 1, kNotHexadecimal = 2, kBelowZero = 3 };
 
-constexpr auto kNotDigit = cp866Text("\x1b[25;1H%c не ");
+constexpr auto kNotDigit = textAt(Place::kMessage, "%c не ");
 // By error number 1-3. The third spells "р" with a Latin "p".
 constexpr auto kNotOctalText = cp866Text("в (8) сис.");
 constexpr auto kNotHexadecimalText = cp866Text("в (16) сис.");
@@ -50,63 +50,63 @@ constexpr auto kNotFormatCr = cp866Text("Это не FORMAT-CR");
 
 template <typename... Shown>
 constexpr auto memoryWord(const Shown&... shown) {
-  return describe(shared(27), text("/"), routine(27), shown..., shared(28));
+  return describe(shared(Shared::EntryAddress), text("/"), routine(Routine::ReadListingWord), shown..., shared(Shared::TagAndParity));
 }
 template <typename... Shown>
 constexpr auto memoryWordStored(const Shown&... shown) {
-  return describe(status::keep, Y(24, 19), routine(27), shown..., shared(28));
+  return describe(status::keep, Y(24, 19), routine(Routine::ReadListingWord), shown..., shared(Shared::TagAndParity));
 }
 template <std::size_t N>
 constexpr auto registerHead(const char (&name)[N]) {
-  return seq(Y(23, 5), text(name), routine(23), routine(28, 6), at(3), X(18), text("/"));
+  return seq(Y(23, 5), text(name), routine(Routine::ShowListingAddress), routine(Routine::SetRemainingBits, 6), at(3), X(18), text("/"));
 }
 template <std::size_t N>
-constexpr auto stopValue(const char (&name)[N], int shownBy) {
+constexpr auto stopValue(const char (&name)[N], Routine shownBy) {
   return describe(registerHead(name), routine(shownBy));
 }
-constexpr auto stopValueStored(int shownBy) { return describe(status::keep, Y(24, 19), routine(shownBy)); }
+constexpr auto stopValueStored(Routine shownBy) { return describe(status::keep, Y(24, 19), routine(shownBy)); }
 template <typename... Shown>
 constexpr auto smWord(const Shown&... shown) {
-  return describe(registerHead("СМ"), shared(9), shown...);
+  return describe(registerHead("СМ"), shared(Shared::Sm), shown...);
 }
 template <typename... Shown>
 constexpr auto smWordStored(const Shown&... shown) {
-  return describe(status::keep, Y(24, 19), shared(9), shown...);
+  return describe(status::keep, Y(24, 19), shared(Shared::Sm), shown...);
 }
 
 constexpr auto kWord0 = memoryWord(at(4));
-constexpr auto kWord1 = memoryWord(routine(28, 64), at(8));
+constexpr auto kWord1 = memoryWord(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kWord2 = memoryWord(at(7));
-constexpr auto kWord3 = memoryWord(at(15), Z, routine(48), Z);
-constexpr auto kWord4 = describe(Y(23, 1), routine(23), at(9), X(18), text("/"));
+constexpr auto kWord3 = memoryWord(at(15), Z, routine(Routine::WriteWordCharacters), Z);
+constexpr auto kWord4 = describe(Y(23, 1), routine(Routine::ShowListingAddress), at(9), X(18), text("/"));
 constexpr auto kWord0Stored = memoryWordStored(at(4));
-constexpr auto kWord1Stored = memoryWordStored(routine(28, 64), at(8));
+constexpr auto kWord1Stored = memoryWordStored(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kWord2Stored = memoryWordStored(at(7));
-constexpr auto kWord3Stored = memoryWordStored(at(15), Z, routine(48), Z);
-constexpr auto kWord4Stored = describe(status::keep, Y(24, 5), routine(27), shared(14));
+constexpr auto kWord3Stored = memoryWordStored(at(15), Z, routine(Routine::WriteWordCharacters), Z);
+constexpr auto kWord4Stored = describe(status::keep, Y(24, 5), routine(Routine::ReadListingWord), shared(Shared::BitRow64));
 
-constexpr auto kAk = stopValue("АК", 36);
-constexpr auto kAch = stopValue("АЧ", 37);
-constexpr auto kRk = stopValue("РК", 38);
-constexpr auto kAkStored = stopValueStored(36);
-constexpr auto kAchStored = stopValueStored(37);
-constexpr auto kRkStored = stopValueStored(38);
+constexpr auto kAk = stopValue("АК", Routine::DrawAkStopValue);
+constexpr auto kAch = stopValue("АЧ", Routine::DrawAchStopValue);
+constexpr auto kRk = stopValue("РК", Routine::DrawPktStopValue);
+constexpr auto kAkStored = stopValueStored(Routine::DrawAkStopValue);
+constexpr auto kAchStored = stopValueStored(Routine::DrawAchStopValue);
+constexpr auto kRkStored = stopValueStored(Routine::DrawPktStopValue);
 
 constexpr auto kSm0 = smWord(at(4));
-constexpr auto kSm1 = smWord(routine(28, 64), at(8));
+constexpr auto kSm1 = smWord(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kSm2 = smWord(at(7));
 constexpr auto kSm3 = smWord(at(15));
-constexpr auto kSm4 = describe(Y(23, 1), text("СМ"), routine(23), at(9), X(18), text("/"));
+constexpr auto kSm4 = describe(Y(23, 1), text("СМ"), routine(Routine::ShowListingAddress), at(9), X(18), text("/"));
 constexpr auto kSm0Stored = smWordStored(at(4));
-constexpr auto kSm1Stored = smWordStored(routine(28, 64), at(8));
+constexpr auto kSm1Stored = smWordStored(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kSm2Stored = smWordStored(at(7));
 constexpr auto kSm3Stored = smWordStored(at(15));
-constexpr auto kSm4Stored = describe(status::keep, Y(24, 5), shared(9), shared(14));
+constexpr auto kSm4Stored = describe(status::keep, Y(24, 5), shared(Shared::Sm), shared(Shared::BitRow64));
 
 // Entry format 4: the bit numbers over the word, then the word as a row of bits.
-constexpr auto kMemoryBitRuler = describe(Y(23, 5), routine(27), at(13));
-constexpr auto kSmBitRuler = describe(Y(23, 5), shared(9), at(13));
-constexpr auto kBitRow = describe(Y(23, 5), shared(14));
+constexpr auto kMemoryBitRuler = describe(Y(23, 5), routine(Routine::ReadListingWord), at(13));
+constexpr auto kSmBitRuler = describe(Y(23, 5), shared(Shared::Sm), at(13));
+constexpr auto kBitRow = describe(Y(23, 5), shared(Shared::BitRow64));
 
 // ---- Input layouts and value columns --------------------------------------------------------
 
@@ -293,9 +293,9 @@ void readTag(Console& console, const uint8_t* p, const uint8_t* end) {
   for (int digits = 0; digits < 2 && p < end && *p != ' '; ++digits) tag = static_cast<uint8_t>((tag << 3) | (*p++ & 7));
   if (p < end) {
     console.registerEntry.explicitCheckBits = true;
-    tag = static_cast<uint8_t>(tag & ~(kCheckBit6 | kCheckBit5));
-    if (checkDigit(p, end)) tag |= kCheckBit6;
-    if (checkDigit(p, end)) tag |= kCheckBit5;
+    tag = static_cast<uint8_t>(tag & ~(imap::kTagHighCheckBit | imap::kTagLowCheckBit));
+    if (checkDigit(p, end)) tag |= imap::kTagHighCheckBit;
+    if (checkDigit(p, end)) tag |= imap::kTagLowCheckBit;
   }
   console.word.bytes[kTagByte] = tag;
 }
@@ -378,10 +378,11 @@ void showEntry(Console& console) {
     entryNewLine(console);
     entryNewLine(console);
     drawStatusRows(console, kBitRow.bytes());
-    console.pc.console.write("\x1b[25;5H");
+    console.pc.console.write(cursorTo(Place::kEntryValue).view());
     return;
   }
-  console.pc.console.print("\x1b[25;%dH", formatInUse(console).valueColumns[console.selection.displayFormat]);
+  const int column = formatInUse(console).valueColumns[console.selection.displayFormat];
+  console.pc.console.write(cursorTo(ScreenPlace{placeOf(Place::kEntryValue).row, column}).view());
 }
 
 // Outside memory, all ones becomes the highest address and the rest 0, so stepping wraps around;

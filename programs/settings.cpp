@@ -6,7 +6,7 @@
 
 #include "core/arguments.h"
 #include "core/console.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "platform/cp866_text.h"
 #include "programs/image_files.h"
 

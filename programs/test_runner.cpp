@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/arguments.h"
 #include "core/console.h"
 #include "core/line_editor.h"
 #include "core/machine_monitor.h"
@@ -13,14 +14,15 @@
 #include "link/latches.h"
 #include "link/memory.h"
 #include "platform/screen_notes.h"
+#include "platform/screen_places.h"
 #include "programs/image_files.h"
 
 namespace velzor {
 
 namespace {
 
-constexpr auto kPrefix = cp866Text("\x1b[25;1H         ЗСТ-0");
-constexpr auto kTrailer = cp866Text("        \n   \x1b[24;1HПМ> ");
+constexpr auto kPrefix = textAt(Place::kMessage, "         ЗСТ-0");
+constexpr auto kTrailer = cp866Text("        \n   ") + textAt(Place::kPrompt, "ПМ> ");
 constexpr auto kStarted = cp866Text("%s00: Выполняется пpогpамма %d=%s%s");
 constexpr auto kNumberedMessage = cp866Text("%s%s%s");
 constexpr auto kUnknownNumber = cp866Text("06: Задан неизвестный номеp пpогpаммы");
@@ -34,7 +36,7 @@ constexpr auto kReversedRange = cp866Text(" невеpный диапазон");
 constexpr auto kOddSlashes = cp866Text("нечетное кол-во'/'");
 constexpr auto kListTooLong = cp866Text(" список > 79 знаков");  // ends at column 66, before the marks
 constexpr auto kFileMissing = cp866Text("%s09: Не найден файл пpогpаммы %s%s");
-constexpr const char* kAccumulatedTime = "\x1b[s\x1b[25;60H%ld:%02ld:%02ld\x1b[u";
+constexpr auto kAccumulatedTime = kSaveCursor + textAt(Place::kTestTime, "%ld:%02ld:%02ld") + kRestoreCursor;
 
 constexpr char kContinuousLetter = cp866Text("С").bytes[0];
 constexpr char kTestLetter = cp866Text("Т").bytes[0];
@@ -43,22 +45,12 @@ constexpr auto kRestartLine = cp866Text("Т0");
 constexpr int kLastTest = 20;
 constexpr int kThroughputFrame = 39;
 constexpr int kGeneralReset = rowOf(kResetDirectives, "У0");
-constexpr int kSaturatedNumber = 1000000;  // more than any test number or range end
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
 
-// Decimal digits from the start of text, as the library's conversion reads them: leading
-// blanks and a sign allowed, large values held at kSaturatedNumber.
-int leadingNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int value = 0;
-  for (; i < text.size() && isDigit(text[i]); ++i) value = std::min(value * 10 + (text[i] - '0'), kSaturatedNumber);
-  return negative ? -value : value;
-}
+// A test number or range end: a number too long for 32 bits stays too large, never wraps into range.
+int leadingNumber(std::string_view text) { return readLeadingDecimal(text, DecimalOverflow::Saturate); }
 
 // The mark outside the PC's screen: the test that runs, "" once the list has ended.
 void markTestList(Console& console, std::string_view cp866) {
@@ -170,18 +162,19 @@ std::optional<WaitEnd> testRunLine(Console& console) {
 WaitEnd waitForTestEnd(Console& console) {
   for (bool endReported = false;;) {
     if (endReported && !console.testRun.continuous) return WaitEnd::kEnded;
-    while (console.pc.keyboard.keyWaiting()) {
-      if (lineEditor(console) == 0) {
+    switch (loopPass(console)) {
+      case PassEvent::kKeyTaken:
         if (!console.line.lineStarted) startLine(console);
-        continue;
-      }
-      if (const auto end = testRunLine(console)) return *end;
-      handleFinishedLine(console);
-    }
-    if (pollMachine(console) == 0) {
-      idleTick(console);
-    } else {
-      endReported = isTestEndHalt(console) == 1;
+        break;
+      case PassEvent::kLineFinished:
+        if (const auto end = testRunLine(console)) return *end;
+        handleFinishedLine(console);
+        break;
+      case PassEvent::kHalted:
+        endReported = isTestEndHalt(console);
+        break;
+      case PassEvent::kRunning:
+        break;
     }
   }
 }
@@ -190,12 +183,12 @@ void addTestTime(Console& console) {
   TestRunState& run = console.testRun;
   run.accumulatedSeconds += console.pc.clock.now().seconds - run.testStartSeconds;
   const long total = run.accumulatedSeconds;
-  console.pc.console.print(kAccumulatedTime, total / 3600, (total % 3600) / 60, total % 60);
+  console.pc.console.print(kAccumulatedTime.format(), total / 3600, (total % 3600) / 60, total % 60);
 }
 
 }  // namespace
 
-uint16_t writeTestParameters(Console& console, std::string_view text, int index) {
+bool writeTestParameters(Console& console, std::string_view text, int index) {
   TestRunState& run = console.testRun;
   for (size_t i = 0; i < text.size() && text[i] != '/';) {
     if (text[i] == ';') {
@@ -210,7 +203,7 @@ uint16_t writeTestParameters(Console& console, std::string_view text, int index)
     if (!std::all_of(digits.begin(), digits.end(), isOctalDigit)) {
       console.pc.console.printMessage(kBadParameter.format(), kPrefix.format(), kParameterError.format(), index + 1,
                                kTestProgramTable[static_cast<size_t>(index)].name.data(), kTrailer.format());
-      return 1;
+      return false;
     }
     uint64_t value = 0;  // the last 22 digits count, the 22nd from the right with its lowest bit only
     for (char d : digits) value = value << 3 | static_cast<uint64_t>(d - '0');
@@ -219,7 +212,7 @@ uint16_t writeTestParameters(Console& console, std::string_view text, int index)
     console.selection.listingAddress = run.parameterAddress--;
     i = text[end] == ';' ? end + 1 : end;
   }
-  return 0;
+  return true;
 }
 
 TestToken nextTestToken(Console& console, std::string_view savedList) {
@@ -242,7 +235,7 @@ TestToken nextTestToken(Console& console, std::string_view savedList) {
   return {TokenKind::kItem, std::move(item)};
 }
 
-uint16_t runTest(Console& console, std::string_view item) {
+TestResult runTest(Console& console, std::string_view item) {
   TestRunState& run = console.testRun;
   run.parameterAddress = kFirstParameterAddress;
   run.continuous = false;
@@ -264,7 +257,7 @@ uint16_t runTest(Console& console, std::string_view item) {
     }
     index = number - 1;
   }
-  if (slash != std::string_view::npos && writeTestParameters(console, item.substr(slash + 1), index) != 0) {
+  if (slash != std::string_view::npos && !writeTestParameters(console, item.substr(slash + 1), index)) {
     return kTestError;
   }
   run.currentTest = index + 1;
@@ -272,7 +265,7 @@ uint16_t runTest(Console& console, std::string_view item) {
   const TestProgram& program = kTestProgramTable[static_cast<size_t>(index)];
   std::string file = console.paths.testPathPrefix + std::string(program.file) + std::string(kTestFileExtension);
   const std::string built = file;
-  if (loadImage(console, file) != 0) {
+  if (!loadImage(console, file)) {
     console.pc.console.printMessage(kFileMissing.format(), kPrefix.format(), built.c_str(), kTrailer.format());
     return kTestFileMissing;
   }

@@ -67,10 +67,10 @@ enum TestResult : uint16_t {
   kTestRestart = 11,   // Т0
   kTestNewList = 12,   // Т and a new list, which the command line holds
 };
-uint16_t runTest(Console& console, std::string_view item);
+TestResult runTest(Console& console, std::string_view item);
 
 // The parameters after an item's first "/" (up to the closing one) into the top of memory,
-// for the test of row index. 0, or 1 after message 08.
-uint16_t writeTestParameters(Console& console, std::string_view text, int index);
+// for the test of row index. False after message 08.
+bool writeTestParameters(Console& console, std::string_view text, int index);
 
 }  // namespace velzor

@@ -248,7 +248,7 @@ TEST(BadInput, FilesThatAreMissingDirectoriesPipesShortHugeOrEmptyAreRefusedWith
        [](const ScratchFolder& f) { f.put("zero.tst", imageOf(0100, 0, 0)); }},
       {"short words", "ЗАГ cut", "cut.tst : слов меньше, чем в заголовке",
        [](const ScratchFolder& f) { f.put("cut.tst", imageOf(0100, 3, 2)); }},
-      {"huge promise", "ЗАГ lies", "lies.tst : слов меньше, чем в заголовке",
+      {"huge promise", "ЗАГ lies", "lies.tst : слов больше, чем в памяти",
        [](const ScratchFolder& f) { f.put("lies.tst", imageOf(0100, 0xFFFFFFFF, 3)); }},
       {"huge file, three words promised", "ЗАГ big", "Длина в словах В-Т:3",
        [](const ScratchFolder& f) {

@@ -3,6 +3,7 @@
 // with the file, the line and the reason.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -107,6 +108,18 @@ TEST(SettingsFile, EveryLongOptionCanStandInAFileButThoseOfTheCommandLine) {
   EXPECT_EQ(options.serialDevices[1], "/dev/null");
   EXPECT_TRUE(options.noHistory);
   EXPECT_EQ(options.init, "i");
+}
+
+// A settings file can refuse host commands for every run, and set script mode's bound on them.
+TEST(SettingsFile, HostCommandsCanBeRefusedAndBoundedInAFile) {
+  for (const char* line : {"host-commands=no", "no-host-commands"}) {
+    Options options;
+    EXPECT_EQ(applySettingsText(line, "F", options), "") << line;
+    EXPECT_FALSE(options.hostCommands) << line;
+  }
+  Options options;
+  EXPECT_EQ(applySettingsText("host-timeout=5", "F", options), "");
+  EXPECT_EQ(options.hostTimeout, std::chrono::seconds(5));
 }
 
 TEST(SettingsFile, TheUsersFileChoosesTheLink) {

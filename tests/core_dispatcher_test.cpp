@@ -150,7 +150,7 @@ TEST(CoreDispatcher, BlankLinesGoToTheCommandProcessorAsTyped) {
 
   TestConsole failing;
   failing.pc.commands.startError = "No such file or directory";
-  failing.console.line.lineMode = 2;
+  failing.console.line.lineMode = kBlankLine;
   setLine(failing.console, "DIR");
   dispatchDirective(failing.console);
   EXPECT_EQ(trimmed(videoRow(failing.pc.video, 1)), "No such file or directory");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/line_editor.h"
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "core/status_rows.h"
 #include "platform/cp866.h"
 #include "programs/register_entry.h"
@@ -332,7 +332,7 @@ TEST(CoreLineEditor, UpAndDownBringBackEarlierLines) {
     for (const auto& line : c.earlier) {
       typeText(t.console, t.pc.keyboard, cp866FromHostText(line));
       ASSERT_EQ(typeKeys(t.console, t.pc.keyboard, {kKeyEnter}), 1) << line;
-      t.console.line.lineMode = 0;  // as the dispatcher leaves it
+      t.console.line.lineMode = kOrdinaryLine;  // as the dispatcher leaves it
       setDosKeyboardFlag(t.console, false);
     }
     typeText(t.console, t.pc.keyboard, cp866FromHostText(c.typed));
@@ -381,7 +381,7 @@ TEST(CoreLineEditor, TheRecallListHoldsEachLineWhole) {
   typeText(t.console, t.pc.keyboard, "4444\r5+"_cp);
   t.console.selection.registerEntryActive = false;
   typeText(t.console, t.pc.keyboard, " ls\r"_cp);
-  t.console.line.lineMode = 0;
+  t.console.line.lineMode = kOrdinaryLine;
   typeText(t.console, t.pc.keyboard, "\rк 5\rк 5\r"_cp);
   const std::deque<std::string> expected = {"100/", "4444", "5+", " ls", "к 5"_cp};
   EXPECT_EQ(t.console.line.history.lines(), expected);
@@ -425,7 +425,7 @@ TEST(CoreLineEditor, RecallingAHostCommandLeavesNoBlankBehind) {
     TestConsole t;
     placeInputCursor(t.console);
     typeText(t.console, t.pc.keyboard, " true\r");
-    t.console.line.lineMode = 0;  // as the dispatcher leaves it
+    t.console.line.lineMode = kOrdinaryLine;  // as the dispatcher leaves it
     placeInputCursor(t.console);
     typeText(t.console, t.pc.keyboard, c.typed);
     for (int n = 0; n < c.cycles; ++n) keyboardKeys(t, {kKeyUp, kKeyDown, kKeyDown});

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/machine_monitor.h"
+#include "core/console_services.h"
 #include "core/main_loop.h"
 #include "core/status_rows.h"
 #include "tests/support/test_platform.h"

@@ -14,7 +14,7 @@ std::vector<int> bytesOf(const Bytes<N>& b) {
 
 TEST(DescriptionBuilder, CommandsBecomeTheirBytes) {
   constexpr auto description = describe(Y(1, 49), text("СЧАС"), Z, T(0x4C, octal(4, 2, 3)),
-                                        I(0x63, 4, 1, down(28)), at(0), shared(5), routine(43, 0x70));
+                                        I(0x63, 4, 1, down(28)), at(0), shared(Shared::Ach), routine(Routine::SaveAttribute, 0x70));
   EXPECT_EQ(bytesOf(description),
             (std::vector<int>{'Y', 1, 49, 0x91, 0x97, 0x80, 0x91, 'Z', 'T', 0x4C, 0x74, 'I', 0x63, 4, 1, '-', 28,
                               '@', 0, '%', 5, '^', 43, 0x70, 0}));

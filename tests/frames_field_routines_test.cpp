@@ -51,7 +51,7 @@ TEST(FieldRoutine, SixMarksTheRowThatEitherHalfOfD5Names) {
     test::TestConsole tc;
     tc.pc.port.set(0xD5, 0, c.d5);
     tc.console.draw.base = 3;
-    EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(6))), 1), c.expected) << int(c.d5);
+    EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(Routine::MarkControlWordRow))), 1), c.expected) << int(c.d5);
   }
 }
 
@@ -63,7 +63,7 @@ TEST(FieldRoutine, TwentyOneDrawsTheMemorySize) {
   for (const Case& c : {Case{0x0D, "64К "_cp}, Case{0x05, "1К  "_cp}, Case{0x0F, "256К"_cp}, Case{0x08, "2К  "_cp}}) {
     test::TestConsole tc;
     tc.console.draw.savedValue = c.saved;
-    EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(21))), 4), c.expected) << int(c.saved);
+    EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(Routine::DrawMemorySize))), 4), c.expected) << int(c.saved);
     EXPECT_EQ(tc.console.draw.lastPosition, 0) << "the drawing position stays";
   }
 }
@@ -71,9 +71,9 @@ TEST(FieldRoutine, TwentyOneDrawsTheMemorySize) {
 TEST(FieldRoutine, TwoAndNineDrawTextsByRegisterValues) {
   test::TestConsole tc;
   tc.console.frameDisplay.generatorMode = 0x0B;  // АРБ and mode 3
-  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(2))), 6), "4МС   "_cp);
+  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(Routine::DrawGeneratorPeriod))), 6), "4МС   "_cp);
   tc.pc.port.set(0xEB, 0, 0x10);  // bits 2-4 = 4
-  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(9))), 5), "ПУСК "_cp);
+  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(Routine::DrawMachineState))), 5), "ПУСК "_cp);
 }
 
 TEST(FieldRoutine, TwentyTwoNamesTheCorrectedBit) {
@@ -86,7 +86,7 @@ TEST(FieldRoutine, TwentyTwoNamesTheCorrectedBit) {
     test::TestConsole tc;
     tc.console.word.bytes[6] = static_cast<uint8_t>(c.syndrome);
     tc.console.word.bytes[7] = static_cast<uint8_t>(c.syndrome >> 8);
-    EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(22))), 2), c.expected) << std::oct << c.syndrome;
+    EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(Routine::WriteCorrectedBit))), 2), c.expected) << std::oct << c.syndrome;
   }
 }
 
@@ -121,7 +121,7 @@ TEST(FieldRoutine, TwentyTwoFollowsTheWholeSyndromeList) {
     }
     tc.console.word.bytes[6] = static_cast<uint8_t>(v);
     tc.console.word.bytes[7] = static_cast<uint8_t>(v >> 8);
-    EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(22))), 2), expected) << std::oct << v;
+    EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(Routine::WriteCorrectedBit))), 2), expected) << std::oct << v;
   };
   for (uint32_t v = 0; v < 0x200; ++v) check(v);
   for (uint32_t v : {0x200u, 0x1000u | 0150u, 0x8000u | 0310u, 0x4000u | 0171u, 0xFFFFu}) check(v);
@@ -130,23 +130,23 @@ TEST(FieldRoutine, TwentyTwoFollowsTheWholeSyndromeList) {
 TEST(FieldRoutine, EightCharactersWithAndWithoutLookAlikes) {
   test::TestConsole tc;
   setWord(tc.console, {0x50, 0x52, 0x4F, 0x43, 0, 0x10, 0xC1, 0xFF});
-  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(48))), 8), std::string("PROC\0\xFF\xA0\xF0", 8));
-  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(46))), 8), "\x90R\x8E\x91 \xFF\xA0\xF0");
+  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(Routine::WriteWordCharacters))), 8), std::string("PROC\0\xFF\xA0\xF0", 8));
+  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(Routine::WriteModuleName))), 8), "\x90R\x8E\x91 \xFF\xA0\xF0");
   setWord(tc.console, {0x81, 0xBF, 0xD2, 0xC0, 0x20, 0x80, 0x1F, 0x01});
-  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(48))), 8), "\xFF\xFFp\xEE \x80\xFF\xFF");
+  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(Routine::WriteWordCharacters))), 8), "\xFF\xFFp\xEE \x80\xFF\xFF");
 }
 
 TEST(FieldRoutine, ThirtyFourShowsKoiDkoiAndTheWordFormat) {
   test::TestConsole tc;
   setWord(tc.console, {0xC1, 0x81, 0x7F, 0x3F, 0xF0, 0xAA, 0x40, 0xFF});
-  const std::string text = drawnText(tc.console, bytesOf(describe(routine(34))), 20);
+  const std::string text = drawnText(tc.console, bytesOf(describe(routine(Routine::WriteWordAsText))), 20);
   EXPECT_EQ(text.substr(8, 12), std::string("  Aa\"\xFF" "0p \xF0  ", 12));
 }
 
 TEST(FieldRoutine, NineteenKeepsTheLastTwoDifferentValues) {
   test::TestConsole tc;
   auto& f = tc.console.fields;
-  const auto watch = bytesOf(describe(routine(19)));
+  const auto watch = bytesOf(describe(routine(Routine::WatchWord)));
   setWord(tc.console, {0, 0, 0, 0, 0, 0, 0, 0});
   drawnText(tc.console, watch, 1);
   EXPECT_EQ(f.lastWordCopy, (std::array<uint8_t, 8>{})) << "unchanged: nothing moves";
@@ -157,17 +157,17 @@ TEST(FieldRoutine, NineteenKeepsTheLastTwoDifferentValues) {
   drawnText(tc.console, watch, 1);
   EXPECT_EQ(f.previousWordCopy, (std::array<uint8_t, 8>{0, 1, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(f.lastWordCopy, (std::array<uint8_t, 8>{0, 0, 0, 0, 0, 0, 2, 0}));
-  drawnText(tc.console, bytesOf(describe(routine(20, 0, 2))), 1);
+  drawnText(tc.console, bytesOf(describe(routine(Routine::CopyWordBuffer, 0, 2))), 1);
   EXPECT_EQ(tc.console.word.bytes[1], 1) << "routine 20 copies the previous value back into the word";
 }
 
 TEST(FieldRoutine, ZeroDrawsABufferAsADescription) {
   test::TestConsole tc;
   tc.console.word.bytes = {'x', 'a', 'b', 'c', 0, 'z', 0, 0, 0, 0};
-  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(0, 0), text("|"))), 3), "|bc");
-  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(0, 1), text("|"))), 4), "|abc");
+  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(Routine::DrawBufferAsDescription, 0), text("|"))), 3), "|bc");
+  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(Routine::DrawBufferAsDescription, 1), text("|"))), 4), "|abc");
   tc.console.fields.lastWordCopy = {'q', 'r', 's', 't', 'u', 'v', 'w', 'y'};
-  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(0, 2))), 9), std::string("qrstuvwy\0", 9))
+  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(Routine::DrawBufferAsDescription, 2))), 9), std::string("qrstuvwy\0", 9))
       << "a buffer without an end byte stops at its end";
 }
 
@@ -175,26 +175,26 @@ TEST(FieldRoutine, BaseMultipliersSwitchesAndAttributes) {
   test::TestConsole tc;
   DrawState& d = tc.console.draw;
   d.base = 3;
-  drawnText(tc.console, bytesOf(describe(routine(7))), 1);
+  drawnText(tc.console, bytesOf(describe(routine(Routine::MultiplyBaseBy8))), 1);
   EXPECT_EQ(d.base, 24);
-  drawnText(tc.console, bytesOf(describe(routine(8))), 1);
+  drawnText(tc.console, bytesOf(describe(routine(Routine::MultiplyBaseBy4))), 1);
   EXPECT_EQ(d.base, 96);
-  drawnText(tc.console, bytesOf(describe(routine(4), routine(14))), 1);
+  drawnText(tc.console, bytesOf(describe(routine(Routine::StarStyleOn), routine(Routine::InvertOn))), 1);
   EXPECT_TRUE(d.starStyle && d.invert);
-  drawnText(tc.console, bytesOf(describe(routine(5), routine(15))), 1);
+  drawnText(tc.console, bytesOf(describe(routine(Routine::StarStyleOff), routine(Routine::InvertOff))), 1);
   EXPECT_FALSE(d.starStyle || d.invert);
-  drawnText(tc.console, bytesOf(describe(routine(12))), 1);
+  drawnText(tc.console, bytesOf(describe(routine(Routine::AindOn))), 1);
   EXPECT_EQ(tc.console.latches.latch[1], 0x02);
   EXPECT_TRUE(tc.pc.port.wrote({0x02, 0xF2}));
-  drawnText(tc.console, bytesOf(describe(routine(13))), 1);
+  drawnText(tc.console, bytesOf(describe(routine(Routine::AindOff))), 1);
   EXPECT_EQ(tc.console.latches.latch[1], 0x00);
   tc.console.selection.currentFrame = 37;
-  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(11), routine(10))), 2), "7?");
+  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(Routine::WriteFrameDigit), routine(Routine::QuestionMark10))), 2), "7?");
 }
 
 TEST(FieldRoutine, FortyTwoSkipsTwoBytesForTheWideListing) {
   test::TestConsole tc;
-  const auto d = bytesOf(describe(routine(42), text("abc")));
+  const auto d = bytesOf(describe(routine(Routine::SkipForWideListing), text("abc")));
   EXPECT_EQ(drawnText(tc.console, d, 3), "abc");
   tc.console.fields.memoryListing64 = true;
   EXPECT_EQ(drawnText(tc.console, d, 1), "c");
@@ -203,11 +203,11 @@ TEST(FieldRoutine, FortyTwoSkipsTwoBytesForTheWideListing) {
 TEST(FieldRoutine, ListingAddresses) {
   test::TestConsole tc;
   tc.console.draw.base = 2;
-  drawnText(tc.console, bytesOf(describe(routine(26, 0x03, 0x02, 0x01), routine(24))), 1);
+  drawnText(tc.console, bytesOf(describe(routine(Routine::SetListingAddress, 0x03, 0x02, 0x01), routine(Routine::AddressRow))), 1);
   EXPECT_EQ(tc.console.selection.listingAddress, 0x010203u);
   EXPECT_EQ(tc.console.fields.wordAddress, 0x010205u);
   EXPECT_EQ(wordLow32(tc.console.word), 0x010205u);
-  drawnText(tc.console, bytesOf(describe(routine(39), routine(35), routine(23), routine(28, 40))), 1);
+  drawnText(tc.console, bytesOf(describe(routine(Routine::AddressThroughputTable), routine(Routine::ListingFromWordAddress), routine(Routine::ShowListingAddress), routine(Routine::SetRemainingBits, 40))), 1);
   EXPECT_EQ(tc.console.selection.listingAddress, 0271u);
   EXPECT_EQ(wordLow32(tc.console.word), 0271u);
   EXPECT_EQ(tc.console.draw.remainingBits, 40);
@@ -216,27 +216,27 @@ TEST(FieldRoutine, ListingAddresses) {
 // The register-entry mode's АК, АЧ and ПКТ: a stop value, or the register itself for index 0.
 TEST(FieldRoutine, StopValuesOrTheLiveRegister) {
   struct Case {
-    int routine;
+    Routine routine;
     uint32_t index;
     int entry;
     const char* expected;
   };
   const Case cases[] = {
-      {36, 2, 1, "| 001 234 567"},
-      {37, 1, 4, "| 001 234 567"},
-      {36, 29, 0, "|"},
+      {Routine::DrawAkStopValue, 2, 1, "| 001 234 567"},
+      {Routine::DrawAchStopValue, 1, 4, "| 001 234 567"},
+      {Routine::DrawAkStopValue, 29, 0, "|"},
   };
   for (const auto& c : cases) {
     test::TestConsole tc;
     tc.console.stopValues.entry[static_cast<std::size_t>(c.entry)] = 01234567u;
     tc.console.selection.listingAddress = c.index;
     const std::string shown = drawnText(tc.console, bytesOf(describe(routine(c.routine), text("|"))), 13);
-    EXPECT_EQ(test::trimmed(shown), c.expected) << c.routine << " " << c.index << ": | is drawn where the value began";
+    EXPECT_EQ(test::trimmed(shown), c.expected) << int(c.routine) << " " << c.index << ": | is drawn where the value began";
     EXPECT_EQ(tc.pc.port.reads(0x63) + tc.pc.port.reads(0x67), 0);
   }
   test::TestConsole tc;
   tc.pc.port.script(0x63, {0x40});
-  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(36))), 13), "1 000 000 000");
+  EXPECT_EQ(drawnText(tc.console, bytesOf(describe(routine(Routine::DrawAkStopValue))), 13), "1 000 000 000");
   EXPECT_EQ(tc.pc.port.reads(0x63), 1);
 }
 
@@ -245,7 +245,7 @@ TEST(FieldRoutine, ThirtyEightPutsThePktValueIntoTheUpperBytes) {
   tc.console.stopValues.entry[8] = 0x11223344;
   tc.console.selection.listingAddress = 1;
   tc.console.word.bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  drawnText(tc.console, bytesOf(describe(routine(38))), 1);
+  drawnText(tc.console, bytesOf(describe(routine(Routine::DrawPktStopValue))), 1);
   EXPECT_EQ(tc.console.word.bytes, (std::array<uint8_t, 10>{0, 0, 0, 0, 5, 0x44, 0x33, 0x22, 0x11, 10}));
 }
 
@@ -275,7 +275,7 @@ TEST(FieldRoutine, FortyOneMarksWrongCheckBits) {
     tc.console.line.lineTerminator = c.lineTerminator;
     for (int cell = 0; cell < 8; ++cell) tc.console.screen.bytes[2 * cell + 1] = 0x77;
     tc.console.draw.currentAttribute = 0x77;
-    const auto d = bytesOf(describe(text("abc"), routine(41)));
+    const auto d = bytesOf(describe(text("abc"), routine(Routine::MarkParityErrors)));
     drawDescription(tc.console, d.data(), 2, CellArray{tc.console.screen.bytes.data(), 2000});
     const auto attribute = [&](int cell) { return tc.console.screen.bytes[2 * cell + 1]; };
     EXPECT_EQ(attribute(2), c.upper) << c.what;
@@ -310,7 +310,7 @@ TEST_F(MemoryRoutine, FortyWritesTheThroughputFigure) {
   for (const auto& c : cases) word(address++, 0xABCD0000u | c.thousandths);
   console.fields.wordAddress = 0271;
   for (const auto& c : cases) {
-    const std::string shown = draw(bytesOf(describe(routine(40), text("|"))), 1, 1, 5);
+    const std::string shown = draw(bytesOf(describe(routine(Routine::WriteThroughput), text("|"))), 1, 1, 5);
     EXPECT_EQ(test::trimmed(shown), std::string(c.expected) + "|") << c.thousandths << ": the figure and its width";
   }
   EXPECT_EQ(console.fields.wordAddress, 0271u + 10);
@@ -320,11 +320,11 @@ TEST_F(MemoryRoutine, TwentyFiveAndTwentySevenReadTheAddressedWord) {
   word(0100, 0x1122334455667788ull);
   word(0102, 0x99);
   console.selection.listingAddress = 0100;
-  draw(bytesOf(describe(routine(27))), 1, 1, 1);
+  draw(bytesOf(describe(routine(Routine::ReadListingWord))), 1, 1, 1);
   EXPECT_EQ(console.word.bytes[7], 0x11);
   EXPECT_EQ(console.word.bytes[0], 0x88);
   console.draw.base = 2;
-  draw(bytesOf(describe(routine(24), routine(25))), 1, 1, 1);
+  draw(bytesOf(describe(routine(Routine::AddressRow), routine(Routine::ReadAddressedWord))), 1, 1, 1);
   EXPECT_EQ(console.word.bytes[0], 0x99);
 }
 
@@ -348,8 +348,8 @@ class OsList : public MemoryRoutine {
   }
   // The rows of a list frame: name, address, value.
   std::vector<uint8_t> listRows() {
-    return bytesOf(describe(routine(29), repeatRows(Column{22, 1, 1}, routine(30), text(" "), routine(31), desc::at(0),
-                                                    text(" "), routine(32), desc::at(15))));
+    return bytesOf(describe(routine(Routine::LocateOsList), repeatRows(Column{22, 1, 1}, routine(Routine::WriteOsListName), text(" "), routine(Routine::LocateOsListValue), desc::at(0),
+                                                    text(" "), routine(Routine::ReadOsListValue), desc::at(15))));
   }
 };
 
@@ -408,7 +408,7 @@ class OsStop : public MemoryRoutine {
     console.word.bytes[7] = static_cast<uint8_t>(s >> 16);
   }
   std::vector<uint8_t> report() {
-    return bytesOf(describe(Y(0, 1), routine(45), text("|"), routine(46), text("|"), Y(1, 1), routine(47)));
+    return bytesOf(describe(Y(0, 1), routine(Routine::WriteOsStopCode), text("|"), routine(Routine::WriteModuleName), text("|"), Y(1, 1), routine(Routine::WriteOsStopMessage)));
   }
   // Words of text, 8 characters each; the last word ends with byte 0 = 0.
   void message(uint32_t at, std::initializer_list<uint64_t> words) {

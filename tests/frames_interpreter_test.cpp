@@ -26,8 +26,8 @@ std::vector<uint8_t> bytesOf(const Bytes<N>& b) {
 // register entries do, shared 2 nests shared 3, shared 6 has its own Y, word format 0 shows
 // four octal digits.
 constexpr auto kSharedBelow = describe(U(1, 0), text("u"));
-constexpr auto kSharedIndex = describe(H(0, 0x5A, 1, 0, down(8)), shared(4));
-constexpr auto kSharedOuter = describe(text("<"), shared(3), text(">"));
+constexpr auto kSharedIndex = describe(H(0, 0x5A, 1, 0, down(8)), shared(Shared::IndexHigh));
+constexpr auto kSharedOuter = describe(text("<"), shared(Shared::RkWord), text(">"));
 constexpr auto kSharedInner = describe(text("in"));
 constexpr auto kSharedIndexTag = describe(O(0, 0x5B, 1, 0, down(72)));
 constexpr auto kSharedPlainH = describe(H(7, 0x5A, 1, 0, down(8)));
@@ -97,10 +97,10 @@ TEST_F(Interpreter, CharactersBlanksAndPositions) {
       {"X uses the line of the last Y", bytesOf(describe(Y(5, 10), text("a"), X(3), text("b"))), 6, 3, "b"},
       {"U counts from the anchor", bytesOf(describe(Y(5, 10), text("abc"), U(2, 1), text("u"))), 8, 11, "u"},
       {"a position past column 80 is the next row", bytesOf(describe(Y(3, 80), text("ab"))), 5, 1, "b"},
-      {"U 1 0 in a shared description", bytesOf(describe(Y(4, 20), text("cd"), shared(0))), 6, 20, "u"},
-      {"X after a nested Y keeps this invocation's line", bytesOf(describe(Y(4, 20), shared(6), X(3), text("x"))), 5,
+      {"U 1 0 in a shared description", bytesOf(describe(Y(4, 20), text("cd"), shared(Shared::Ak))), 6, 20, "u"},
+      {"X after a nested Y keeps this invocation's line", bytesOf(describe(Y(4, 20), shared(Shared::InternalInterrupts), X(3), text("x"))), 5,
        3, "x"},
-      {"U after a nested Y counts from that Y", bytesOf(describe(Y(4, 20), shared(6), U(1, 2), text("u"))), 14, 3,
+      {"U after a nested Y counts from that Y", bytesOf(describe(Y(4, 20), shared(Shared::InternalInterrupts), U(1, 2), text("u"))), 14, 3,
        "u"},
   };
   for (const auto& c : cases) {
@@ -382,7 +382,7 @@ TEST_F(Interpreter, RepetitionOfOneColumn) {
 }
 
 TEST_F(Interpreter, SharedDescriptionsNestAndDrawingContinues) {
-  draw(bytesOf(describe(text("a"), shared(2), text("b"), shared(33), shared(-1), text("c"))));
+  draw(bytesOf(describe(text("a"), shared(Shared::Schas), text("b"), shared(Shared{33}), shared(static_cast<Shared>(-1)), text("c"))));
   EXPECT_EQ(start(7), "a<in>bc");
 }
 
@@ -400,10 +400,10 @@ TEST_F(Interpreter, SharedOneAndFourSelectTheIndexRegisterOfRoutineThree) {
   port().set(0x5A, 5, 0x0F);
   port().set(0x5B, 5, 0x80);
   port().set(0x5A, 7, 0x0F);
-  draw(bytesOf(describe(routine(3), shared(1))));
+  draw(bytesOf(describe(routine(Routine::SelectIndexRegister), shared(Shared::Index))));
   EXPECT_EQ(data(), 0x0Fu);
   EXPECT_EQ(tc.console.word.bytes[8], 0x80);
-  draw(bytesOf(describe(shared(5))));
+  draw(bytesOf(describe(shared(Shared::Ach))));
   EXPECT_EQ(data(), 0x0Fu) << "other shared descriptions keep their own selector";
   EXPECT_TRUE(port().wrote({7, 0xEF, 0x5A}));
 }
@@ -413,12 +413,12 @@ TEST_F(Interpreter, RoutineThirtyThreeDrawsSharedOneAsTheCommandPercentDoes) {
   port().set(0x5A, 5, 0x0F);
   setWord(0, 0x80);  // word bit 71
   state().remainingBits = 72;
-  draw(bytesOf(describe(routine(3), routine(33, 0, 1, 3))));
+  draw(bytesOf(describe(routine(Routine::SelectIndexRegister), routine(Routine::ChooseByWordBit, 0, 1, 3))));
   EXPECT_EQ(data(), 0x0Fu) << "the word building of shared 1 selects routine 3's register";
 }
 
 TEST_F(Interpreter, FieldRoutinesAreCalledWithTheirOperands) {
-  draw(bytesOf(describe(routine(43, 0x4F), text("a"), routine(44), text("b"), routine(1))));
+  draw(bytesOf(describe(routine(Routine::SaveAttribute, 0x4F), text("a"), routine(Routine::RestoreAttribute), text("b"), routine(Routine::QuestionMark))));
   EXPECT_EQ(start(3), "ab?");
   EXPECT_EQ(console().screen.bytes[1], 0x4F);
   EXPECT_EQ(console().screen.bytes[3], 0x0E);
@@ -474,7 +474,7 @@ TEST_F(Interpreter, RecordingStopsAtItsEnd) {
 TEST_F(Interpreter, DeepNestingStops) {
   // Routine 0 draws the WordBuffer from byte 1 as a description: ^ 0 0 there nests without end.
   tc.console.word.bytes = {0, '^', 0, 0, 0, 0, 0, 0, 0, 0};
-  draw(bytesOf(describe(routine(0, 0), text("!"))));
+  draw(bytesOf(describe(routine(Routine::DrawBufferAsDescription, 0), text("!"))));
   EXPECT_EQ(start(1), "!");
   EXPECT_EQ(state().depth, 0);
 }
@@ -482,7 +482,7 @@ TEST_F(Interpreter, DeepNestingStops) {
 TEST_F(Interpreter, NestedRepetitionsOfAWordStopAtTheDrawingsBound) {
   // R -128 four times over, then routine 0 again: 128^4 bodies a level, 16 levels deep, unbounded.
   tc.console.word.bytes = {0, 'R', 0x80, 'R', 0x80, 'R', 0x80, '^', 0, 0};
-  draw(bytesOf(describe(routine(0, 0), text("!"))));
+  draw(bytesOf(describe(routine(Routine::DrawBufferAsDescription, 0), text("!"))));
   EXPECT_EQ(start(1), "!") << "the caller's drawing goes on after the word's";
   EXPECT_EQ(state().repetitionsLeft, 0);
   EXPECT_EQ(state().depth, 0);

@@ -36,7 +36,7 @@ TEST(ScreenOutput, EachCopyMovesOnlyItsRows) {
 
 TEST(ScreenOutput, CursorIsPlacedOnThePcScreen) {
   test::TestConsole t;
-  setCursor(t.console, 23, 4);
+  setCursor(t.console, ScreenPlace{24, 5});
   EXPECT_EQ(t.pc.video.cursorRow, 23);
   EXPECT_EQ(t.pc.video.cursorColumn, 4);
 }

@@ -1,5 +1,5 @@
 // The memory image file's codec: the header's bytes, and what a file holds against what its
-// header promises, without reading past its end.
+// header promises (at most the machine's whole memory), without reading past its end.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -36,7 +36,9 @@ TEST(MemoryImageFile, FileIsCheckedAgainstItsHeader) {
       {file(0, 8), ImageFault::kShortHeader, 0},
       {file(0, 9), ImageFault::kNoWords, 0},
       {file(2, 9 + 17), ImageFault::kShortWords, 0},
-      {file(0xFFFFFFFF, 9 + 18), ImageFault::kShortWords, 0},
+      {file(0xFFFFFFFF, 9 + 18), ImageFault::kTooManyWords, 0},
+      {file(0x800001, 9 + 18), ImageFault::kTooManyWords, 0},  // one word more than memory holds
+      {file(0x800000, 9 + 18), ImageFault::kShortWords, 0},    // all memory: only the file is short
       {file(2, 9 + 18), ImageFault::kNone, 2},
       {file(2, 9 + 30), ImageFault::kNone, 2},
   };

@@ -86,7 +86,7 @@ TEST(LinkProtocol, TransactionsCarryTheirBytesInOrder) {
       {"start", [](PortIo& p) { linkStart(p); }, {{}}},
       {"select", [](PortIo& p) { linkSelect(p, 3); }, {{0x03, 0xEF}}},
       {"select and read, selector 0", [](PortIo& p) { linkSelectAndRead(p, 0x4F, 0); }, {{0x00, 0xEF, 0x4F}}},
-      {"long form", [](PortIo& p) { linkWriteRegister(p, 0x5A, 0xF6); }, {{0x5A, 0xEF, 0xF6}}},
+      {"long form", [](PortIo& p) { linkWriteRegister(p, 0xF6, 0x5A); }, {{0x5A, 0xEF, 0xF6}}},
       {"short form", [](PortIo& p) { linkSetControl(p, 0xF2, 0x07); }, {{0x07, 0xF2}}},
   };
   for (const Case& c : cases) {
@@ -102,7 +102,7 @@ TEST(LinkProtocol, TransactionsCarryTheirBytesInOrder) {
 
 TEST(LinkProtocol, LongFormWriteCostsElevenPortWrites) {
   RecordingPort port;
-  linkWriteRegister(port, 0x12, 0xFE);
+  linkWriteRegister(port, 0xFE, 0x12);
   EXPECT_EQ(port.accesses.size(), 11u);
   EXPECT_EQ(port.count(false, kStatusPort), 0);
 }

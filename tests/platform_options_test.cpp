@@ -1,6 +1,7 @@
 // The program's options: each is read into Options; a bad one stops with a line naming it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,31 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_EQ(result.options.script, "");
   EXPECT_FALSE(result.options.help);
   EXPECT_FALSE(result.options.version);
+  EXPECT_TRUE(result.options.hostCommands);
+  EXPECT_EQ(result.options.hostTimeout, std::chrono::seconds(60));
+}
+
+// The later of --no-host-commands and --host-commands=yes|no wins, as a settings file's line
+// and the command line after it do.
+TEST(Options, HostCommandsAndTheirBound) {
+  struct Case {
+    std::vector<const char*> arguments;
+    bool hostCommands;
+    std::chrono::milliseconds timeout;
+  };
+  const Case cases[] = {
+      {{"--no-host-commands"}, false, std::chrono::seconds(60)},
+      {{"--host-commands=no"}, false, std::chrono::seconds(60)},
+      {{"--no-host-commands", "--host-commands=yes"}, true, std::chrono::seconds(60)},
+      {{"--host-timeout=0.5"}, true, std::chrono::milliseconds(500)},
+      {{"--host-timeout=120"}, true, std::chrono::seconds(120)},
+  };
+  for (const auto& c : cases) {
+    const auto result = parse(c.arguments);
+    ASSERT_EQ(result.error, "") << c.arguments[0];
+    EXPECT_EQ(result.options.hostCommands, c.hostCommands) << c.arguments[0];
+    EXPECT_EQ(result.options.hostTimeout, c.timeout) << c.arguments[0];
+  }
 }
 
 TEST(Options, EveryOptionIsRead) {
@@ -65,6 +91,11 @@ TEST(Options, BadOptionsAreNamedOnOneLine) {
       {"--drive=E=/nonexistent/dir", "velzor: --drive=E=/nonexistent/dir: /nonexistent/dir is no directory (see --help)"},
       {"--serial=4=/dev/ttyS3", "velzor: --serial=4=/dev/ttyS3: expected N=DEVICE with N 1-3 (see --help)"},
       {"--serial=0=/dev/ttyS0", "velzor: --serial=0=/dev/ttyS0: expected N=DEVICE with N 1-3 (see --help)"},
+      {"--host-commands=maybe", "velzor: --host-commands=maybe: expected yes or no (see --help)"},
+      {"--no-host-commands=yes", "velzor: --no-host-commands=yes: takes no value (see --help)"},
+      {"--host-timeout=0", "velzor: --host-timeout=0: expected seconds, e.g. 60 or 0.5 (at least 0.001) (see --help)"},
+      {"--host-timeout=-5", "velzor: --host-timeout=-5: expected seconds, e.g. 60 or 0.5 (at least 0.001) (see --help)"},
+      {"--host-timeout=1s", "velzor: --host-timeout=1s: expected seconds, e.g. 60 or 0.5 (at least 0.001) (see --help)"},
   };
   for (const auto& c : cases) {
     const auto result = parse({"--link=zero", c.argument, "--version"});
@@ -78,7 +109,8 @@ TEST(Options, TheFirstBadOptionIsTheOneNamed) {
 }
 
 TEST(Options, UsageNamesEveryOption) {
-  for (const char* name : {"--link=", "--drive=", "--serial=", "--script=", "--log=", "--record=", "--help", "--version"}) {
+  for (const char* name : {"--link=", "--drive=", "--serial=", "--script=", "--log=", "--record=", "--no-host-commands",
+                           "--host-timeout=", "--help", "--version"}) {
     EXPECT_NE(usageText().find(name), std::string::npos) << name;
   }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/console_stream.h"
+#include "platform/cp866.h"
 #include "platform/linux/shell_command_processor.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/temporary_directory.h"
@@ -218,18 +219,56 @@ TEST_F(ShellTest, ACommandStoppedBeforeItStartsIsNotStarted) {
   }
 }
 
-// A command the frontend watches for interrupts gets a process group of its own; one nobody
-// watches (script mode) stays in the console's, where a terminal's Ctrl+C reaches both.
-TEST_F(ShellTest, OnlyAWatchedCommandHasAProcessGroupOfItsOwn) {
-  const std::string consoleGroup = std::to_string(getpgrp());
+// Every command runs in a session of its own, watched or not: a terminal's Ctrl+C does not reach
+// it past the console, and it has no controlling terminal to take. It reads nothing.
+TEST_F(ShellTest, EveryCommandRunsInASessionOfItsOwnAndReadsNothing) {
   for (bool watched : {false, true}) {
     VideoMemory screen;
     ConsoleStream output{screen};
     shell.onInterrupt(watched ? std::function<CommandInterrupt()>([] { return CommandInterrupt::None; }) : nullptr);
     std::string error;
-    ASSERT_TRUE(shell.run("cut -d' ' -f5 /proc/$$/stat", output, error)) << error;
-    EXPECT_EQ(test::shownRow(screen, 1) == consoleGroup, !watched) << test::shownRow(screen, 1);
+    ASSERT_TRUE(shell.run("[ \"$(cut -d' ' -f6 /proc/$$/stat)\" = $$ ] && echo own; read line; echo read $?", output,
+                          error))
+        << error;
+    EXPECT_EQ(test::shownRow(screen, 1), "own") << watched;
+    EXPECT_EQ(test::shownRow(screen, 2), "read 1") << watched;
   }
+}
+
+// What a command leaves running in its group (a job in the background) ends with the command
+// processor, at the console's end; the console did not wait for it.
+TEST_F(ShellTest, WhatACommandLeftRunningEndsWithTheConsole) {
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // the job, orphaned, comes back to this test
+  std::vector<std::string> ended;
+  {
+    ShellCommandProcessor processor;
+    processor.onEnded([&] { ended.push_back(test::shownRow(video, 1)); });
+    std::string error;
+    ASSERT_TRUE(processor.run("sleep 300 & echo started", stream, error)) << error;
+    EXPECT_EQ(ended, std::vector<std::string>{"started"}) << "told once the command itself had ended";
+    EXPECT_NE(childrenOfThisThread(), "") << "the job runs on";
+  }
+  EXPECT_TRUE(orphansEndedBySignal());
+}
+
+// A command that runs past the bound is ended with all its processes and reported on the screen
+// as a message (which the log takes); the next command runs as usual.
+TEST_F(ShellTest, ACommandPastItsTimeLimitIsEndedAndReported) {
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  std::vector<std::string> reports;
+  stream.onMessage([&](std::string_view message) { reports.push_back(cellGlyphsUtf8(message)); });
+  shell.limitTime(std::chrono::milliseconds(300));
+  std::string error;
+  ASSERT_TRUE(shell.run("echo R42; sh -c 'sleep 600'; echo never", stream, error)) << error;
+  const std::string report = "Команда остановлена: идёт дольше 0.3 с (--host-timeout)";
+  EXPECT_EQ(test::shownRow(video, 1), "R42");
+  EXPECT_EQ(test::shownRow(video, 2), "");
+  EXPECT_EQ(test::shownRow(video, 3), report);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports[0].starts_with(report)) << reports[0];
+  EXPECT_TRUE(orphansEndedBySignal());
+  ASSERT_TRUE(shell.run("echo next", stream, error)) << error;
+  EXPECT_EQ(test::shownRow(video, 4), "next");
 }
 
 TEST_F(ShellTest, TheExitStatusIsNotLookedAt) {

@@ -476,18 +476,21 @@ bool shellScreenBack(const std::string& output) {
   return on != std::string::npos && output.find(kScreenOff, on) != std::string::npos;
 }
 
+// Whether nothing the console started still runs: in its session, or left to this test.
+bool nothingLeftRunning(PseudoTerminal& terminal) {
+  return runningInSession(terminal.session()).empty() && test::orphansOfThisTest().empty();
+}
+
 // The terminal has the modes it had before the console, the shell's screen, and nothing the
-// console started still runs in its session.
+// console started still runs.
 void expectTerminalBack(PseudoTerminal& terminal, const termios& before, const std::string& name) {
   termios after{};
   ASSERT_EQ(tcgetattr(terminal.slave(), &after), 0);
   EXPECT_TRUE(sameModes(before, after)) << name;
   EXPECT_TRUE(shellScreenBack(terminal.output())) << name;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!runningInSession(terminal.session()).empty() && std::chrono::steady_clock::now() < deadline) {
-    usleep(10000);
-  }
-  EXPECT_TRUE(runningInSession(terminal.session()).empty()) << name;
+  while (!nothingLeftRunning(terminal) && std::chrono::steady_clock::now() < deadline) usleep(10000);
+  EXPECT_TRUE(nothingLeftRunning(terminal)) << name;
 }
 
 struct SignalCase {

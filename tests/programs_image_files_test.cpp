@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console_services.h"
 #include "platform/linux/dos_files.h"
 #include "programs/image_files.h"
 #include "programs/upper_layers.h"
@@ -86,6 +87,12 @@ std::vector<uint8_t> cut(std::vector<uint8_t> bytes, size_t size) {
   return bytes;
 }
 
+// The header's word count changed, the words left as they are.
+std::vector<uint8_t> withLength(std::vector<uint8_t> bytes, uint32_t length) {
+  encodeImageHeader(bytes.data(), {decodeImageHeader(bytes.data()).start, length});
+  return bytes;
+}
+
 // Whatever the file holds, nothing beyond word 0 (the name) reaches memory unless every word is there.
 TEST_F(ImageLoad, FileThatDoesNotHoldItsWordsIsRefused) {
   struct Case {
@@ -101,6 +108,7 @@ TEST_F(ImageLoad, FileThatDoesNotHoldItsWordsIsRefused) {
       {"length 0", imageFile(0100, 0), true, "в заголовке образа 0 слов"_cp},
       {"one word short", cut(imageFile(0100, 3), 9 + 2 * 9), true, "слов меньше, чем в заголовке"_cp},
       {"one byte short", cut(imageFile(0100, 3), 9 + 3 * 9 - 1), true, "слов меньше, чем в заголовке"_cp},
+      {"more words than memory", withLength(imageFile(0100, 3), 0x800001), true, "слов больше, чем в памяти"_cp},
   };
   for (const auto& c : cases) {
     test::SimulatedConsole t;
@@ -161,7 +169,7 @@ TEST_F(ImageLoad, FileMessageLeavesTheProgramNameFieldWhole) {
 TEST_F(ImageLoad, LengthZeroStillNamesTheProgram) {
   pc.files.files["zero.tst"] = imageFile(0100, 0);
   std::string name = "zero";
-  EXPECT_EQ(loadImage(console, name), -1);
+  EXPECT_FALSE(loadImage(console, name));
   EXPECT_EQ(name, "zero.tst");
   EXPECT_EQ(machine.machine().memory.read(0).data, 0x7A65726F2E747374ULL);
 }

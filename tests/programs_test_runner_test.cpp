@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/main_loop.h"
+#include "core/console_services.h"
 #include "programs/test_runner.h"
 #include "tests/support/sim_images.h"
 #include "tests/support/simulated_console.h"

@@ -187,6 +187,35 @@ TEST_F(ScriptKeyboardTest, BlankCellsOfEveryKindMatchABlankInTheText) {
   EXPECT_FALSE(screenShows(video, "A  B"));
 }
 
+struct InterruptCase {
+  const char* script;  // what follows the Enter that starts the command
+  CommandInterrupt asked;
+  uint16_t next;  // the key taken after the command
+  uint64_t clockMilliseconds;
+};
+
+// While a host command runs, an {interrupt} next in the script interrupts it, at once or after the
+// {wait} before it (a {wait 0} here, which is due at once, in virtual time too); a key or a wait
+// for something else waits for the command to end. Where no command runs {interrupt} is no key.
+TEST_F(ScriptKeyboardTest, AnInterruptIsHandedToTheRunningCommandAfterItsPause) {
+  const InterruptCase cases[] = {
+      {"{interrupt}x", CommandInterrupt::Interrupt, 0x2D78, 0},
+      {"{wait 0}{interrupt}x", CommandInterrupt::Interrupt, 0x2D78, 0},
+      {"{wait 600}{interrupt}x", CommandInterrupt::None, 0x2D78, 600000},
+      {"{wait 0}x", CommandInterrupt::None, 0x2D78, 0},
+      {"x{interrupt}", CommandInterrupt::None, 0x2D78, 0},
+  };
+  for (const auto& c : cases) {
+    VirtualClock time;
+    auto keyboard = ScriptKeyboard(std::string("{Enter}") + c.script, {video, console, time, output, errors, nullptr});
+    EXPECT_EQ(keyboard.takeKey(), 0x1C0D);
+    EXPECT_EQ(keyboard.commandInterrupt(), c.asked) << c.script;
+    EXPECT_EQ(keyboard.commandInterrupt(), CommandInterrupt::None) << c.script << ": one interrupt, taken once";
+    EXPECT_EQ(keyboard.takeKey(), c.next) << c.script;
+    EXPECT_EQ(time.milliseconds(), c.clockMilliseconds) << c.script;
+  }
+}
+
 TEST_F(ScriptKeyboardTest, AnEmptyScriptEndsAtTheFirstQuestion) {
   auto keyboard = keyboardFor("# nothing\n");
   EXPECT_EQ(exitStatus(keyboard), 0);

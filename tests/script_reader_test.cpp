@@ -63,12 +63,14 @@ TEST(ScriptReader, EveryKeyNameGivesItsBiosWord) {
 }
 
 TEST(ScriptReader, DumpsWaitsAndSimulatorCommands) {
-  const auto reading = readScript("{screen}{attrs}\n{bells}{wait 0.5}{wait 2}{wait .25}{wait 1.2345}\n{sim reg 0x49 0 0x40}", true);
+  const auto reading =
+      readScript("{screen}{attrs}\n{bells}{wait 0.5}{wait 2}{wait .25}{wait 1.2345}\n{sim reg 0x49 0 0x40}{interrupt}", true);
   ASSERT_EQ(reading.error, "");
   const std::vector<ScriptStep> expected = {
       step(ScriptAction::Screen, 1), step(ScriptAction::Attrs, 1), step(ScriptAction::Bells, 2),
       wait(500, 2),                  wait(2000, 2),                wait(250, 2),
       wait(1234, 2),                 {ScriptAction::Sim, 0, 0, "reg 0x49 0 0x40", 3},
+      step(ScriptAction::Interrupt, 3),
   };
   EXPECT_EQ(reading.steps, expected);
 }

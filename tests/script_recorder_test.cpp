@@ -66,6 +66,25 @@ class QueuedKeys : public Keyboard {
   std::deque<uint16_t> keys;
 };
 
+// A Ctrl+C that interrupted a host command is written after its pause, on the line of the Enter
+// that started the command; the next key's pause is counted from it.
+TEST(ScriptRecorder, AnInterruptIsWrittenAfterItsPause) {
+  QueuedKeys keys;
+  VirtualClock clock;
+  std::string script;
+  RecordingKeyboard recording(keys, clock, [&script](std::string_view text) { script += text; });
+  keys.keys = {characterKeyWord(' '), 0x1C0D, characterKeyWord('x')};
+  recording.takeKey();
+  recording.takeKey();
+  clock.advance(1000);
+  recording.interrupted();
+  recording.interrupted();
+  clock.advance(500);
+  recording.takeKey();
+  EXPECT_EQ(script, " {Enter}{wait 1}{interrupt}{interrupt}\n{wait 0.5}x");
+  EXPECT_EQ(readScript(script, false).error, "");
+}
+
 TEST(ScriptRecorder, ASessionIsWrittenAsKeysAndPausesThatReplayIt) {
   QueuedKeys keys;
   VirtualClock clock;

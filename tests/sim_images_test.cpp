@@ -167,7 +167,7 @@ class SimImageTest : public ::testing::Test {
   bool addressCompareStop() { return linkReadRegister(simulator, 0x4B) & 0x04; }
   void startFromReset() {
     setLatchBits(simulator, shadow, 1, 0x01);
-    linkWriteRegister(simulator, 0x03, 0xE9);
+    linkWriteRegister(simulator, 0xE9, 0x03);
     clearLatchBits(simulator, shadow, 1, 0x01);
     start();
   }

@@ -51,8 +51,8 @@ TEST_F(SimLinkTest, ProcessorRegistersReadAlikeUnderEverySelector) {
 
 TEST_F(SimLinkTest, LongWriteSetsARegisterAndLeavesTheSelector) {
   linkSelect(simulator, 7);
-  linkWriteRegister(simulator, 0x5C, 0x4F);  // under selector 7
-  linkWriteRegister(simulator, 0x01, 0x4E);
+  linkWriteRegister(simulator, 0x4F, 0x5C);  // under selector 7
+  linkWriteRegister(simulator, 0x4E, 0x01);
   EXPECT_EQ(simulator.wire().selector(), 7);
   EXPECT_EQ(linkReadRegister(simulator, 0x4F), 0x5C);
   EXPECT_EQ(linkSelectAndRead(simulator, 0x4E, 7), 0x01);
@@ -60,7 +60,7 @@ TEST_F(SimLinkTest, LongWriteSetsARegisterAndLeavesTheSelector) {
 }
 
 TEST_F(SimLinkTest, LongWriteIsCommittedBeforeInspection) {
-  linkWriteRegister(simulator, 0x99, 0x4F);
+  linkWriteRegister(simulator, 0x4F, 0x99);
   simulator.settle();
   EXPECT_EQ(machine().registers.read(0, 0x4F), 0x99);
 }
@@ -134,8 +134,8 @@ TEST_F(SimLinkTest, ResyncRebuildsTheShadowOfAPresetMachine) {
 }
 
 TEST_F(SimLinkTest, LongFormLatchWriteActsAsTheShortForm) {
-  linkWriteRegister(simulator, 0x0B, 0xF7);
-  linkWriteRegister(simulator, 0x05, 0xF6);
+  linkWriteRegister(simulator, 0xF7, 0x0B);
+  linkWriteRegister(simulator, 0xF6, 0x05);
   EXPECT_EQ(linkSelectAndRead(simulator, 0xEC, 0), 0xB5);
 }
 
@@ -224,8 +224,8 @@ TEST_F(SimLinkTest, CycleWithAWrongAddressCheckBitIsRefused) {
     const std::array<uint8_t, 9> record = {0x60, 0xFF, 0, 0, 0, 0, 0, 0, 0};
     linkWriteBlock(simulator, record.data(), 0xFE, 9, 1, 0);
     const uint32_t word = addressWord(0x100, c.write) ^ c.flip;
-    for (int shift = 24; shift >= 0; shift -= 8) linkWriteRegister(simulator, static_cast<uint8_t>(word >> shift), 0xFC);
-    linkWriteRegister(simulator, 0x01, 0xEB);
+    for (int shift = 24; shift >= 0; shift -= 8) linkWriteRegister(simulator, 0xFC, static_cast<uint8_t>(word >> shift));
+    linkWriteRegister(simulator, 0xEB, 0x01);
     EXPECT_EQ(linkSelectAndRead(simulator, 0xA1, 3), 0x01);
     EXPECT_EQ(simulator.interface().refusedCycles(), refused + 1);
     EXPECT_EQ(machine().memory.read(0x100), (MachineWord{0x60, 0x1234}));

@@ -27,7 +27,7 @@ class SimMachineTest : public ::testing::Test {
     put(address, instructionWord(op, a, b, n));
   }
   void start() { linkSetControl(simulator, 0xE9, 0x08); }
-  void resetGeneral() { linkWriteRegister(simulator, 0x03, 0xE9); }
+  void resetGeneral() { linkWriteRegister(simulator, 0xE9, 0x03); }
   bool halted() { return linkReadRegister(simulator, 0x49) & 0x40; }
   // Reads of register 0x40 until the machine stands (with or without the halt bit), at most limit.
   void runUntilHalted(int limit = 100000) {
@@ -123,7 +123,7 @@ TEST_F(SimMachineTest, ResetsHaltTheMachine) {
   EXPECT_EQ(schas(), 0x30u);
   EXPECT_EQ(linkReadRegister(simulator, 0x50), 0x27);
   start();
-  linkWriteRegister(simulator, 0x02, 0xE9);  // У0М keeps the address, clears РК
+  linkWriteRegister(simulator, 0xE9, 0x02);  // У0М keeps the address, clears РК
   EXPECT_TRUE(registersStandStill());
   EXPECT_FALSE(halted()) << "no halt bit";
   EXPECT_EQ(linkReadRegister(simulator, 0x7E) & 0x10, 0x10);

@@ -112,7 +112,7 @@ class Twin {
 
   // The same traffic for either twin: what it read back, one line per look.
   std::vector<std::string> traffic(const Settings& settings) {
-    linkWriteRegister(simulator_, 0x03, 0xE9);  // У0
+    linkWriteRegister(simulator_, 0xE9, 0x03);  // У0
     loadLatch(simulator_, shadow_, 1, settings.latch1);
     loadLatch(simulator_, shadow_, 2, settings.latch2);
     writeLongRegister(simulator_, kAkRegister, settings.ak);
@@ -152,7 +152,7 @@ class Twin {
         look(round);
         break;
       case 21:
-        linkWriteRegister(simulator_, 0x02, 0xE9);  // У0М
+        linkWriteRegister(simulator_, 0xE9, 0x02);  // У0М
         break;
       default:
         break;

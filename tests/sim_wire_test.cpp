@@ -95,7 +95,7 @@ TEST_F(SimWireTest, MalformedSequencesAreCountedAndIgnored) {
     c.send(simulator);
     EXPECT_EQ(malformed(), before + 1) << c.name;
     EXPECT_EQ(machine().registers.read(0, 0x4F), 0) << c.name;
-    linkWriteRegister(simulator, 0x5A, 0x4E);  // the next transaction works
+    linkWriteRegister(simulator, 0x4E, 0x5A);  // the next transaction works
     EXPECT_EQ(linkSelectAndRead(simulator, 0x4E, 0), 0x5A) << c.name;
     machine().registers.write(0, 0x4E, 0);
   }

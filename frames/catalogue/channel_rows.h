@@ -22,18 +22,17 @@ constexpr auto subchannelTag() { return seq(X(46), E(69, "qo"), X(50), E(71, "b 
 
 
 // The pictures of a subchannel row: a control word (УСК, АУС, УС) as bytes 7-5, the 16 bits
-// below them and the 24-bit address (shared 18); a data word (СДР, БУФД, СС) as its eight bytes
-// (shared 19).
-inline constexpr int kControlWord = 18;
-inline constexpr int kDataWord = 19;
+// below them and the 24-bit address; a data word (СДР, БУФД, СС) as its eight bytes.
+inline constexpr Shared kControlWord = Shared::Bytes3;
+inline constexpr Shared kDataWord = Shared::Bytes8;
 
 // A subchannel row: its word under selector base + s in the given picture from the column on, and its tag.
-constexpr auto subchannelRow(int selector, int column, int picture) {
+constexpr auto subchannelRow(int selector, int column, Shared picture) {
   return seq(subchannelWord(selector), X(column), shared(picture), subchannelTag());
 }
 
 // The same after its number j at column 4, where j counts with the channel (base + s).
-constexpr auto numberedSubchannelRow(int selector, int column, int picture) {
+constexpr auto numberedSubchannelRow(int selector, int column, Shared picture) {
   return seq(X(4), S(selector), subchannelRow(selector, column, picture));
 }
 

@@ -7,6 +7,7 @@ namespace velzor {
 namespace {
 
 using namespace desc;
+using namespace imap;
 
 constexpr auto kStatic = describe(
     Y(1, 49), W("ГЕНЕРАТОР"), text("       СОС"),
@@ -27,33 +28,33 @@ constexpr auto kStatic = describe(
     Y(21, 17), text("ПРПК       БА ГС ГУ ГЛ БО БН    ПКЛ ПКП      АИНД ВКИ  РД"));
 
 constexpr auto kDynamic = describe(
-    Y(2, 73), routine(9),
-    Y(3, 3), B(0x41, bit(7, 2)), shared(0),
-    X(27), B(0x41, bit(6, 6), bit(5, 3), bit(4, 2), bit(3)),
-    X(48), routine(2), X(56), P(1, bit(3, 2), bit(2, 3), bit(1, 2), bit(0)),
+    Y(2, 73), routine(Routine::DrawMachineState),
+    Y(3, 3), B(kStopModes, bit(7, 2)), shared(Shared::Ak),
+    X(27), B(kStopModes, bit(6, 6), bit(5, 3), bit(4, 2), bit(3)),
+    X(48), routine(Routine::DrawGeneratorPeriod), X(56), P(1, bit(3, 2), bit(2, 3), bit(1, 2), bit(0)),
     Y(4, 73), B(0x42, bit(7, 4), bit(6)),
-    Y(5, 6), shared(2), X(40), B(0x43, bit(7, 4), bit(6, 4), bit(5, 5), bit(4)),
+    Y(5, 6), shared(Shared::Schas), X(40), B(0x43, bit(7, 4), bit(6, 4), bit(5, 5), bit(4)),
     X(73), B(0x42, bit(5, 4), bit(4)),
     Y(6, 73), B(0x42, bit(3, 4), bit(2)),
-    Y(7, 3), B(0x43, bit(3)), X(8), routine(3), shared(1),
+    Y(7, 3), B(0x43, bit(3)), X(8), routine(Routine::SelectIndexRegister), shared(Shared::Index),
     X(22), B(0x43, bit(2, 4), bit(1, 6)), T(0x44, octal(5, 3, 3)), Z, T(0x45, octal(7, 2, 3, 3)), Z,
     B(0x43, bit(0, 3)), T(0x46, octal(5, 3, 3)), Z, B(0x46, bit(7, 3), bit(6)),
     X(73), B(0x42, bit(1, 4), bit(0)),
-    Y(9, 1), B(0x54, bit(0, 2)), shared(3),
+    Y(9, 1), B(0x54, bit(0, 2)), shared(Shared::RkWord),
     X(20), B(0x55, bit(7, 2), bit(6, 3), bit(5, 3), bit(4, 3), bit(3, 3), bit(2, 4), bit(1, 4), bit(0, 2)),
     B(0x56, bit(7, 2), bit(6, 2), bit(5, 5), bit(4, 3), bit(3, 2), bit(2, 3), bit(1, 3), bit(0)),
     Y(11, 4), I(0x5F, 4, 0, down(72)), at(2),
     X(48), B(0x57, bit(7, 4), bit(6, 4), bit(5, 10), bit(4, 5), bit(3, 3)), P(0, bit(0)),
-    Y(13, 2), T(0x47, octal(5, 3, 3)), Z, I(0x73, 4, 1, down(28)), at(0),
+    Y(13, 2), T(0x47, octal(5, 3, 3)), Z, I(kRr, 1, down(28)), at(0),
     X(21), B(0x48, bit(7, 2), bit(6, 2), bit(5, 3), bit(4, 3), bit(3, 3), bit(2, 3), bit(1, 3), bit(0, 4)),
     B(0x4A, bit(7, 3), bit(6, 4), bit(5, 3), bit(4, 3), bit(3, 3), bit(2, 3), bit(1, 2), bit(0)),
-    Y(15, 3), B(0x41, bit(2, 2)), shared(5), X(21), B(0x41, bit(1)),
+    Y(15, 3), B(kStopModes, bit(2, 2)), shared(Shared::Ach), X(21), B(kStopModes, bit(1)),
     Y(16, 63), B(0x4D, bit(7)),
     Y(17, 2), T(0x4E, octal(5, 3, 3)), X(10), I(0x97, 8, 0, down(64)), N(0x87, 1, 0, down(72)), at(4),
     X(42), E(69, "qo"), Z, E(71, "b  b"), F, B(0x4E, bit(7, 2), bit(6)),
     X(74), B(0x4D, bit(6, 2), bit(5)),
-    Y(19, 3), B(0x41, bit(0)), X(10), shared(9), N(0x3F, 1, 0, down(72)), at(4), X(42), E(69, "qo"),
-    X(50), shared(10), at(4),
+    Y(19, 3), B(kStopModes, bit(0)), X(10), shared(Shared::Sm), N(0x3F, 1, 0, down(72)), at(4), X(42), E(69, "qo"),
+    X(50), shared(Shared::Alternating), at(4),
     Y(22, 19), B(0x38, bit(7, 9), bit(6, 2), bit(5, 2), bit(4, 2), bit(3, 2), bit(2, 2), bit(1, 5), bit(0, 3)),
     B(0x39, bit(7, 9), bit(6, 3), bit(5, 2)), T(0x39, octal(4, 1, 2, 2)));
 

@@ -25,20 +25,20 @@ constexpr auto kWriteBuffer = seq(H(8, 0x97, 8, 0, down(64)), O(8, 0x87, 1, 0, d
 // 0x7F - i from bit 7 down. Row i shows the pairs with j < i (the same bits, inverted), "*", and its own.
 constexpr auto kTable = seq(
     Y(15, 7), text("* "), B(0x78, bit(6, 1), bit(5, 1), bit(4, 1), bit(3, 1), bit(2, 1), bit(1, 1), bit(0)),
-    Y(16, 7), routine(14), B(0x78, bit(6, 1)), routine(15), text("* "),
+    Y(16, 7), routine(Routine::InvertOn), B(0x78, bit(6, 1)), routine(Routine::InvertOff), text("* "),
               B(0x79, bit(5, 1), bit(4, 1), bit(3, 1), bit(2, 1), bit(1, 1), bit(0)),
-    Y(17, 7), routine(14), B(0x78, bit(5, 1)), B(0x79, bit(5, 1)), routine(15), text("* "),
+    Y(17, 7), routine(Routine::InvertOn), B(0x78, bit(5, 1)), B(0x79, bit(5, 1)), routine(Routine::InvertOff), text("* "),
               B(0x7A, bit(4, 1), bit(3, 1), bit(2, 1), bit(1, 1), bit(0)),
-    Y(18, 7), routine(14), B(0x78, bit(4, 1)), B(0x79, bit(4, 1)), B(0x7A, bit(4, 1)), routine(15), text("* "),
+    Y(18, 7), routine(Routine::InvertOn), B(0x78, bit(4, 1)), B(0x79, bit(4, 1)), B(0x7A, bit(4, 1)), routine(Routine::InvertOff), text("* "),
               B(0x7B, bit(3, 1), bit(2, 1), bit(1, 1), bit(0)),
-    Y(19, 7), routine(14), B(0x78, bit(3, 1)), B(0x79, bit(3, 1)), B(0x7A, bit(3, 1)), B(0x7B, bit(3, 1)),
-              routine(15), text("* "), B(0x7B, bit(7, 1), bit(6, 1), bit(5)),
-    Y(20, 7), routine(14), B(0x78, bit(2, 1)), B(0x79, bit(2, 1)), B(0x7A, bit(2, 1)), B(0x7B, bit(2, 1), bit(7, 1)),
-              routine(15), text("* "), B(0x7A, bit(7, 1), bit(6)),
-    Y(21, 7), routine(14), B(0x78, bit(1, 1)), B(0x79, bit(1, 1)), B(0x7A, bit(1, 1)), B(0x7B, bit(1, 1), bit(6, 1)),
-              B(0x7A, bit(7, 1)), routine(15), text("* "), B(0x79, bit(7)),
-    Y(22, 7), routine(14), B(0x78, bit(0, 1)), B(0x79, bit(0, 1)), B(0x7A, bit(0, 1)), B(0x7B, bit(0, 1), bit(5, 1)),
-              B(0x7A, bit(6, 1)), B(0x79, bit(7, 1)), routine(15), text("*"));
+    Y(19, 7), routine(Routine::InvertOn), B(0x78, bit(3, 1)), B(0x79, bit(3, 1)), B(0x7A, bit(3, 1)), B(0x7B, bit(3, 1)),
+              routine(Routine::InvertOff), text("* "), B(0x7B, bit(7, 1), bit(6, 1), bit(5)),
+    Y(20, 7), routine(Routine::InvertOn), B(0x78, bit(2, 1)), B(0x79, bit(2, 1)), B(0x7A, bit(2, 1)), B(0x7B, bit(2, 1), bit(7, 1)),
+              routine(Routine::InvertOff), text("* "), B(0x7A, bit(7, 1), bit(6)),
+    Y(21, 7), routine(Routine::InvertOn), B(0x78, bit(1, 1)), B(0x79, bit(1, 1)), B(0x7A, bit(1, 1)), B(0x7B, bit(1, 1), bit(6, 1)),
+              B(0x7A, bit(7, 1)), routine(Routine::InvertOff), text("* "), B(0x79, bit(7)),
+    Y(22, 7), routine(Routine::InvertOn), B(0x78, bit(0, 1)), B(0x79, bit(0, 1)), B(0x7A, bit(0, 1)), B(0x7B, bit(0, 1), bit(5, 1)),
+              B(0x7A, bit(6, 1)), B(0x79, bit(7, 1)), routine(Routine::InvertOff), text("*"));
 
 constexpr auto kDynamic = describe(
     repeatRows(Column{8, 3, 6}, H(0, 0x77, 4, 1, down(28)), at(0)),

@@ -53,7 +53,7 @@ constexpr auto kDynamic = describe(
     kGroupRow<8, 0x24, 0x2A>, X(72), T(0x2B, octal(7, 2, 3, 3)),
     kGroupRow<9, 0x25, 0x29>,
     // The processors' word (shared 6) is shown whole, П to СК, before a channel field builds its own.
-    Y(12, 13), shared(6), E(64, "bb bb bb bb bb bb bb bb"),
+    Y(12, 13), shared(Shared::InternalInterrupts), E(64, "bb bb bb bb bb bb bb bb"),
     Y(13, 13), more("bb bb bb bb bb bb bb bb"),
     Y(14, 13), kLineBits,
     Y(15, 13), kLineBits,

@@ -11,7 +11,7 @@ using namespace desc;
 // Entry numbers First ... First + 31, the left column from line 4 and the right one beside it.
 template <int First>
 constexpr auto kStatic = describe(
-    Y(3, 1), shared(13),
+    Y(3, 1), shared(Shared::PageHeader),
     repeatRows(Column{16, 4, 1}, Column{16, 4, 42}, S(First)),
     Y(21, 12), text("ЧЦП К ОСП      РМС   КОД   РАЗМЕР"));
 
@@ -25,7 +25,7 @@ constexpr auto kEntry = seq(H(64 + First, 0xD2, 3, 2, down(72)), at(11), Z, A(64
 // ЧИСЕЛ К, ЧЦП and ОСП of the internal interrupts (0x20), then the memory mode register 0xD3:
 // РМС bit 7, КОД bits 6-4, and the size that routine 21 reads from bits 3-0.
 constexpr auto kMemoryMode = seq(Y(22, 13), B(0x20, bit(5, 2), bit(6, 2), bit(4)), X(28), B(0xD3, bit(7)),
-                                 X(34), T(0xD3, octal(6, 3)), X(41), routine(21));
+                                 X(34), T(0xD3, octal(6, 3)), X(41), routine(Routine::DrawMemorySize));
 
 template <int First>
 constexpr auto kDynamic = describe(repeatRows(Column{16, 4, 4}, Column{16, 4, 45}, kEntry<First>), kMemoryMode);

@@ -9,6 +9,7 @@ namespace velzor {
 namespace {
 
 using namespace desc;
+using namespace imap;
 
 constexpr auto kStatic = describe(
     Y(1, 1), text("АК"),
@@ -24,18 +25,18 @@ constexpr auto kStatic = describe(
     interrupt_rows::kLabels<16>);
 
 constexpr auto kDynamic = describe(
-    Y(1, 4), B(0x41, bit(7, 2)), shared(0),
-    Y(2, 4), B(0x41, bit(2, 2)), shared(5),
+    Y(1, 4), B(kStopModes, bit(7, 2)), shared(Shared::Ak),
+    Y(2, 4), B(kStopModes, bit(2, 2)), shared(Shared::Ach),
     repeatRows(Column{8, 1, 25}, Column{8, 1, 42}, index_rows::kIndexWord),
     repeatRows(Column{8, 1, 61}, index_rows::kIndexStateWord),
     repeatRows(Column{2, 5, 59}, index_rows::kIndexStateHighBit),
-    Y(4, 6), shared(2),
-    Y(6, 5), shared(3),
+    Y(4, 6), shared(Shared::Schas),
+    Y(6, 5), shared(Shared::RkWord),
     Y(7, 6), B(0x43, bit(3)),
-    Y(11, 7), shared(9), routine(20, 0, 2), Y(10, 7), at(4),
-    Y(11, 7), routine(20, 0, 1), at(4), X(79), P(0, bit(0)),
-    Y(14, 6), shared(14),
-    Y(11, 46), shared(10), at(4),
+    Y(11, 7), shared(Shared::Sm), routine(Routine::CopyWordBuffer, 0, 2), Y(10, 7), at(4),
+    Y(11, 7), routine(Routine::CopyWordBuffer, 0, 1), at(4), X(79), P(0, bit(0)),
+    Y(14, 6), shared(Shared::BitRow64),
+    Y(11, 46), shared(Shared::Alternating), at(4),
     interrupt_rows::kFields<16>);
 
 }  // namespace

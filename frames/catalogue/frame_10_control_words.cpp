@@ -7,6 +7,7 @@ namespace velzor {
 namespace {
 
 using namespace desc;
+using namespace imap;
 
 constexpr auto kStatic = describe(
     Y(1, 29), text("УПРАВЛЯЮЩИЕ СЛОВА ПАМЯТИ"),
@@ -20,14 +21,14 @@ constexpr auto kStatic = describe(
 // Control word i is the page word of selector 16 + i (shared 12): НАР НБР ПП ЗП Т ССЧ in bits
 // 63-58, ЧФ and ЧМТ in bits 24-23, the address А in bits 22-0. Ф МТ С М ОШСЧ are bits 7-3 of
 // register 0xD3 under the same selector, shown as stars.
-constexpr auto kControlWord = seq(routine(6), F, shared(12), E(64, "b   b     b  b b  b"), Z, at(9),
+constexpr auto kControlWord = seq(routine(Routine::MarkControlWordRow), F, shared(Shared::PageWord), E(64, "b   b     b  b b  b"), Z, at(9),
                                   Q, E(25, "b   b"),
-                                  Q, routine(4), A(16, 0xD3, bit(7, 2), bit(6, 1), bit(5, 1), bit(4, 2), bit(3)), routine(5));
+                                  Q, routine(Routine::StarStyleOn), A(16, 0xD3, bit(7, 2), bit(6, 1), bit(5, 1), bit(4, 2), bit(3)), routine(Routine::StarStyleOff));
 
-// A number register: data 0x8F-0x88 and tag 0xA0 under its selector (РСЧ under 3 holds the word of
-// the last memory read), with ТЕГ, КЛ, КП and its correction code КОРР КОД, 0xA3.
+// A number register: the memory data and tag registers under its selector (РСЧ under 3, kMemorySelector,
+// holds the word of the last memory read), with ТЕГ, КЛ, КП and its correction code КОРР КОД, 0xA3.
 template <int Line, int Selector>
-constexpr auto kNumberRegister = seq(Y(Line, 18), H(Selector, 0x8F, 8, 0, down(64)), O(Selector, 0xA0, 1, 0, down(72)),
+constexpr auto kNumberRegister = seq(Y(Line, 18), H(Selector, kMemoryData, 0, down(64)), O(Selector, kMemoryTag, 1, 0, down(72)),
                                      at(4), X(50), E(69, "qo"), Z, E(71, "b  b"), X(62), M(Selector, 0xA3, octal(7, 2, 3, 3)));
 
 constexpr auto kDynamic = describe(

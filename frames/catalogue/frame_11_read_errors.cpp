@@ -17,7 +17,7 @@ constexpr auto kStatic = describe(
 // address in the low six bits of 0xD0-0xCE. The log keeps six octal digits of the address; the
 // others show as Х.
 constexpr auto kEntry = seq(H(32, 0xD3, 1, 7, bits(57)), O(32, 0xD2, 1, 0, down(56)),
-                            routine(22), text(" "), E(57, "ooo"),
+                            routine(Routine::WriteCorrectedBit), text(" "), E(57, "ooo"),
                             Q, A(32, 0xD3, bit(7, 3), bit(6, 3), bit(5, 2)), G(32, 0xD1, octal(7, 2, 3, 3)),
                             Z, H(32, 0xD0, 3, 2, down(18)), E(18, "o"), text("Х Х.хх"), more("o"), text("."),
                             more("o"), text(" "), more("ooo"));

@@ -33,7 +33,7 @@ constexpr auto byteDigits(int reg) { return G(0, reg, octal(7, 2, 3, 3)); }
 constexpr auto smallDigits(int reg) { return G(0, reg, octal(4, 2, 3)); }
 
 constexpr auto kStatic = describe(
-    Y(1, 33), W("КАНАЛ С"), routine(11),
+    Y(1, 33), W("КАНАЛ С"), routine(Routine::WriteFrameDigit),
     Y(2, 6), text("КОП"), X(26), text("КР  СОСТОЯНИЕ АППАРАТУРЫ   ФЛНПК   ЗАВЕРШ.ОПЕРАЦИИ"),
     Y(3, 3), text("ОПЗП"), X(14), text("ШИНА"), X(35), text("ССК"), X(51), text("ВВТ"), X(64), text("ХАР-КА"),
     Y(4, 3), text("ОПСЧ"), X(14), text("ВХРП"), X(37), text("К"), X(50), text("КБПС"), X(64), text("ВУКОРК"),
@@ -57,7 +57,7 @@ constexpr auto kStatic = describe(
     Y(20, 4), text("4   АУС"),
     Y(21, 4), text("5  БУФД"),
     Y(22, 4), text("6    СС"),
-    shared(16));
+    shared(Shared::ControllerLabels));
 
 constexpr auto kDynamic = describe(
     Y(3, 10), flag(kCommand, 7), X(21), byteDigits(kBus), X(27), flag(kCheckBits, 4), X(41), smallDigits(kStateCount),
@@ -82,8 +82,8 @@ constexpr auto kDynamic = describe(
     Y(14, 23), flag(kAdapter, 1), X(42), flag(kStateMore, 7), X(73), flag(kEndMore, 5),
     Y(15, 23), flag(kAdapter, 0), X(42), flag(kStateMore, 6),
     Y(16, 10), flag(kBlocks, 6), X(23), flag(kBlocks, 5), X(42), flag(kStateMore, 5),
-    shared(17),   // the controller; switches AIND on for the subchannel words
-    routine(7),   // base = channel x 8: the first subchannel word of this channel
+    shared(Shared::ControllerFields),   // the controller; switches AIND on for the subchannel words
+    routine(Routine::MultiplyBaseBy8),   // base = channel x 8: the first subchannel word of this channel
     Y(18, 1), subchannelRow(0, 12, kControlWord), X(58), smallDigits(kSubchannelState),
     Y(19, 1), subchannelRow(1, 12, kDataWord),
     Y(20, 1), subchannelRow(4, 12, kControlWord),

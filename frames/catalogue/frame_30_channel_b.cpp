@@ -35,8 +35,8 @@ constexpr auto byteDigits(int reg) { return G(kChannel, reg, octal(7, 2, 3, 3));
 constexpr auto smallDigits(int reg) { return G(kChannel, reg, octal(4, 2, 3)); }
 
 constexpr auto kStatic = describe(
-    Y(1, 34), W("КАНАЛ Б"), routine(11),
-    Y(2, 11), W("ИСТОЧНИК И"), X(32), routine(11), X(51), W("ПРИЕМНИК П"), X(72), routine(11),
+    Y(1, 34), W("КАНАЛ Б"), routine(Routine::WriteFrameDigit),
+    Y(2, 11), W("ИСТОЧНИК И"), X(32), routine(Routine::WriteFrameDigit), X(51), W("ПРИЕМНИК П"), X(72), routine(Routine::WriteFrameDigit),
     Y(3, 3), text("ДАН"), X(22), text("КБПС"), X(43), text("ДАН"), X(62), text("КБПС"),
     Y(4, 4), text("КР"), X(22), text("БГПР"), X(44), text("КР"), X(62), text("БТ12"),
     Y(5, 2), text("СЧЧС"), X(23), text("ГОТ"), X(42), text("СЧЧС"), X(63), text("ГОТ"),
@@ -52,11 +52,11 @@ constexpr auto kStatic = describe(
     Y(15, 2), text("СЧАС"),
     Y(16, 2), text("РК"),
     Y(17, 4), text("j"), X(25), text("М К П"), X(45), text("ТЕГ КЛ КП"),
-    Y(18, 7), text("И"), routine(11), X(10), text("УС"),
+    Y(18, 7), text("И"), routine(Routine::WriteFrameDigit), X(10), text("УС"),
     Y(19, 9), text("СДР"),
-    Y(21, 7), text("П"), routine(11), X(10), text("УС"),
+    Y(21, 7), text("П"), routine(Routine::WriteFrameDigit), X(10), text("УС"),
     Y(22, 9), text("СДР"),
-    shared(16));
+    shared(Shared::ControllerLabels));
 
 constexpr auto kDynamic = describe(
     Y(3, 7), byteDigits(kSourceData), X(28), smallDigits(kSourceKbps), X(47), byteDigits(kSinkData), X(68),
@@ -81,8 +81,8 @@ constexpr auto kDynamic = describe(
     Y(14, 49), flag(kSinkCounters, 5),
     Y(15, 9), H(kChannel, kCommandCounter, 4, 1, down(28)), at(0),
     Y(16, 9), H(kChannel, kCommandWord, 4, 0, down(72)), at(16),
-    shared(17),   // the controller; switches AIND on for the subchannel words
-    routine(8),   // base = channel x 4: the first subchannel word of this channel is 32 + base
+    shared(Shared::ControllerFields),   // the controller; switches AIND on for the subchannel words
+    routine(Routine::MultiplyBaseBy4),   // base = channel x 4: the first subchannel word of this channel is 32 + base
     Y(18, 1), numberedSubchannelRow(32, 13, kControlWord),
     Y(19, 1), numberedSubchannelRow(33, 13, kDataWord),
     Y(21, 1), numberedSubchannelRow(34, 13, kControlWord),

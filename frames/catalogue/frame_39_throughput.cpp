@@ -24,10 +24,10 @@ constexpr auto kStatic = describe(
     Y(19, 28), text("3."));
 
 // k figures with k channels working: a figure and 5 blanks each.
-constexpr auto figures(int count) { return repeat(count, routine(40), J); }
+constexpr auto figures(int count) { return repeat(count, routine(Routine::WriteThroughput), J); }
 
 constexpr auto kDynamic = describe(
-    routine(39),
+    routine(Routine::AddressThroughputTable),
     Y(14, 14), figures(8),
     Y(13, 14), figures(7),
     Y(12, 14), figures(6),
@@ -36,9 +36,9 @@ constexpr auto kDynamic = describe(
     Y(9, 14), figures(3),
     Y(8, 14), figures(2),
     Y(7, 14), figures(1),
-    Y(17, 31), routine(40),
-    Y(18, 31), routine(40),
-    Y(19, 31), routine(40));
+    Y(17, 31), routine(Routine::WriteThroughput),
+    Y(18, 31), routine(Routine::WriteThroughput),
+    Y(19, 31), routine(Routine::WriteThroughput));
 
 }  // namespace
 

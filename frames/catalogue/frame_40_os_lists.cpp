@@ -12,8 +12,8 @@ using namespace desc;
 constexpr auto kStatic = describe();
 
 constexpr auto kDynamic = describe(
-    routine(29),
-    repeatRows(Column{22, 1, 1}, routine(30), text(":"), routine(31), at(0), text(":"), routine(32), at(4)));
+    routine(Routine::LocateOsList),
+    repeatRows(Column{22, 1, 1}, routine(Routine::WriteOsListName), text(":"), routine(Routine::LocateOsListValue), at(0), text(":"), routine(Routine::ReadOsListValue), at(4)));
 
 constexpr FramePair kOsList{kStatic.bytes(), kDynamic.bytes()};
 

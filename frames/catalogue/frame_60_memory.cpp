@@ -17,8 +17,8 @@ constexpr auto kStatic = describe();
 // marks, which routine 42 steps over when the picture is the 64-digit row of format Д.
 constexpr auto kListing = describe(
     text("  "),
-    repeatRows(Column{22, 1, 1}, routine(24), at(9), text(": "), routine(25), at(4), routine(42), shared(28)),
-    routine(35));
+    repeatRows(Column{22, 1, 1}, routine(Routine::AddressRow), at(9), text(": "), routine(Routine::ReadAddressedWord), at(4), routine(Routine::SkipForWideListing), shared(Shared::TagAndParity)),
+    routine(Routine::ListingFromWordAddress));
 
 static_assert(kListing.data[kListingLeadIn] == ' ' && kListing.data[kListingLeadIn + 1] == ' ', "lead-in: two blanks");
 static_assert(kListing.data[kListingRows - 1] == 'R', "the repetition follows the lead-in");

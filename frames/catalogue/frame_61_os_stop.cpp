@@ -11,11 +11,11 @@ using namespace desc;
 constexpr int kBoxAttribute = 0x62;
 
 constexpr auto kStatic = describe(
-    routine(43, kBoxAttribute),
+    routine(Routine::SaveAttribute, kBoxAttribute),
     Y(1, 18), text("╔"), L(46, "═"), text("╗"),
     Y(2, 18), text("║ ОСТАНОВ  ХХ  В МОДУЛЕ \"ХХХХХХХХХХ\" ОС ТОРВИК ║"),
     Y(3, 18), text("╚"), L(46, "═"), text("╝"),
-    routine(44),
+    routine(Routine::RestoreAttribute),
     Y(6, 1), text("┌"), L(78, "─"), text("┐"),
     repeatRows(Column{14, 7, 1}, text("│"), L(78, " "), text("│")),
     Y(17, 2), L(78, "─"),
@@ -24,11 +24,11 @@ constexpr auto kStatic = describe(
 
 // The code and the name go into the box in its attribute; the message runs on from row 8.
 constexpr auto kDynamic = describe(
-    routine(43, kBoxAttribute),
-    Y(2, 28), shared(32), text(" "), routine(45), text(" "),
-    X(43), text(" "), routine(46), text(" "),
-    routine(44),
-    Y(7, 3), routine(47));
+    routine(Routine::SaveAttribute, kBoxAttribute),
+    Y(2, 28), shared(Shared::RkRead), text(" "), routine(Routine::WriteOsStopCode), text(" "),
+    X(43), text(" "), routine(Routine::WriteModuleName), text(" "),
+    routine(Routine::RestoreAttribute),
+    Y(7, 3), routine(Routine::WriteOsStopMessage));
 
 }  // namespace
 

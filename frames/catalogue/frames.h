@@ -30,10 +30,46 @@ inline constexpr std::size_t kListingWordFormat = 15;  // two bytes: the picture
 // The shared descriptions (command %) and the word formats (command @: one picture per display
 // format, 0 octal, 1 hexadecimal, 2 the third format).
 inline constexpr int kSharedDescriptionCount = 33;
+// The SharedDescriptions' entries, the operand of % n (each row checks its place).
+enum class Shared : uint8_t {
+  Ak,                    //  0
+  Index,                 //  1
+  Schas,                 //  2
+  RkWord,                //  3
+  IndexHigh,             //  4
+  Ach,                   //  5
+  InternalInterrupts,    //  6
+  Tag6,                  //  7
+  ModeBits,              //  8
+  Sm,                    //  9
+  Alternating,           // 10
+  Brs,                   // 11
+  PageWord,              // 12
+  PageHeader,            // 13
+  BitRow64,              // 14
+  PageBits,              // 15
+  ControllerLabels,      // 16
+  ControllerFields,      // 17
+  Bytes3,                // 18
+  Bytes8,                // 19
+  HalfNarrowSkip,        // 20
+  HalfWideSkip,          // 21
+  HalfNarrow,            // 22
+  HalfWide,              // 23
+  Rk,                    // 24
+  TwoInstructions,       // 25
+  MemoryRuler,           // 26
+  EntryAddress,          // 27
+  TagAndParity,          // 28
+  RpmExtension,          // 29
+  Digits,                // 30
+  RsmExtension,          // 31
+  RkRead,                // 32
+};
+const uint8_t* sharedDescriptionBytes(Shared entry);
 inline constexpr int kWordFormatCount = 24;
 inline constexpr int kDisplayFormatCount = 3;
 using WordFormatRow = std::array<const uint8_t*, kDisplayFormatCount>;
-extern const std::array<const uint8_t*, kSharedDescriptionCount> kSharedDescriptions;
 extern const std::array<WordFormatRow, kWordFormatCount> kWordFormats;
 
 extern const FramePair kFrame0;

@@ -12,12 +12,12 @@ using namespace desc;
 // The bit-number rulers over a row of one-bit digits: tens above, units below (a repetition
 // leaves the drawing position where it began, so the last units are placed from the anchor).
 constexpr auto kRuler64 = describe(text("    6         5         4         3         2         1"), U(1, 0),
-                                   text("43210"), repeat(5, shared(30)), U(1, 55), text("987654321"));
+                                   text("43210"), repeat(5, shared(Shared::Digits)), U(1, 55), text("987654321"));
 constexpr auto kRuler48 = describe(text("        4         3         2         1"), U(1, 0), text("876543210"),
-                                   repeat(3, shared(30)), U(1, 39), text("987654321"));
+                                   repeat(3, shared(Shared::Digits)), U(1, 39), text("987654321"));
 // The third format's ruler leaves a gap where its digit rows put the point before the low 16 bits.
 constexpr auto kRuler64Gap = describe(text("    6         5         4         3         2          1"), U(1, 0),
-                                      text("43210"), repeat(4, shared(30)), U(1, 45), text("987 6543210987654321"));
+                                      text("43210"), repeat(4, shared(Shared::Digits)), U(1, 45), text("987 6543210987654321"));
 
 constexpr auto kBits28Octal = describe(E(28, "b ooo ooo ooo"));
 constexpr auto kBits28Hex = describe(E(28, "  hhh hhhh   "));
@@ -49,7 +49,7 @@ constexpr auto kInstructionThirdNarrow = describe(E(64, "boo b bo ooo o  oo ooo 
 constexpr auto kTwoInstructionsOctal = describe(more("bo qoo qoo oooo  bo qoo qoo oooo  "));
 constexpr auto kTwoInstructionsHex = describe(more("   h hh hh hhh  h hh hh hhh       "));
 // Each half's layout follows the bit four places below where the half starts.
-constexpr auto kTwoInstructionsThird = describe(routine(33, 4, 22, 23), Z, routine(33, 4, 22, 23), text("."),
+constexpr auto kTwoInstructionsThird = describe(routine(Routine::ChooseByWordBit, 4, 22, 23), Z, routine(Routine::ChooseByWordBit, 4, 22, 23), text("."),
                                                 more("booooo"), F);
 
 constexpr auto kBits23Octal = describe(E(23, "qo ooo ooo"));
@@ -70,7 +70,7 @@ constexpr auto kBits40Hex = describe(more("  hhhh    hhhhhh     "));
 constexpr auto kBytesOctal = describe(E(64, "qoo qoo qoo qoo qoo qoo qoo qoo"));
 constexpr auto kBytesHex = describe(E(64, "hh hh hh hh hh hh hh hh"), L(8, " "));
 
-constexpr auto kRkThird = describe(routine(33, 4, 20, 21));
+constexpr auto kRkThird = describe(routine(Routine::ChooseByWordBit, 4, 20, 21));
 
 // Frame 1's РПМ and РСМ blocks: the value in groups where the caller stands, the value again
 // as one-bit digits with its extension (ДРПМ, ДРСМ) beside it, and the extension in three digits
@@ -78,19 +78,19 @@ constexpr auto kRkThird = describe(routine(33, 4, 20, 21));
 // takes a cell, so there the extension follows its label without a blank and stays within the row.
 constexpr auto kRpmOctal = describe(E(59, "bqq ooo ooo ooo ooo ooo ooo"),
                                     Y(18, 9), E(59, "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"),
-                                    text(" ДРПМ"), shared(29),
+                                    text(" ДРПМ"), shared(Shared::RpmExtension),
                                     Y(13, 46), text("ДРПМ"), Q, E(72, "qqq"), text(" "), B(0x1E, bit(0)));
 constexpr auto kRpmThird = describe(E(59, "b oo ooo ooo ooo ooo"), text("."), more("booooo"),
                                     Y(18, 9), E(59, "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"), text("."),
-                                    more("bbbbbbbbbbbbbbbb"), text("ДРПМ"), shared(29),
+                                    more("bbbbbbbbbbbbbbbb"), text("ДРПМ"), shared(Shared::RpmExtension),
                                     Y(13, 46), text("ДРПМ"), Q, E(72, "qqq"), text(" "), B(0x1E, bit(0)));
 constexpr auto kRsmOctal = describe(E(58, "bbq ooo ooo ooo ooo ooo ooo"),
                                     Y(19, 10), E(58, "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"),
-                                    text(" ДРСМ"), shared(31),
+                                    text(" ДРСМ"), shared(Shared::RsmExtension),
                                     Y(14, 46), text("ДРСМ"), Q, E(72, "qoo"), text(" "), B(0x1E, bit(6)));
 constexpr auto kRsmThird = describe(E(58, "oo ooo ooo ooo ooo"), text("."), more("booooo"),
                                     Y(19, 10), E(58, "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"), text("."),
-                                    more("bbbbbbbbbbbbbbbb"), text("ДРСМ"), shared(31),
+                                    more("bbbbbbbbbbbbbbbb"), text("ДРСМ"), shared(Shared::RsmExtension),
                                     Y(14, 46), text("ДРСМ"), Q, E(72, "qoo"), text(" "), B(0x1E, bit(6)));
 
 // Frame 1's bit rows of СМ and РМР, with the bit numbers over the ВР row that they explain.

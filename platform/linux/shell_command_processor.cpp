@@ -1,5 +1,6 @@
 #include "platform/linux/shell_command_processor.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -7,9 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "platform/console_stream.h"
@@ -58,24 +61,43 @@ std::size_t completeUtf8Length(std::string_view text) {
   return start;
 }
 
-// Whether the command has ended (and is reaped); block: wait for it.
-bool ended(pid_t child, bool block) {
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(child, &status, block ? 0 : WNOHANG);
-    if (done < 0 && errno == EINTR) continue;
-    return done != 0;
+void reap(pid_t child) {
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
   }
 }
 
-// Whether the command has ended, left unreaped so that its process group cannot be reused yet.
-bool endedUnreaped(pid_t child) {
+// Whether the command has ended, left unreaped so that its process group cannot be reused yet;
+// block: wait for it.
+bool endedUnreaped(pid_t child, bool block = false) {
   siginfo_t info{};
   for (;;) {
-    const int result = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT);
+    const int result = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT | (block ? 0 : WNOHANG));
     if (result < 0 && errno == EINTR) continue;
     return result < 0 || info.si_pid == child;
   }
+}
+
+// Whether a process of the group still runs (an ended one waiting to be reaped does not), as
+// /proc lists the processes' groups: "PID (NAME) STATE PARENT GROUP ...".
+bool groupRuns(pid_t group) {
+  DIR* processes = opendir("/proc");
+  if (processes == nullptr) return false;
+  bool runs = false;
+  for (const dirent* entry = readdir(processes); entry != nullptr && !runs; entry = readdir(processes)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t nameEnd = line.rfind(") ");
+    char state = 0;
+    long parent = 0;
+    long processGroup = 0;
+    runs = nameEnd != std::string::npos &&
+           std::sscanf(line.c_str() + nameEnd + 2, "%c %ld %ld", &state, &parent, &processGroup) == 3 &&
+           processGroup == group && state != 'Z';
+  }
+  closedir(processes);
+  return runs;
 }
 
 // The process group of the command running in a group of its own, 0 while none runs.
@@ -87,30 +109,35 @@ void signalCommand(pid_t child, int signal) {
   kill(-child, SIGCONT);
 }
 
-// Asks the command to end, kills what is left of it after the grace, and reaps it.
+// Asks the command's whole group to end, kills what is left of it after the grace, and reaps
+// the command.
 void endCommand(pid_t child) {
   signalCommand(child, SIGTERM);
-  for (int waited = 0; waited < kEndGraceMilliseconds && !endedUnreaped(child); waited += kEndPollMilliseconds) {
+  for (int waited = 0; waited < kEndGraceMilliseconds && groupRuns(child); waited += kEndPollMilliseconds) {
     poll(nullptr, 0, kEndPollMilliseconds);
   }
   kill(-child, SIGKILL);
-  ended(child, true);
+  reap(child);
 }
 
 // The signals that interrupt and end a command act on it even when the console was started
-// with them ignored (as a shell starts a job in the background). A command that is watched for
-// interrupts gets a process group of its own, numbered by its process, that they are sent to;
-// otherwise it stays in the console's, which a terminal's Ctrl+C reaches as a whole.
-void setStartAttributes(posix_spawnattr_t& attributes, bool ownGroup) {
+// with them ignored (as a shell starts a job in the background, or script mode ignores SIGPIPE).
+// The command gets a session of its own, and so a process group numbered by its process that
+// they are sent to, and no controlling terminal.
+void setStartAttributes(posix_spawnattr_t& attributes) {
   posix_spawnattr_init(&attributes);
-  sigset_t interruptSignals;
-  sigemptyset(&interruptSignals);
-  sigaddset(&interruptSignals, SIGINT);
-  sigaddset(&interruptSignals, SIGTERM);
-  posix_spawnattr_setsigdefault(&attributes, &interruptSignals);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  const int flags = POSIX_SPAWN_SETSIGDEF | (ownGroup ? POSIX_SPAWN_SETPGROUP : 0);
-  posix_spawnattr_setflags(&attributes, static_cast<short>(flags));
+  sigset_t defaultSignals;
+  sigemptyset(&defaultSignals);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaultSignals, signal);
+  posix_spawnattr_setsigdefault(&attributes, &defaultSignals);
+  posix_spawnattr_setflags(&attributes, static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID));
+}
+
+// What the screen and the log show of a command that ran past the time allowed.
+std::string limitReport(std::chrono::milliseconds limit) {
+  char seconds[32];
+  const auto end = std::to_chars(seconds, seconds + sizeof seconds, std::chrono::duration<double>(limit).count()).ptr;
+  return "Команда остановлена: идёт дольше " + std::string(seconds, end) + " с (--host-timeout)";
 }
 
 }  // namespace
@@ -143,6 +170,17 @@ bool ShellCommandProcessor::actOnInterrupt(pid_t child, int& interrupts, Console
   return false;
 }
 
+// Ends the command once it has run for longer than allowed, with the report; whether it did.
+bool ShellCommandProcessor::stoppedByLimit(pid_t child, std::chrono::steady_clock::time_point started,
+                                           ConsoleStream& output) const {
+  if (!limit_ || std::chrono::steady_clock::now() - started < *limit_) return false;
+  endCommand(child);
+  output.write("\n");
+  output.writeMessage(cp866FromHostText(limitReport(*limit_)) + "\n");
+  presentOutput();
+  return true;
+}
+
 // Whether the command is interrupted or ended before it has started (a Ctrl+C typed with its
 // Enter): then it is not started, so that nothing of it runs, and a shell that is starting
 // cannot keep the SIGINT from the program it starts.
@@ -155,17 +193,17 @@ bool ShellCommandProcessor::stoppedBeforeStart(ConsoleStream& output) const {
 // Copies the command's output to the console as it comes, until the output closes or the
 // command has ended and what it left in the pipe is read: a job it left running may hold the
 // pipe open, and may go on writing.
-void ShellCommandProcessor::relayOutput(int fd, pid_t child, ConsoleStream& output) const {
+void ShellCommandProcessor::relayOutput(int fd, pid_t child, ConsoleStream& output) {
+  const auto started = std::chrono::steady_clock::now();
   std::string pending;
   char buffer[4096];
   bool commandEnded = false;
   int interrupts = 0;
   std::size_t readAfterEnd = 0;
   for (;;) {
-    if (!commandEnded) commandEnded = ended(child, false);
-    if (!commandEnded && actOnInterrupt(child, interrupts, output)) {
-      commandEnded = true;
-      break;
+    if (!commandEnded) commandEnded = endedUnreaped(child);
+    if (!commandEnded && (actOnInterrupt(child, interrupts, output) || stoppedByLimit(child, started, output))) {
+      return;
     }
     if (commandEnded && readAfterEnd >= kPipeCapacityBytes) break;
     pollfd readable{fd, POLLIN, 0};
@@ -184,7 +222,30 @@ void ShellCommandProcessor::relayOutput(int fd, pid_t child, ConsoleStream& outp
     presentOutput();
   }
   output.write(cp866FromHostText(pending));
-  if (!commandEnded) ended(child, true);
+  if (!commandEnded) endedUnreaped(child, true);
+  settleEnded(child);
+}
+
+// An ended command is reaped unless something of its group runs on; that group's leader stays
+// unreaped, so the number the console will end the group by is still its own.
+void ShellCommandProcessor::settleEnded(pid_t child) {
+  if (groupRuns(child)) {
+    leftRunning_.push_back(child);
+  } else {
+    reap(child);
+  }
+}
+
+void ShellCommandProcessor::forgetEmptyGroups() {
+  std::erase_if(leftRunning_, [](pid_t leader) {
+    if (groupRuns(leader)) return false;
+    reap(leader);
+    return true;
+  });
+}
+
+ShellCommandProcessor::~ShellCommandProcessor() {
+  for (pid_t leader : leftRunning_) endCommand(leader);
 }
 
 bool ShellCommandProcessor::run(std::string_view cp866Line, ConsoleStream& output, std::string& error) {
@@ -192,6 +253,7 @@ bool ShellCommandProcessor::run(std::string_view cp866Line, ConsoleStream& outpu
   const std::string shell = comspec != nullptr && *comspec != '\0' ? comspec : "/bin/sh";
   const std::string line = hostLine(cp866Line);
   if (stoppedBeforeStart(output)) return true;
+  forgetEmptyGroups();
 
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) < 0) {
@@ -206,7 +268,7 @@ bool ShellCommandProcessor::run(std::string_view cp866Line, ConsoleStream& outpu
   char* arguments[] = {const_cast<char*>(shell.c_str()), const_cast<char*>("-c"), const_cast<char*>(line.c_str()),
                        nullptr};
   posix_spawnattr_t attributes;
-  setStartAttributes(attributes, static_cast<bool>(askInterrupt_));
+  setStartAttributes(attributes);
   pid_t child = 0;
   const int spawnError = posix_spawnp(&child, shell.c_str(), &actions, &attributes, arguments, environ);
   posix_spawnattr_destroy(&attributes);
@@ -217,10 +279,11 @@ bool ShellCommandProcessor::run(std::string_view cp866Line, ConsoleStream& outpu
     error = std::strerror(spawnError);
     return false;
   }
-  if (askInterrupt_) runningGroup = child;
+  runningGroup = child;
   relayOutput(pipeEnds[0], child, output);
   runningGroup = 0;
   ::close(pipeEnds[0]);
+  if (ended_) ended_();
   return true;
 }
 

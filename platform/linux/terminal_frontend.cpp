@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/cp866.h"
+#include "platform/linux/ending_signals.h"
 #include "platform/platform.h"
 #include "platform/script_keyboard.h"
 
@@ -30,11 +31,8 @@ constexpr int kEscapeDelayMilliseconds = 25;
 constexpr int kTakeKeyWaitMilliseconds = 100;
 constexpr uint32_t kLongestWaitMilliseconds = kTakeKeyWaitMilliseconds;
 
-// A terminating signal's number, set by its handler and acted on at the next keyboard
-// question (a signal handler can do nothing more than note it).
-volatile std::sig_atomic_t pendingSignal = 0;
-
-void noteSignal(int signal) { pendingSignal = signal; }
+// How often a long loop's look brings the terminal up to date.
+constexpr auto kChunkDrawInterval = std::chrono::milliseconds(50);
 
 // What a crash gives the terminal back without calling into curses, which may be what
 // crashed: the modes from before the frontend started and the terminal's own reset strings.
@@ -72,23 +70,18 @@ void restoreAndReraise(int signal) {
   std::raise(signal);
 }
 
-// The signals that end the console cleanly at its next keyboard question (a host command that
-// runs then is ended at once).
-constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT};
 // Every other signal whose default action ends the program, and the real-time signals: the
 // terminal is given back before the signal takes its course.
 constexpr std::array kFatalSignals = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS, SIGFPE,    SIGSEGV,
                                       SIGUSR1, SIGUSR2, SIGPIPE,   SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM,
                                       SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR,  SIGSYS};
 
+// The ending signals end the console cleanly at its next keyboard question (a host command
+// that runs then is ended at once).
 void installSignalHandlers() {
-  for (int s : kEndingSignals) std::signal(s, noteSignal);
+  watchEndingSignals();
   for (int s : kFatalSignals) std::signal(s, restoreAndReraise);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) std::signal(s, restoreAndReraise);
-}
-
-void throwOnPendingSignal() {
-  if (pendingSignal != 0) throw ProgramExit{128 + pendingSignal};
 }
 
 // The code curses gives an extended key of the terminal description (e.g. kRIT5), or 0 when the
@@ -182,6 +175,7 @@ TerminalFrontend::TerminalFrontend(const VideoMemory& video)
   defineKeypadEnter();
   codes_ = cursesKeyCodes();
   installSignalHandlers();
+  consoleModesKept_ = tcgetattr(STDIN_FILENO, &consoleModes_) == 0;
   checkSize();
 }
 
@@ -196,12 +190,12 @@ TerminalFrontend::~TerminalFrontend() {
 bool TerminalFrontend::keyWaiting() { return keyWaitingWithin(kIdleWaitMilliseconds); }
 
 bool TerminalFrontend::keyWaitingWithin(uint32_t idleMilliseconds) {
-  throwOnPendingSignal();
+  endOnSignal();
   if (keys_.empty()) {
     draw();
     readInput(static_cast<int>(std::min<uint32_t>(idleMilliseconds, kLongestWaitMilliseconds)));
   }
-  throwOnPendingSignal();
+  endOnSignal();
   return !keys_.empty();
 }
 
@@ -210,22 +204,30 @@ bool TerminalFrontend::keyWaitingAtFullSpeed() {
   const auto now = std::chrono::steady_clock::now();
   if (now - lastLook_ < std::chrono::milliseconds(kIdleWaitMilliseconds)) return false;
   lastLook_ = now;
-  throwOnPendingSignal();
+  endOnSignal();
   draw();
   readInput(0);
-  throwOnPendingSignal();
+  endOnSignal();
   return !keys_.empty();
 }
 
 uint16_t TerminalFrontend::takeKey() {
   while (keys_.empty()) {
-    throwOnPendingSignal();
+    endOnSignal();
     draw();
     readInput(kTakeKeyWaitMilliseconds);
   }
   const uint16_t word = keys_.front().word;
   keys_.pop_front();
   return word;
+}
+
+void TerminalFrontend::betweenChunks() {
+  endOnSignal();
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastChunkDraw_ < kChunkDrawInterval) return;
+  lastChunkDraw_ = now;
+  draw();
 }
 
 void TerminalFrontend::ringBell() { beep(); }
@@ -255,10 +257,25 @@ void TerminalFrontend::capture() {
 }
 
 CommandInterrupt TerminalFrontend::commandInterrupt() {
+  keepConsoleModes();  // so that a Ctrl+C stays a key, which interrupts the command, not the console
   draw();  // a silent command leaves the screen as it was, also after the terminal was resized
-  if (pendingSignal == 0) readInput(0);
-  if (pendingSignal != 0) return CommandInterrupt::End;
+  if (endingSignal() == 0) readInput(0);
+  if (endingSignal() != 0) return CommandInterrupt::End;
   return takeInterrupts() ? CommandInterrupt::Interrupt : CommandInterrupt::None;
+}
+
+void TerminalFrontend::commandEnded() { keepConsoleModes(); }
+
+// A command that found the terminal by its name (it has none of its own) may change its modes
+// (stty): the console's are put back.
+void TerminalFrontend::keepConsoleModes() {
+  termios now{};
+  if (!consoleModesKept_ || tcgetattr(STDIN_FILENO, &now) != 0) return;
+  const termios& kept = consoleModes_;
+  const bool same = now.c_iflag == kept.c_iflag && now.c_oflag == kept.c_oflag && now.c_cflag == kept.c_cflag &&
+                    now.c_lflag == kept.c_lflag && std::equal(std::begin(now.c_cc), std::end(now.c_cc), kept.c_cc) &&
+                    cfgetispeed(&now) == cfgetispeed(&kept) && cfgetospeed(&now) == cfgetospeed(&kept);
+  if (!same) tcsetattr(STDIN_FILENO, TCSANOW, &kept);
 }
 
 // Takes the keys that interrupt a command out of those waiting; whether there were any.

@@ -6,6 +6,8 @@
 // key waits, the frontend draws and waits for input as long as the question allows (10 ms for
 // a plain keyWaiting), so a console that only polls sleeps; asked at full speed, it looks at
 // the terminal once per 10 ms and does not wait.
+#include <termios.h>
+
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -43,6 +45,8 @@ class TerminalFrontend : public Keyboard, public ScreenNotes {
   bool keyWaitingWithin(uint32_t idleMilliseconds) override;
   bool keyWaitingAtFullSpeed() override;
   uint16_t takeKey() override;
+  // Throws as the questions do; draws at most every 50 ms.
+  void betweenChunks() override;
   void ringBell();
   void testListMark(std::string_view cp866) override;
   // Told of each capture: the file written, or why none could be.
@@ -54,6 +58,9 @@ class TerminalFrontend : public Keyboard, public ScreenNotes {
   // Ctrl+C or Ctrl+Break has been typed, also one typed with the Enter that started the command
   // and read before it started. Other keys typed meanwhile wait for the console.
   CommandInterrupt commandInterrupt();
+  // After a host command: the terminal gets the console's modes back, whatever it did to them
+  // (while it runs they are put back at each commandInterrupt).
+  void commandEnded();
 
  private:
   // A key word, and whether its key interrupts a host command.
@@ -70,6 +77,7 @@ class TerminalFrontend : public Keyboard, public ScreenNotes {
   void capture();
   bool hasRoomForNotes() const;
   void checkSize();
+  void keepConsoleModes();
   static void send(std::string_view bytes);
 
   const VideoMemory& video_;
@@ -83,6 +91,9 @@ class TerminalFrontend : public Keyboard, public ScreenNotes {
   std::function<void(const std::string&)> onCapture_;
   TerminalKeyCodes codes_{};
   std::chrono::steady_clock::time_point lastLook_{};  // of keyWaitingAtFullSpeed
+  std::chrono::steady_clock::time_point lastChunkDraw_{};
+  termios consoleModes_{};  // as curses set them up
+  bool consoleModesKept_ = false;
 };
 
 }  // namespace velzor

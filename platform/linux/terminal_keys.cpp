@@ -14,7 +14,6 @@ constexpr uint16_t kAltF1 = 0x6800;
 constexpr uint16_t kAltDown = 0xA000;
 constexpr uint16_t kShiftF1 = namedKeyWord("ShiftF1");
 // The characters that interrupt a host command: Ctrl+C, and the NUL byte of a break.
-constexpr int kCtrlC = 0x03;
 constexpr int kBreak = 0x00;
 // Alt with the digit row 1 2 3 4 5 6 7 8 9 0 - = gives scan bytes 0x78-0x83 and character 0.
 constexpr std::string_view kAltDigitRow = "1234567890-=";

@@ -71,7 +71,9 @@ TermiosSerialPorts::TermiosSerialPorts(std::array<std::string, kSerialPortCount>
   for (int port = 0; port < kSerialPortCount; ++port) devices_[static_cast<size_t>(port)].path = std::move(devices[static_cast<size_t>(port)]);
 }
 
-TermiosSerialPorts::~TermiosSerialPorts() {
+TermiosSerialPorts::~TermiosSerialPorts() { closeAll(); }
+
+void TermiosSerialPorts::closeAll() {
   for (Device& d : devices_) close(d);
 }
 

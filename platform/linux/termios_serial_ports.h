@@ -22,6 +22,9 @@ class TermiosSerialPorts final : public SerialPorts {
   explicit TermiosSerialPorts(std::array<std::string, kSerialPortCount> devices);
   // Each device gets back the line it had when it was opened.
   ~TermiosSerialPorts() override;
+  // Gives every device its line back and closes it now: before the console's own terminal is
+  // given back, which may be one of them.
+  void closeAll();
   TermiosSerialPorts(const TermiosSerialPorts&) = delete;
   TermiosSerialPorts& operator=(const TermiosSerialPorts&) = delete;
 

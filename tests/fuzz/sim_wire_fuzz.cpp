@@ -52,7 +52,7 @@ int simWire(const uint8_t* data, std::size_t size) {
 
   // A reset stops whatever the input started (in the reset group of 0x7E); then a word
   // written is the word read back.
-  linkWriteRegister(simulator, 0x03, 0xE9);
+  linkWriteRegister(simulator, 0xE9, 0x03);
   check(linkReadRegister(simulator, 0x7E) & 0x10, "a reset shows in the reset group");
   check(!simulator.machine().running(), "a reset stops the machine");
   std::array<uint8_t, 9> record = {0, 0xDE, 0xAD, 0xBE, 0xEF, 0x01, 0x23, 0x45, 0x67};

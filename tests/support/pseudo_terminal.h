@@ -3,12 +3,15 @@
 // operator's terminal (its controlling terminal, standard input, output and error), the test
 // types on the master side and reads what the child draws. The test keeps the slave open so it
 // can read the terminal's modes after the child has ended. The serial terminal's tests open the
-// slave as a serial device instead and take what the console sent there.
+// slave as a serial device instead and take what the console sent there. The test is its
+// children's subreaper: what they leave running (a host command's job in the background, in a
+// session of its own) comes back to it rather than to init, so it can be found and ended.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -18,6 +21,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -28,9 +33,17 @@
 
 namespace velzor::test {
 
-// The processes of a session that still run (zombies waiting to be reaped aside).
-inline std::vector<pid_t> runningInSession(pid_t session) {
-  std::vector<pid_t> running;
+// A process as /proc/PID/stat shows it.
+struct ProcessEntry {
+  pid_t process = 0;
+  char state = 0;
+  pid_t parent = 0;
+  pid_t session = 0;
+};
+
+// Every process that still runs (zombies waiting to be reaped aside).
+inline std::vector<ProcessEntry> runningProcesses() {
+  std::vector<ProcessEntry> running;
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return running;
   for (dirent* entry = readdir(proc); entry != nullptr; entry = readdir(proc)) {
@@ -38,13 +51,57 @@ inline std::vector<pid_t> runningInSession(pid_t session) {
     std::string line;
     if (!std::getline(stat, line) || line.rfind(") ") == std::string::npos) continue;
     std::istringstream fields(line.substr(line.rfind(") ") + 2));
-    char state = 0;
-    pid_t parent = 0, group = 0, sessionId = 0;
-    fields >> state >> parent >> group >> sessionId;
-    if (sessionId == session && state != 'Z') running.push_back(static_cast<pid_t>(std::atoi(entry->d_name)));
+    ProcessEntry e{static_cast<pid_t>(std::atoi(entry->d_name))};
+    pid_t group = 0;
+    fields >> e.state >> e.parent >> group >> e.session;
+    if (e.state != 'Z') running.push_back(e);
   }
   closedir(proc);
   return running;
+}
+
+// The processes of a session that still run.
+inline std::vector<pid_t> runningInSession(pid_t session) {
+  std::vector<pid_t> running;
+  for (const ProcessEntry& e : runningProcesses()) {
+    if (e.session == session) running.push_back(e.process);
+  }
+  return running;
+}
+
+// The running processes that descend from ancestor, whatever session they are in.
+inline std::vector<pid_t> runningDescendants(pid_t ancestor) {
+  const std::vector<ProcessEntry> running = runningProcesses();
+  std::map<pid_t, pid_t> parents;
+  for (const ProcessEntry& e : running) parents[e.process] = e.parent;
+  std::vector<pid_t> descendants;
+  for (const ProcessEntry& e : running) {
+    for (pid_t p = e.parent; p > 0;) {
+      if (p == ancestor) {
+        descendants.push_back(e.process);
+        break;
+      }
+      const auto up = parents.find(p);
+      if (up == parents.end() || up->second == p) break;
+      p = up->second;
+    }
+  }
+  return descendants;
+}
+
+// The children of this test started by a PseudoTerminal and not yet reaped.
+inline std::set<pid_t>& pseudoTerminalChildren() {
+  static std::set<pid_t> children;
+  return children;
+}
+
+// What the pseudo-terminals' children left running that came back to this test, their subreaper.
+inline std::vector<pid_t> orphansOfThisTest() {
+  std::vector<pid_t> orphans;
+  for (const ProcessEntry& e : runningProcesses()) {
+    if (e.parent == getpid() && !pseudoTerminalChildren().contains(e.process)) orphans.push_back(e.process);
+  }
+  return orphans;
 }
 
 // The name of the program a process runs (at most its first 15 characters), as /proc gives it.
@@ -58,6 +115,7 @@ inline std::string programOf(pid_t process) {
 class PseudoTerminal {
  public:
   PseudoTerminal(int columns = 82, int rows = 27) {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     slaveName_ = ptsname(master_);
@@ -65,12 +123,21 @@ class PseudoTerminal {
     const winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
     if (slave_ >= 0) ioctl(slave_, TIOCSWINSZ, &size);
   }
-  // Ends the child and whatever it left running in its session.
+  // Ends the child and whatever it left running, in its session or elsewhere.
   ~PseudoTerminal() {
     if (session_ > 0) {
       for (pid_t process : runningInSession(session_)) kill(process, SIGKILL);
     }
-    if (child_ > 0) waitpid(child_, nullptr, 0);
+    if (child_ > 0) {
+      for (pid_t process : runningDescendants(child_)) kill(process, SIGKILL);
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+      pseudoTerminalChildren().erase(child_);
+    }
+    for (pid_t orphan : orphansOfThisTest()) {
+      kill(orphan, SIGKILL);
+      waitpid(orphan, nullptr, 0);
+    }
     if (slave_ >= 0) ::close(slave_);
     if (master_ >= 0) ::close(master_);
   }
@@ -89,6 +156,7 @@ class PseudoTerminal {
   void start(const std::function<void()>& body) {
     child_ = fork();
     session_ = child_;
+    if (child_ > 0) pseudoTerminalChildren().insert(child_);
     if (child_ != 0) return;
     setsid();
     const int terminal = ::open(slaveName_.c_str(), O_RDWR);  // becomes the controlling terminal
@@ -172,12 +240,12 @@ class PseudoTerminal {
     return true;
   }
 
-  // Whether a process of the child's session runs program within the deadline; what the child
+  // Whether a process that the child started runs program within the deadline; what the child
   // draws meanwhile is read.
   bool awaitProgram(std::string_view program, std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     for (;;) {
-      for (pid_t process : runningInSession(session_)) {
+      for (pid_t process : runningDescendants(child_)) {
         if (programOf(process) == program) return true;
       }
       if (std::chrono::steady_clock::now() >= end) return false;
@@ -191,6 +259,7 @@ class PseudoTerminal {
     for (;;) {
       int status = 0;
       if (waitpid(child_, &status, WNOHANG) == child_) {
+        pseudoTerminalChildren().erase(child_);
         child_ = 0;
         drain(0);
         return status;
