@@ -1,5 +1,5 @@
-// The processor model: what an executed instruction costs, what machine time costs when the
-// machine runs through no-operations (stepped one by one, as each port access steps it, or in
+// The processor model: what an executed instruction costs (a jump, and an instruction that uses
+// СМ), what machine time costs when the machine idles in a loop or runs through no-operations (stepped one by one, as each port access steps it, or in
 // the long runs of a look at the clock), and the memory a host spends on simulated memory.
 #include <benchmark/benchmark.h>
 
@@ -27,16 +27,53 @@ void countInstructions(benchmark::State& state, double instructions) {
       benchmark::Counter(instructions * velzor::sim::kInstructionNanos * 1e-9, benchmark::Counter::kIsRate);
 }
 
-// A ring of 1000 jumps, each to the next word: every word is an instruction, none is skipped.
+using velzor::sim::Operation;
+
+uint64_t instruction(Operation operation, uint32_t n) { return velzor::sim::instructionWord(operation, 0, 0, n); }
+
+// A ring of instructions stepped round and round: every word is executed, none is passed (the
+// ring is a loop, so the machine would pass its rounds whole if it were let).
+void executeRing(benchmark::State& state, Machine& machine, uint32_t ring) {
+  machine.skipsNoOperations = false;
+  machine.start();
+  uint64_t ran = 0;
+  for (auto _ : state) ran += machine.run(ring);
+  countInstructions(state, static_cast<double>(ran));
+}
+
+// A ring of 1000 jumps, each to the next word.
 void BM_SimInstructionsExecuted(benchmark::State& state) {
   constexpr uint32_t kRing = 1000;
   auto machine = std::make_unique<Machine>();
-  for (uint32_t i = 0; i < kRing; ++i) {
-    put(*machine, i, velzor::sim::instructionWord(velzor::sim::Operation::kJump, 0, 0, (i + 1) % kRing));
+  for (uint32_t i = 0; i < kRing; ++i) put(*machine, i, instruction(Operation::kJump, (i + 1) % kRing));
+  executeRing(state, *machine, kRing);
+}
+
+// A ring of 999 instructions that use СМ: load, store and jumpnz to the next word, in turn.
+void BM_SimInstructionsUsingSmExecuted(benchmark::State& state) {
+  constexpr uint32_t kRing = 999;
+  constexpr uint32_t kData = 010000;
+  auto machine = std::make_unique<Machine>();
+  put(*machine, kData, 0x0123456789ABCDEFu);
+  for (uint32_t i = 0; i < kRing; i += 3) {
+    put(*machine, i, instruction(Operation::kLoad, kData));
+    put(*machine, i + 1, instruction(Operation::kStore, kData + 1));
+    put(*machine, i + 2, instruction(Operation::kJumpNonZero, (i + 3) % kRing));
   }
+  executeRing(state, *machine, kRing);
+}
+
+// The OS's idle loop (serwis.lst: load the request word, jumpnz to take it, jump back) for as
+// long as a look at the virtual clock hands over, range(0) instructions: its rounds pass whole.
+void BM_SimIdleLoopRun(benchmark::State& state) {
+  auto machine = std::make_unique<Machine>();
+  put(*machine, 1, instruction(Operation::kLoad, 0100));
+  put(*machine, 2, instruction(Operation::kJumpNonZero, 4));
+  put(*machine, 3, instruction(Operation::kJump, 1));
   machine->start();
+  const auto count = static_cast<uint64_t>(state.range(0));
   uint64_t ran = 0;
-  for (auto _ : state) ran += machine->run(kRing);
+  for (auto _ : state) ran += machine->run(count);
   countInstructions(state, static_cast<double>(ran));
 }
 
@@ -99,6 +136,8 @@ void BM_SimResidentMemory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SimInstructionsExecuted);
+BENCHMARK(BM_SimInstructionsUsingSmExecuted);
+BENCHMARK(BM_SimIdleLoopRun)->Arg(1000)->Arg(100'000);
 BENCHMARK(BM_SimNoOperationsStepped);
 BENCHMARK(BM_SimNoOperationsRun)->Arg(1000)->Arg(100'000);
 BENCHMARK(BM_SimResidentMemory)->Arg(1)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -34,8 +34,10 @@ void linkPutByte(PortIo& port, uint8_t byte) {
 }
 
 uint8_t linkReadRegister(PortIo& port, uint8_t reg) {
+  uint8_t value = 0;
+  if (port.readRegisterAtOnce(reg, value)) return value;
   linkPutByte(port, reg);
-  uint8_t value = replyBit(port);
+  value = replyBit(port);
   for (int bit = 1; bit < 8; ++bit) {
     strobePulse(port);
     value = static_cast<uint8_t>(value | (replyBit(port) << bit));

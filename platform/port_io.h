@@ -14,6 +14,11 @@ class PortIo {
   virtual ~PortIo() = default;
   virtual void out(uint16_t port, uint8_t value) = 0;
   virtual uint8_t in(uint16_t port) = 0;
+  // A backend that models the interface may take a whole register read (the link's data byte
+  // with its strobe, then eight status reads with seven strobes between them) in one step: it
+  // gives the reply and returns true. Every other backend returns false, and the link makes the
+  // accesses itself.
+  virtual bool readRegisterAtOnce(uint8_t /*reg*/, uint8_t& /*reply*/) { return false; }
 };
 
 }  // namespace velzor

@@ -1,15 +1,12 @@
 #include "sim/interface.h"
 
-#include <bit>
-
 namespace velzor::sim {
 
 using namespace imap;
 
 bool addressWordChecks(uint32_t word) {
-  const int low = std::popcount(word & (kAddressLowGroup | kAddressWriteBit | kAddressLowCheckBit));
-  const int high = std::popcount(word & (kAddressHighGroup | kAddressHighCheckBit));
-  return low % 2 == 1 && high % 2 == 1;
+  return oddOnes(word & (kAddressLowGroup | kAddressWriteBit | kAddressLowCheckBit)) &&
+         oddOnes(word & (kAddressHighGroup | kAddressHighCheckBit));
 }
 
 uint8_t MaintenanceInterface::readRegister(uint8_t selector, uint8_t number) {

@@ -64,12 +64,19 @@ void Machine::applyStopSettings(const StopSettings& settings) {
 
 void Machine::loadInstructionRegister(uint32_t value) { registers.writeField(kRk, value); }
 
+// Whatever came from outside since the last run (a word written, a register set, a start, the
+// compare settings) may change a loop's course: the watch starts afresh in every run.
 uint64_t Machine::run(uint64_t count) {
   uint64_t done = 0;
+  watch_.armed = false;
   while (running_ && done < count) {
     const bool noOperation = step();
     ++done;
-    if (noOperation && skipsNoOperations && done < count) done += runNoOperations(count - done);
+    if (watch_.period != 0) {
+      done += passIdleRounds(count - done);
+    } else if (noOperation && skipsNoOperations && done < count) {
+      done += runNoOperations(count - done);
+    }
   }
   return done;
 }
@@ -106,6 +113,33 @@ uint64_t Machine::runNoOperations(uint64_t limit) {
   return end - from;
 }
 
+// The rounds of the loop seen to repeat that fit in limit, in one step: each round leaves the
+// machine as the one before at the head, so only the instruction count moves. Returns how many
+// instructions they were (none if the jump that closed the round also halted the machine).
+uint64_t Machine::passIdleRounds(uint64_t limit) {
+  const uint64_t period = watch_.period;
+  watch_.period = 0;
+  const uint64_t rounds = limit / period;
+  if (rounds == 0 || !running_) return 0;
+  cycles_ += rounds * period;
+  idleRoundsPassed_ += rounds;
+  registers.setCounter(Counter::kActivity, static_cast<uint8_t>(cycles_));
+  return rounds * period;
+}
+
+// A jump back to where the last one went, with СМ as it was then and nothing written since,
+// closes a round that will repeat until something from outside comes.
+void Machine::watchLoop(uint32_t target) {
+  if (!skipsNoOperations) return;
+  const uint64_t sm = registers.readSm();
+  if (watch_.armed && watch_.head == target && watch_.sm == sm) {
+    watch_.period = cycles_ - watch_.cycles;
+    watch_.cycles = cycles_;
+    return;
+  }
+  watch_ = {true, target, sm, cycles_, 0};
+}
+
 // count words up to last have run, the last of them word: the counters show it.
 void Machine::retire(uint32_t last, uint64_t word, uint64_t count) {
   instructionAddress_ = (last + 1) & kAddressMask;
@@ -119,16 +153,19 @@ void Machine::execute(uint64_t word) {
   const auto n = static_cast<uint32_t>(word);
   switch (static_cast<Operation>((word >> 48) & 0xFF)) {
     case Operation::kStop:
+      watch_.armed = false;
       registers.writeField(kRk, kStopInstruction | (n & kStopCodeMask));
       halt();
       break;
     case Operation::kJump:
-      instructionAddress_ = n & kAddressMask;
+      jumpTo(n);
       break;
     case Operation::kSignal:
+      watch_.armed = false;
       registers.setBits(kOsSignal, kOsSignalRaised, true);
       break;
     case Operation::kSet:
+      watch_.armed = false;
       registers.write(b, a, static_cast<uint8_t>(n));
       break;
     case Operation::kLoad:
@@ -136,6 +173,7 @@ void Machine::execute(uint64_t word) {
       access(n & kAddressMask, false);
       break;
     case Operation::kStore: {
+      watch_.armed = false;
       const uint64_t sm = registers.readSm();
       memory.write(n, {tagWithCheckBits(0, sm), sm});
       access(n & kAddressMask, true);
@@ -145,13 +183,14 @@ void Machine::execute(uint64_t word) {
       const uint64_t sm = registers.readSm();
       const uint64_t left = sm == 0 ? 0 : sm - 1;
       registers.writeSm(left);
-      if (left != 0) instructionAddress_ = n & kAddressMask;
+      if (left != 0) jumpTo(n);
       break;
     }
     case Operation::kJumpNonZero:
-      if (registers.readSm() != 0) instructionAddress_ = n & kAddressMask;
+      if (registers.readSm() != 0) jumpTo(n);
       break;
     case Operation::kCopy:
+      watch_.armed = false;
       copy(n);
       break;
   }
@@ -167,12 +206,12 @@ void Machine::copy(uint32_t count) {
   for (uint32_t i = 0; i < count && i < kMemoryWords; ++i) {
     memory.write((destination + i) & kAddressMask, memory.read((source + i) & kAddressMask));
   }
-  if (count != 0) registers.writeField(kRr, (destination + count - 1) & kAddressMask);
+  if (count != 0) registers.setCounter(Counter::kRr, (destination + count - 1) & kAddressMask);
 }
 
 // A data access shows in РР like a fetch; a word-compare hit halts after the access.
 void Machine::access(uint32_t address, bool write) {
-  registers.writeField(kRr, address);
+  registers.setCounter(Counter::kRr, address);
   if (!stops_.wordCompare || address != (stops_.achAddress & kAddressMask)) return;
   if (write != stops_.compareWrites) return;
   registers.setBits(kCompareHits, write ? kCompareHitOnWrite : kCompareHitOnRead, true);

@@ -42,12 +42,36 @@ class Machine {
   void loadInstructionRegister(uint32_t value);
   // Runs at most count instructions; returns how many ran.
   uint64_t run(uint64_t count);
-  // Off, every no-operation is stepped on its own: what passing their runs whole must match.
+  // Off, every no-operation and every round of an idle loop is stepped on its own: what passing
+  // them whole must match.
   bool skipsNoOperations = true;
+  // Instructions run since power-on, the no-operations and the rounds passed whole among them.
+  uint64_t instructionCount() const { return cycles_; }
+  // Rounds of idle loops passed whole since power-on.
+  uint64_t idleRoundsPassed() const { return idleRoundsPassed_; }
 
  private:
+  // A loop's head as the processor last jumped back to it: if it comes back to the same address
+  // with СМ as it was and nothing written on the way, every round after is the same round.
+  struct LoopWatch {
+    bool armed = false;
+    uint32_t head = 0;
+    uint64_t sm = 0;
+    uint64_t cycles = 0;  // the instruction count on arriving
+    uint64_t period = 0;  // instructions in a round seen to repeat, else 0
+  };
+
   bool step();
   uint64_t runNoOperations(uint64_t limit);
+  uint64_t passIdleRounds(uint64_t limit);
+  // A jump, taken; one back may close an idle loop's round.
+  void jumpTo(uint32_t target) {
+    target &= kAddressMask;
+    const bool back = target < instructionAddress_;
+    instructionAddress_ = target;
+    if (back) watchLoop(target);
+  }
+  void watchLoop(uint32_t target);
   void retire(uint32_t last, uint64_t word, uint64_t count);
   void execute(uint64_t word);
   void access(uint32_t address, bool write);
@@ -62,6 +86,8 @@ class Machine {
   bool leavingStop_ = false;  // started from an address-compare stop: its word runs uncompared
   uint32_t instructionAddress_ = kResetAddress;
   uint64_t cycles_ = 0;
+  LoopWatch watch_;
+  uint64_t idleRoundsPassed_ = 0;
 };
 
 }  // namespace velzor::sim

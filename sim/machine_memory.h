@@ -20,8 +20,22 @@ struct MachineWord {
   bool operator==(const MachineWord&) const = default;
 };
 
+// Whether bits holds an odd number of ones; folded by hand, since the host's processor may lack
+// a population count instruction and the library's costs a call.
+constexpr bool oddOnes(uint64_t bits) {
+  for (int shift = 32; shift > 0; shift /= 2) bits ^= bits >> shift;
+  return bits & 1;
+}
+
 // The tag byte with both check bits set for odd parity over their groups.
-uint8_t tagWithCheckBits(uint8_t tag, uint64_t data);
+constexpr uint8_t tagWithCheckBits(uint8_t tag, uint64_t data) {
+  using namespace imap;
+  uint8_t result = tag & static_cast<uint8_t>(~(kTagLowCheckBit | kTagHighCheckBit));
+  // A check bit is set when its group holds an even number of ones without it.
+  if (oddOnes(data & 0xFFFFFFFFu) == oddOnes(result & kTagLowGroup)) result |= kTagLowCheckBit;
+  if (oddOnes(data >> 32) == oddOnes(result & kTagHighGroup)) result |= kTagHighCheckBit;
+  return result;
+}
 
 class MachineMemory {
  public:
@@ -45,9 +59,23 @@ class MachineMemory {
     }
     return fetchPage_->data[address & kOffsetMask];
   }
-  void write(uint32_t address, MachineWord word);
+  void write(uint32_t address, MachineWord word) {
+    address &= kAddressMask;
+    Page* page = pages_[address >> kPageBits].get();
+    if (!page) {
+      if (word == MachineWord{}) return;  // a zero word on an untouched page changes nothing
+      page = allocate(address >> kPageBits);
+    }
+    const uint32_t offset = address & kOffsetMask;
+    page->nonZeroWords -= page->data[offset] != 0 ? 1 : 0;
+    page->nonZeroWords += word.data != 0 ? 1 : 0;
+    page->tag[offset] = word.tag;
+    page->data[offset] = word.data;
+  }
   // Pages in use; a write to a fresh page adds one.
   int pagesInUse() const;
+  // The same words at every address (a page never written holds zero words).
+  bool operator==(const MachineMemory& other) const;
 
   // The first address from `from` up to `end` (exclusive, at most kMemoryWords) whose data word
   // `wanted` picks, or end. Pages never written and pages whose data words are all 0 are passed
@@ -77,6 +105,8 @@ class MachineMemory {
     std::array<uint8_t, kPageWords> tag{};
     uint32_t nonZeroWords = 0;  // data words other than 0
   };
+  Page* allocate(uint32_t index);
+
   std::array<std::unique_ptr<Page>, kPages> pages_;
   mutable const Page* fetchPage_ = nullptr;  // the page numbered fetchIndex_, never a missing one
   mutable uint32_t fetchIndex_ = kPages;

@@ -15,6 +15,14 @@ constexpr std::array<bool, 256> kShared = [] {
   return shared;
 }();
 
+constexpr std::array<bool, 256> kSmRegister = [] {
+  std::array<bool, 256> sm{};
+  for (const auto& field : imap::kSm) {
+    for (int i = 0; i < field.registers; ++i) sm[field.lowRegister + i] = true;
+  }
+  return sm;
+}();
+
 constexpr bool sharedField(RegisterField field) {
   for (int i = 0; i < field.registers; ++i) {
     if (!kShared[field.lowRegister + i]) return false;
@@ -50,6 +58,7 @@ void MachineRegisters::write(uint8_t selector, uint8_t number, uint8_t value) {
   publish();
   if (sharedBySelectors(number)) {
     shared_[number] = value;
+    if (kSmRegister[number]) sm_ = smFromRegisters();
   } else {
     bySelector_[selector][number] = value;
   }
@@ -81,10 +90,19 @@ void MachineRegisters::publishCounters() const {
   for (std::size_t i = 0; i < std::size(kCounterFields); ++i) {
     if (unpublished_ & (1u << i)) spreadShared(kCounterFields[i], counters_[i], shared_);
   }
+  if (smUnpublished_) {
+    uint64_t value = sm_;
+    for (const auto& field : imap::kSm) {
+      spreadShared(field, value, shared_);
+      value >>= field.registers * field.bitsPerRegister;
+    }
+  }
   unpublished_ = 0;
+  smUnpublished_ = false;
 }
 
-uint64_t MachineRegisters::readSm() const {
+// СМ as its registers hold it, the bits beyond each register's field left out.
+uint64_t MachineRegisters::smFromRegisters() const {
   uint64_t value = 0;
   int shift = 0;
   for (const auto& field : imap::kSm) {
@@ -92,13 +110,6 @@ uint64_t MachineRegisters::readSm() const {
     shift += field.registers * field.bitsPerRegister;
   }
   return value;
-}
-
-void MachineRegisters::writeSm(uint64_t value) {
-  for (const auto& field : imap::kSm) {
-    writeField(field, value);
-    value >>= field.registers * field.bitsPerRegister;
-  }
 }
 
 }  // namespace velzor::sim

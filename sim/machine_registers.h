@@ -17,9 +17,10 @@ using imap::RegisterField;
 enum class Counter : uint8_t { kSchas, kRr, kRk, kActivity };
 inline constexpr RegisterField kCounterFields[] = {imap::kSchas, imap::kRr, imap::kRk, {imap::kActivity, 1, 8}};
 
-// Every read and write sees the counters as the processor last set them: a counter is kept as
+// Every read and write sees the counters and СМ as the processor last set them: each is kept as
 // an integer and written into its registers only at the next access to the register file, so an
-// instruction costs no register writes.
+// instruction costs no register writes. A write into an СМ register (the technician, the link,
+// the instruction set) is taken back into the integer, which the processor reads.
 class MachineRegisters {
  public:
   MachineRegisters();
@@ -28,8 +29,11 @@ class MachineRegisters {
   void setBits(uint8_t number, uint8_t mask, bool on);
   uint64_t readField(RegisterField field) const;
   void writeField(RegisterField field, uint64_t value);
-  uint64_t readSm() const;
-  void writeSm(uint64_t value);
+  uint64_t readSm() const { return sm_; }
+  void writeSm(uint64_t value) {
+    sm_ = value;
+    smUnpublished_ = true;
+  }
   static bool sharedBySelectors(uint8_t number);
 
   // The counter's registers show value from the next access on.
@@ -46,16 +50,19 @@ class MachineRegisters {
 
  private:
   void publish() const {
-    if (unpublished_ != 0) publishCounters();
+    if (unpublished_ != 0 || smUnpublished_) publishCounters();
   }
   void publishCounters() const;
+  uint64_t smFromRegisters() const;
 
   // Written by reads too, when they publish the counters (all of them shared registers).
   mutable std::array<uint8_t, 256> shared_{};
   std::array<std::array<uint8_t, 256>, 256> bySelector_{};
   static constexpr uint32_t kAllCounters = (1u << std::size(kCounterFields)) - 1;
   std::array<uint32_t, std::size(kCounterFields)> counters_{};
+  uint64_t sm_ = 0;
   mutable uint32_t unpublished_ = 0;  // one bit per Counter
+  mutable bool smUnpublished_ = false;
 };
 
 }  // namespace velzor::sim

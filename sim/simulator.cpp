@@ -30,29 +30,23 @@ std::optional<std::vector<uint64_t>> numbers(const std::vector<std::string_view>
 Simulator::Simulator(Clock& clock, bool deterministic)
     : clock_(clock), deterministic_(deterministic), lastClockHundredths_(hundredthsOf(clock.now())) {}
 
-void Simulator::out(uint16_t port, uint8_t value) {
-  advance();
-  wire_.out(port, value);
+// A register read: the data byte and its strobe (the reply latched at the strobe's release, the
+// third access), then the status read of bit 0 and seven strobes each with its status read.
+constexpr int kReadAccessesToLatch = 3;
+constexpr int kReadAccessesAfterLatch = 1 + 7 * 3;
+static_assert(kReadAccessesAfterLatch <= kClockCheckAccesses, "one clock look at most in each part");
+
+bool Simulator::readRegisterAtOnce(uint8_t reg, uint8_t& reply) {
+  if (!wire_.readsAtOnce()) return false;
+  advance(kReadAccessesToLatch);
+  reply = wire_.readAtOnce(reg);
+  advance(kReadAccessesAfterLatch);
+  return true;
 }
 
-uint8_t Simulator::in(uint16_t port) {
-  advance();
-  return wire_.in(port);
-}
 
-void Simulator::advance() {
-  pendingNanos_ += kAccessNanos;
-  if (++accessesSinceClock_ >= kClockCheckAccesses) {
-    accessesSinceClock_ = 0;
-    pendingNanos_ += clockCatchUpNanos();
-  }
-  if (!machine_.running()) {
-    pendingNanos_ = 0;  // a halted machine banks no time
-    return;
-  }
-  machine_.run(pendingNanos_ / kInstructionNanos);
-  pendingNanos_ %= kInstructionNanos;
-}
+// The machine time of an access and of a clock step is whole instructions: none is left over.
+static_assert(kAccessNanos % kInstructionNanos == 0 && 10'000'000 % kInstructionNanos == 0);
 
 uint64_t Simulator::clockCatchUpNanos() {
   const int64_t hundredths = hundredthsOf(clock_.now());

@@ -31,8 +31,16 @@ class Simulator : public PortIo {
  public:
   Simulator(Clock& clock, bool deterministic);
 
-  void out(uint16_t port, uint8_t value) override;
-  uint8_t in(uint16_t port) override;
+  void out(uint16_t port, uint8_t value) override {
+    advance(1);
+    wire_.out(port, value);
+  }
+  uint8_t in(uint16_t port) override {
+    advance(1);
+    return wire_.in(port);
+  }
+  // The read's machine time passes as if its accesses came one by one.
+  bool readRegisterAtOnce(uint8_t reg, uint8_t& reply) override;
 
   // A technician's action at the machine; "" when done, else what was wrong.
   //   reg R S V    machine register R under selector S := V
@@ -50,7 +58,18 @@ class Simulator : public PortIo {
   const Wire& wire() const { return wire_; }
 
  private:
-  void advance();
+  // The time of accesses (at most kClockCheckAccesses) that leave the wire alone: the machine
+  // runs as far as it would have run between them one by one, nothing reaching it on the way.
+  // A halted machine banks no time.
+  void advance(int accesses) {
+    uint64_t nanos = static_cast<uint64_t>(accesses) * kAccessNanos;
+    accessesSinceClock_ += accesses;
+    if (accessesSinceClock_ >= kClockCheckAccesses) {
+      accessesSinceClock_ -= kClockCheckAccesses;
+      nanos += clockCatchUpNanos();
+    }
+    if (machine_.running()) machine_.run(nanos / kInstructionNanos);
+  }
   uint64_t clockCatchUpNanos();
 
   Clock& clock_;
@@ -58,7 +77,6 @@ class Simulator : public PortIo {
   Machine machine_;
   MaintenanceInterface interface_{machine_};
   Wire wire_{interface_};
-  uint64_t pendingNanos_ = 0;
   int accessesSinceClock_ = 0;
   int64_t lastClockHundredths_;
 };

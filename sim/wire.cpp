@@ -7,49 +7,29 @@ namespace velzor::sim {
 
 namespace {
 
-constexpr uint8_t kStrobeLine = 0x01;      // asserted when set
-constexpr uint8_t kInitialiseLine = 0x04;  // asserted when clear
 using imap::kRegisterAccess;
-constexpr uint8_t kReplyBit = imap::kStatusReplyBit;
-
-bool isLinkControlValue(uint8_t value) {
-  return value == imap::kControlInitialise || value == imap::kControlRest || value == imap::kControlStrobe;
-}
 
 }  // namespace
 
 bool Wire::isControlRegister(uint8_t number) { return imap::isShortFormRegister(number); }
 
-void Wire::out(uint16_t port, uint8_t value) {
-  if (port == kDataPort) {
-    if (phase_ == Phase::kWriteOrRead) commitWrite();
-    data_ = static_cast<uint8_t>(value ^ 0xFF);
-    freshData_ = true;
-    return;
-  }
-  if (port != kControlPort) {
-    ++malformed_;
-    return;
-  }
-  if (!isLinkControlValue(value)) ++malformed_;
-  const uint8_t previous = control_;
-  control_ = value;
-  // The lines act when they are released: the start pulse on initialise, the byte on strobe.
-  if (!(previous & kInitialiseLine) && (value & kInitialiseLine)) startPulse();
-  if ((previous & kStrobeLine) && !(value & kStrobeLine)) strobe();
-}
-
-uint8_t Wire::in(uint16_t port) {
+uint8_t Wire::otherPort(uint16_t port) const {
   if (port == kDataPort) return static_cast<uint8_t>(data_ ^ 0xFF);
   if (port == kControlPort) return control_;
-  if (port != kStatusPort) return 0xFF;
-  if (phase_ == Phase::kWriteOrRead) confirmRead();
-  const bool one = reading_ && ((reply_ >> replyBit_) & 1);
-  return one ? 0x00 : kReplyBit;
+  return 0xFF;
 }
 
 void Wire::settle() {
   if (phase_ == Phase::kWriteOrRead) commitWrite();
+}
+
+uint8_t Wire::readAtOnce(uint8_t number) {
+  data_ = number;
+  freshData_ = false;
+  takeByte(number);
+  if (phase_ == Phase::kWriteOrRead) confirmRead();  // the status read of bit 0
+  replyBit_ = 7;
+  return reply_;
 }
 
 void Wire::startPulse() {

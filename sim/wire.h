@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "link/interface_map.h"
+#include "platform/port_io.h"
 
 namespace velzor::sim {
 
@@ -30,16 +31,54 @@ class WireTarget {
 class Wire {
  public:
   explicit Wire(WireTarget& target) : target_(target) {}
-  void out(uint16_t port, uint8_t value);
-  uint8_t in(uint16_t port);
+  void out(uint16_t port, uint8_t value) {
+    if (port == kDataPort) {
+      if (phase_ == Phase::kWriteOrRead) commitWrite();
+      data_ = static_cast<uint8_t>(value ^ 0xFF);
+      freshData_ = true;
+    } else if (port == kControlPort) {
+      control(value);
+    } else {
+      ++malformed_;
+    }
+  }
+  uint8_t in(uint16_t port) {
+    if (port != kStatusPort) return otherPort(port);
+    if (phase_ == Phase::kWriteOrRead) confirmRead();
+    const bool one = reading_ && ((reply_ >> replyBit_) & 1);
+    return one ? 0x00 : imap::kStatusReplyBit;
+  }
   // Commits a long-form write still waiting for the access that tells it from a read.
   void settle();
+  // Whether the 25 accesses of a register read (data byte, strobe, status read, then seven
+  // strobes each with its status read) may pass in one step: no write is waiting that the data
+  // byte would commit and the lines are at rest, with no transaction open or a select just made.
+  bool readsAtOnce() const {
+    return control_ == imap::kControlRest && (phase_ == Phase::kIdle || phase_ == Phase::kThirdByte);
+  }
+  // Those accesses, where readsAtOnce(): the reply, latched at the byte's strobe.
+  uint8_t readAtOnce(uint8_t number);
   uint8_t selector() const { return selector_; }
   // Accesses that fit no transaction; each is ignored.
   uint64_t malformedCount() const { return malformed_; }
 
  private:
   enum class Phase { kIdle, kFirstByte, kSecondByte, kThirdByte, kWriteOrRead };
+
+  // The lines act when they are released: the start pulse on initialise, the byte on strobe.
+  void control(uint8_t value) {
+    if (!isLinkControlValue(value)) ++malformed_;
+    const uint8_t previous = control_;
+    control_ = value;
+    if (!(previous & kInitialiseLine) && (value & kInitialiseLine)) startPulse();
+    if ((previous & kStrobeLine) && !(value & kStrobeLine)) strobe();
+  }
+  uint8_t otherPort(uint16_t port) const;
+  static constexpr bool isLinkControlValue(uint8_t value) {
+    return value == imap::kControlInitialise || value == imap::kControlRest || value == imap::kControlStrobe;
+  }
+  static constexpr uint8_t kStrobeLine = 0x01;      // asserted when set
+  static constexpr uint8_t kInitialiseLine = 0x04;  // asserted when clear
 
   void startPulse();
   void strobe();

@@ -191,8 +191,11 @@ TEST(AcceptanceHost, ARecordedInterruptIsReplayed) {
   std::string recording = readWholeFile(record);
   const std::size_t interrupt = recording.find("{Enter}{wait 0.");
   ASSERT_NE(interrupt, std::string::npos) << recording;
-  EXPECT_NE(recording.find("}{interrupt}\n", interrupt), std::string::npos) << recording;
-  recording.replace(recording.rfind("КНЦ{Enter}"), std::string("КНЦ{Enter}").size(), "{screen}");
+  const std::size_t interrupted = recording.find("}{interrupt}\n", interrupt);
+  ASSERT_NE(interrupted, std::string::npos) << recording;
+  // The keys of КНЦ may come with pauses between them on a loaded host: the replay ends at the
+  // screen after the interrupt instead.
+  recording.replace(interrupted + std::string("}{interrupt}\n").size(), std::string::npos, "{screen}");
   const ProgramRun replay = runVelzor(recording, {"--link=zero"});
   EXPECT_EQ(replay.status, 0) << replay.err;
   EXPECT_NE(replay.out.find("^C"), std::string::npos) << replay.out;

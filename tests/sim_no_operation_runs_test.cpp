@@ -12,10 +12,12 @@
 
 #include "link/latches.h"
 #include "link/link.h"
+#include "link/memory.h"
 #include "platform/clocks.h"
 #include "sim/instruction_set.h"
 #include "sim/listing.h"
 #include "sim/simulator.h"
+#include "tests/support/counting_port.h"
 
 namespace velzor::sim {
 namespace {
@@ -75,10 +77,44 @@ const Image kAround = {
     {1, op(Operation::kJump, 037777000)},
 };
 
-struct NamedImage {
-  const char* name;
-  Image words;
+// The word a program polls and the console writes over the link, and the OS's request word.
+constexpr uint32_t kPolledWord = 0100;
+constexpr uint32_t kOsRequest = 06000005;
+
+// A program that polls a word through a run of data words until the console writes it, then
+// takes it (sets it back to 0), stops and polls again after the start.
+const Image kPoll = {
+    {1, op(Operation::kLoad, kPolledWord)},
+    {2, op(Operation::kJumpNonZero, 010)},
+    {3, 0x3333333333333333u},
+    {6, 0x6666666666666666u},
+    {7, op(Operation::kJump, 1)},
+    {010, op(Operation::kLoad, 011)},
+    {011, op(Operation::kStore, kPolledWord)},
+    {012, op(Operation::kStop, 0x12)},
+    {013, op(Operation::kJump, 1)},
 };
+
+struct NamedImage {
+  std::string name;
+  Image words;
+  bool everySetting = true;  // else only the first few settings below, which differ most
+};
+
+// The twenty test programs share one pattern (load, loop ., the end-of-test halt), so they meet
+// fewer of the settings than the other images.
+std::vector<NamedImage> twinImages() {
+  std::vector<NamedImage> images = {{"empty memory", {}}, {"scattered", kScattered}, {"around", kAround}, {"poll", kPoll}};
+  for (const char* name : {"serwis.lst", "test-end.lst", "test-stop.lst", "test-forever.lst"}) {
+    images.push_back({name, listing(name)});
+  }
+  for (const char* name : {"PE.lst", "PR.lst", "UU.lst", "ML.lst", "MD.lst", "AU.lst", "BL.lst", "UK.lst", "SP.lst", "SER.lst",
+                           "ESK.lst", "CHL.lst", "BPK.lst", "CPK.lst", "ACP.lst", "ACD.lst", "PLT.lst", "TM.lst", "OP.lst",
+                           "PSK.lst"}) {
+    images.push_back({name, listing(name), false});
+  }
+  return images;
+}
 
 struct Settings {
   const char* name;
@@ -88,16 +124,22 @@ struct Settings {
   uint32_t ach;
 };
 
+// The OS's idle loop (serwis.lst) is at 0o1000004-0o1000006; the poll loop at 1-7.
 const Settings kSettings[] = {
     {"no compare", 0, 0, 0, 0},
+    {"ОР: single steps", 0x01, 0x01, 3, 0},
     {"ВАК ahead", 0, 0x01, 0123456, 0},
     {"ВАК at the OS's first stop", 0, 0x01, 01000000, 0},
+    {"ВАК in the OS's idle loop", 0, 0x01, 01000005, 0},
+    {"ВАК in the poll loop", 0, 0x01, 6, 0},
     {"ВАК at 0 with high bits", 0, 0x01, 0x3F800000, 0},
     {"ВАК at the last word", 0, 0x01, kAddressMask, 0},
     {"ВАЧ on the loaded word", 0, 0x02, 0, 050000},
+    {"ВАЧ on the polled word", 0, 0x02, 0, kPolledWord},
     {"ВАЗ on the stored word", 0, 0x06, 0, 050001},
-    {"ОР: single steps", 0x01, 0x01, 3, 0},
+    {"ВАЗ on the OS's request", 0, 0x06, 0, kOsRequest},
 };
+constexpr std::size_t kFewSettings = 3;
 
 // Virtual time between the looks at the machine: some within a clock look's 0.1 s, some beyond.
 constexpr uint64_t kAdvanceMilliseconds[] = {1, 10, 100, 37, 250, 3, 64, 0};
@@ -105,33 +147,38 @@ constexpr int kRounds = 32;
 
 class Twin {
  public:
-  Twin(bool skips, const Image& image) {
+  // skips: the machine passes runs and idle rounds whole, and the link's reads clock out their
+  // replies in one step; otherwise every word is stepped and every access comes on its own.
+  Twin(bool skips, const Image& image) : port_(skips ? static_cast<PortIo&>(simulator_) : counting_) {
     simulator_.machine().skipsNoOperations = skips;
     for (const auto& w : image) simulator_.machine().memory.write(w.address, {tagWithCheckBits(0, w.word), w.word});
   }
 
-  // The same traffic for either twin: what it read back, one line per look.
-  std::vector<std::string> traffic(const Settings& settings) {
-    linkWriteRegister(simulator_, 0xE9, 0x03);  // У0
-    loadLatch(simulator_, shadow_, 1, settings.latch1);
-    loadLatch(simulator_, shadow_, 2, settings.latch2);
-    writeLongRegister(simulator_, kAkRegister, settings.ak);
-    writeLongRegister(simulator_, kAchRegister, settings.ach);
-    for (int round = 0; round < kRounds; ++round) {
-      if (!machine().running()) linkSetControl(simulator_, 0xE9, 0x08);
-      technician(round);
-      clock_.advance(kAdvanceMilliseconds[round % std::size(kAdvanceMilliseconds)]);
-      for (int poll = 0; poll < 3; ++poll) linkReadRegister(simulator_, 0x49);
-      look(round);
-    }
+  void begin(const Settings& settings) {
+    linkWriteRegister(port_, 0xE9, 0x03);  // У0
+    loadLatch(port_, shadow_, 1, settings.latch1);
+    loadLatch(port_, shadow_, 2, settings.latch2);
+    writeLongRegister(port_, kAkRegister, settings.ak);
+    writeLongRegister(port_, kAchRegister, settings.ach);
+  }
+
+  // One round of the same traffic for either twin: what it read back, one line per look.
+  std::vector<std::string> round(int round) {
+    lines_.clear();
+    if (!machine().running()) linkSetControl(port_, 0xE9, 0x08);
+    technician(round);
+    clock_.advance(kAdvanceMilliseconds[round % std::size(kAdvanceMilliseconds)]);
+    for (int poll = 0; poll < 3; ++poll) linkReadRegister(port_, 0x49);
+    look(round);
     return lines_;
   }
 
- private:
   Machine& machine() { return simulator_.machine(); }
 
+ private:
   // A technician at the machine now and then: counter registers set by hand, a word planted
-  // ahead of the running machine, a halt, a reset that keeps the address.
+  // ahead of the running machine, a halt, a reset that keeps the address; and the console
+  // writing the polled words over the link.
   void technician(int round) {
     char text[64];
     switch (round) {
@@ -151,8 +198,18 @@ class Twin {
         simulator_.command("reg 0x53 0 0x99");
         look(round);
         break;
+      case 17:
+      case 29:
+        writeDataWord(port_, kPolledWord, 1);
+        writeDataWord(port_, kOsRequest, 1);
+        break;
       case 21:
-        linkWriteRegister(simulator_, 0xE9, 0x02);  // У0М
+        linkWriteRegister(port_, 0xE9, 0x02);  // У0М
+        break;
+      case 25:
+        simulator_.command("reg 0x00 0 0x3F");  // СМ set by hand: the loop's course may change
+        std::snprintf(text, sizeof text, "mem %u 7", kPolledWord);
+        simulator_.command(text);
         break;
       default:
         break;
@@ -164,48 +221,141 @@ class Twin {
     std::string line = "round " + std::to_string(round) + ":";
     char text[16];
     for (int r = 0; r <= 0xEC; ++r) {
-      std::snprintf(text, sizeof text, " %02X", linkSelectAndRead(simulator_, static_cast<uint8_t>(r), 0));
+      std::snprintf(text, sizeof text, " %02X", linkSelectAndRead(port_, static_cast<uint8_t>(r), 0));
       line += text;
     }
-    line += " address " + std::to_string(machine().instructionAddress()) + (machine().running() ? " running" : " stands");
+    line += " address " + std::to_string(machine().instructionAddress()) + " after " +
+            std::to_string(machine().instructionCount()) + (machine().running() ? " running" : " stands");
     lines_.push_back(line);
   }
 
   VirtualClock clock_;
   Simulator simulator_{clock_, true};
+  test::CountingPort counting_{simulator_};
+  PortIo& port_;
   ControlShadow shadow_;
   std::vector<std::string> lines_;
 };
 
 TEST(SimNoOperationRunsTest, PassingRunsWholeLeavesTheMachineThatStepsEveryWord) {
-  const NamedImage images[] = {
-      {"empty memory", {}},
-      {"serwis.lst", listing("serwis.lst")},
-      {"test-end.lst", listing("test-end.lst")},
-      {"test-stop.lst", listing("test-stop.lst")},
-      {"test-forever.lst", listing("test-forever.lst")},
-      {"scattered", kScattered},
-      {"around", kAround},
-  };
-  for (const auto& image : images) {
-    for (const auto& settings : kSettings) {
-      const auto skipped = Twin(true, image.words).traffic(settings);
-      const auto stepped = Twin(false, image.words).traffic(settings);
-      ASSERT_EQ(skipped.size(), stepped.size());
-      for (size_t i = 0; i < skipped.size(); ++i) {
-        ASSERT_EQ(skipped[i], stepped[i]) << image.name << ", " << settings.name;
+  uint64_t idleRounds = 0;
+  for (const auto& image : twinImages()) {
+    for (std::size_t i = 0; i < (image.everySetting ? std::size(kSettings) : kFewSettings); ++i) {
+      const Settings& settings = kSettings[i];
+      Twin skipping(true, image.words), stepping(false, image.words);
+      skipping.begin(settings);
+      stepping.begin(settings);
+      for (int round = 0; round < kRounds; ++round) {
+        ASSERT_EQ(skipping.round(round), stepping.round(round)) << image.name << ", " << settings.name;
+        ASSERT_TRUE(skipping.machine().memory == stepping.machine().memory) << image.name << ", " << settings.name
+                                                                            << ", round " << round;
       }
+      EXPECT_EQ(stepping.machine().idleRoundsPassed(), 0u);
+      idleRounds += skipping.machine().idleRoundsPassed();
+    }
+  }
+  EXPECT_GT(idleRounds, 0u) << "some idle loop was passed whole";
+}
+
+TEST(SimNoOperationRunsTest, TheMachineMovesAndStopsInTheTraffic) {
+  // The comparison above means something only if the machines ran far, stopped on the way, and
+  // passed the idle loops of the OS and of the poll whole.
+  for (const NamedImage& image : {NamedImage{"scattered", kScattered}, NamedImage{"poll", kPoll},
+                                  NamedImage{"serwis.lst", listing("serwis.lst")}}) {
+    Twin twin(true, image.words);
+    twin.begin(kSettings[0]);
+    int stands = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      for (const auto& line : twin.round(round)) stands += line.ends_with(" stands") ? 1 : 0;
+    }
+    EXPECT_GT(stands, 2) << image.name;
+    EXPECT_LT(stands, kRounds) << image.name;
+    EXPECT_GT(twin.machine().instructionCount(), 300'000u) << image.name;
+    if (image.name != "scattered") {
+      EXPECT_GT(twin.machine().idleRoundsPassed(), 10'000u) << image.name;
     }
   }
 }
 
-TEST(SimNoOperationRunsTest, TheMachineMovesAndStopsInTheTraffic) {
-  // The comparison above means something only if the machine ran far and stopped on the way.
-  const auto lines = Twin(true, kScattered).traffic(kSettings[0]);
-  int stands = 0;
-  for (const auto& line : lines) stands += line.ends_with(" stands") ? 1 : 0;
-  EXPECT_GT(stands, 2);
-  EXPECT_LT(stands, static_cast<int>(lines.size()));
+// What comes from outside while the poll loop idles, and how the machine meets it.
+struct OutsideChange {
+  const char* name;
+  void (*change)(Simulator&, PortIo&, ControlShadow&);
+  bool stops;  // halts the machine at once or within the next round
+};
+
+const OutsideChange kOutsideChanges[] = {
+    {"the polled word written over the link", [](Simulator&, PortIo& p, ControlShadow&) { writeDataWord(p, kPolledWord, 1); },
+     true},
+    {"the polled word written by the technician",
+     [](Simulator& s, PortIo&, ControlShadow&) { s.command("mem 0o100 5"); }, true},
+    {"an address-compare stop set in the loop",
+     [](Simulator&, PortIo& p, ControlShadow& shadow) {
+       writeLongRegister(p, kAkRegister, 6);
+       loadLatch(p, shadow, 2, 0x01);
+     },
+     true},
+    {"a word-compare stop on the polled word",
+     [](Simulator&, PortIo& p, ControlShadow& shadow) {
+       writeLongRegister(p, kAchRegister, kPolledWord);
+       loadLatch(p, shadow, 2, 0x02);
+     },
+     true},
+    {"the technician's halt", [](Simulator& s, PortIo&, ControlShadow&) { s.command("halt"); }, true},
+    {"an address compare set outside the loop",
+     [](Simulator&, PortIo& p, ControlShadow& shadow) {
+       writeLongRegister(p, kAkRegister, 0123);
+       loadLatch(p, shadow, 2, 0x01);
+     },
+     false},
+};
+
+// The instruction count, the address and every register after each of a few accesses.
+std::vector<std::string> accessesAfter(Simulator& simulator, PortIo& port, int count) {
+  std::vector<std::string> states;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t status = linkReadRegister(port, 0x49);
+    Machine& machine = simulator.machine();
+    std::string state = std::to_string(machine.instructionCount()) + " " + std::to_string(machine.instructionAddress()) +
+                        " " + std::to_string(status);
+    for (int r = 0; r <= 0xE8; ++r) state += " " + std::to_string(machine.registers.read(0, static_cast<uint8_t>(r)));
+    states.push_back(state);
+  }
+  return states;
+}
+
+TEST(SimNoOperationRunsTest, AnIdleLoopPassedWholeMeetsAChangeFromOutsideOnTheSameInstant) {
+  for (const auto& outside : kOutsideChanges) {
+    std::vector<std::string> seen[2];
+    for (const bool skips : {true, false}) {
+      VirtualClock clock;
+      Simulator simulator{clock, true};
+      ControlShadow shadow;
+      test::CountingPort counting{simulator};
+      PortIo& port = skips ? static_cast<PortIo&>(simulator) : counting;  // one by one beside the skipping
+      simulator.machine().skipsNoOperations = skips;
+      for (const auto& w : kPoll) simulator.machine().memory.write(w.address, {tagWithCheckBits(0, w.word), w.word});
+      linkWriteRegister(port, 0xE9, 0x03);  // У0
+      linkSetControl(port, 0xE9, 0x08);     // start
+      for (int look = 0; look < 7; ++look) {
+        clock.advance(30);
+        linkReadRegister(port, 0x49);
+      }
+      ASSERT_TRUE(simulator.machine().running()) << outside.name;
+      if (skips) {
+        ASSERT_GT(simulator.machine().idleRoundsPassed(), 10'000u) << "idling, " << outside.name;
+      }
+      const uint64_t before = simulator.machine().instructionCount();
+      outside.change(simulator, port, shadow);
+      clock.advance(30);
+      seen[skips ? 0 : 1] = accessesAfter(simulator, port, 40);
+      EXPECT_EQ(simulator.machine().running(), !outside.stops) << outside.name;
+      if (outside.stops) {
+        EXPECT_LT(simulator.machine().instructionCount(), before + 1000) << outside.name;
+      }
+    }
+    ASSERT_EQ(seen[0], seen[1]) << outside.name;
+  }
 }
 
 TEST(SimMemoryTest, FindsTheNextDataWordItIsAskedFor) {

@@ -117,5 +117,42 @@ TEST_F(SimWireTest, StatusLineIdlesAsZeroBits) {
   EXPECT_EQ(simulator.in(kStatusPort), 0x20);
 }
 
+// A register read passes in one step only where its accesses would do nothing but read: no
+// transaction open, or a select just made; from anywhere else they must come one by one.
+TEST_F(SimWireTest, ARegisterReadPassesInOneStepOnlyWhereItOnlyReads) {
+  machine().registers.write(0, 0x4F, 0x5A);
+  machine().registers.write(3, 0x4F, 0xC3);
+  struct Case {
+    const char* name;
+    void (*before)(Simulator&);
+    bool oneStep;
+    uint8_t reply;
+  };
+  const Case cases[] = {
+      {"no transaction open", [](Simulator&) {}, true, 0x5A},
+      {"a select just made", [](Simulator& s) { linkSelect(s, 3); }, true, 0xC3},
+      {"a long write waiting for its next access", [](Simulator& s) {
+         linkStart(s);
+         linkPutByte(s, 0x11);
+         linkPutByte(s, 0xEF);
+         linkPutByte(s, 0x58);
+       }, false, 0},
+      {"after a start pulse", [](Simulator& s) { linkStart(s); }, false, 0},
+      {"the initialise line held", [](Simulator& s) { s.out(kControlPort, 0x00); }, false, 0},
+      {"the strobe line held", [](Simulator& s) { s.out(kControlPort, 0x05); }, false, 0},
+  };
+  for (const Case& c : cases) {
+    linkSelectAndRead(simulator, 0x4F, 0);  // selector 0, no transaction open
+    c.before(simulator);
+    uint8_t reply = 0;
+    EXPECT_EQ(simulator.readRegisterAtOnce(0x4F, reply), c.oneStep) << c.name;
+    EXPECT_EQ(reply, c.reply) << c.name;
+    if (c.oneStep) {
+      EXPECT_EQ(simulator.wire().selector(), c.reply == 0xC3 ? 3 : 0) << c.name << ": the selector read under";
+    }
+    simulator.out(kControlPort, 0x04);
+  }
+}
+
 }  // namespace
 }  // namespace velzor::sim

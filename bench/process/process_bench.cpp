@@ -1,16 +1,20 @@
 // The whole console as an operator's terminal sees it: the Release program on a pseudo-terminal
 // with the built-in simulator, measured from outside. Host CPU while it idles at the prompt
-// with the machine halted and running (from /proc/PID/stat over a fixed window), bytes to the
-// terminal per update of k cells (keys typed at once, frames shown by their keys, a directive's
-// Enter, the clock's tick), and the time from a key to its echo, beside the same time for cat on
-// this host. Each figure is printed beside its budget.
+// (from /proc/PID/stat over a fixed window) in each state the machine stands in: halted,
+// running through empty memory (frame 7 shown too), the OS booted by ВЫЗОС (frames 0 and 42);
+// bytes to the terminal per update of k cells (keys typed at once, frames shown by their keys, a
+// directive's Enter, the clock's tick); the time from a key to its echo, beside the same time
+// for cat on this host in the same seconds. Then script mode from outside: an hour's {wait}
+// with the machine halted, running and the OS idling, and the save and load of 100 000 words,
+// each beside an empty script's run. Each figure is printed beside its budget.
 //
-//   velzor_bench_process [--binary=PATH] [--window=SECONDS] [--samples=N] [--term=TERM]
+//   velzor_bench_process [--binary=PATH] [--window=SECONDS] [--samples=N] [--runs=N] [--term=TERM]
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -29,14 +33,19 @@ using namespace std::chrono_literals;
 
 struct Settings {
   std::string binary = VELZOR_BINARY;
+  std::string images = VELZOR_IMAGES;  // drive E:, where ВЫЗОС finds the OS
   int windowSeconds = 20;
   int samples = 200;
+  int runs = 3;  // of each script, the median taken
   std::string term = "xterm-256color";
 };
 
 constexpr std::string_view kPrompt = "\xD0\x9F\xD0\x9C>";  // ПМ> in UTF-8
 constexpr std::string_view kStart = "\xD0\x9F\r";         // П, Enter: the machine runs
 constexpr std::string_view kEnd = "\xD0\x9A\xD0\x9D\xD0\xA6\r";  // КНЦ, Enter
+constexpr std::string_view kBoot = "\xD0\x92\xD0\xAB\xD0\x97\xD0\x9E\xD0\xA1\r";  // ВЫЗОС, Enter
+constexpr std::string_view kGreeting = "\xD0\x97\xD0\xB4\xD1\x80\xD0\xB0\xD0\xB2";  // Здрав...
+constexpr std::string_view kFrameDirective = "\xD0\x9A ";  // К n shows frame n
 constexpr char kEchoKey = 'w';
 constexpr char kBackspace = '\x7F';
 // An update has ended when the terminal has been quiet this long; updates of the running
@@ -50,6 +59,8 @@ struct Figure {
   double value;
   std::string unit;
   double budget;  // the figure is within budget when it is at most this
+  bool atLeast = false;  // ... or, for speeds, at least this
+  bool within() const { return atLeast ? value >= budget : value <= budget; }
 };
 
 // The host CPU time a process has used, in seconds (user and system, /proc/PID/stat).
@@ -95,7 +106,9 @@ double percentile(std::vector<double> values, double fraction) {
 class MeasuredTerminal {
  public:
   // The console on the simulator.
-  explicit MeasuredTerminal(const Settings& settings) { terminal_.run(settings.term, {settings.binary, "--link=sim"}); }
+  explicit MeasuredTerminal(const Settings& settings) {
+    terminal_.run(settings.term, {settings.binary, "--link=sim", "--drive=E=" + settings.images});
+  }
   // A program that echoes every byte at once in raw mode: the floor that the pseudo-terminal and
   // the host's scheduler set under any key-to-screen figure.
   MeasuredTerminal() {
@@ -112,6 +125,7 @@ class MeasuredTerminal {
 
   bool ready() { return terminal_.ready(); }
   bool awaitPrompt() { return terminal_.awaitOutput(kPrompt); }
+  bool awaitOutput(std::string_view text) { return terminal_.awaitOutput(text); }
   void end() {
     terminal_.type(kEnd);
     terminal_.awaitExit(5s);
@@ -172,7 +186,9 @@ std::vector<std::size_t> updateSizes(const std::vector<std::pair<Clock::time_poi
   return sizes;
 }
 
-// Host CPU over the window as a percentage of one core; the updates seen meanwhile are kept.
+// Host CPU over the window as a percentage of one core, by the scheduler's account to the
+// nanosecond where there is one (stat counts in steps of 10 ms, 0.05 % of a 20 s window); the
+// updates seen meanwhile are kept.
 double idleCpuPercent(MeasuredTerminal& console, int seconds, std::vector<std::size_t>& updates) {
   console.readFor(kSettle);
   const double before = cpuSeconds(console.pid());
@@ -181,10 +197,11 @@ double idleCpuPercent(MeasuredTerminal& console, int seconds, std::vector<std::s
   updates = updateSizes(console.readFor(std::chrono::seconds(seconds)));
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const double percent = 100.0 * (cpuSeconds(console.pid()) - before) / wall;
+  const double scheduled = scheduledSeconds(console.pid());
+  const double scheduledPercent = 100.0 * (scheduled - scheduledBefore) / wall;
   std::printf("host CPU over %.1f s: %.3f %% from stat (in steps of %.3f %%), %.3f %% from schedstat\n", wall, percent,
-              100.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall,
-              100.0 * (scheduledSeconds(console.pid()) - scheduledBefore) / wall);
-  return percent;
+              100.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / wall, scheduledPercent);
+  return scheduled > 0 ? scheduledPercent : percent;
 }
 
 // Types k different letters at once: one update of k cells on row 24 and the cursor, then the
@@ -365,15 +382,79 @@ void keyLatency(MeasuredTerminal& console, int samples, const std::string& state
   const Latencies latencies = echoLatencies(console, cat, samples);
   std::printf("key to screen, %s: %s\n", state.c_str(), latencySummary(latencies.console).c_str());
   std::printf("  cat, key by key in turn (the floor): %s\n", latencySummary(latencies.cat).c_str());
-  figures.push_back({"key to screen, 99th percentile, " + state, percentile(latencies.console, 0.99) / 1000, "ms", 2});
+  // Ratios to cat's own tail in the same run: an absolute figure would measure the shared host.
+  for (const double fraction : {0.9, 0.99}) {
+    const double cat = percentile(latencies.cat, fraction);
+    figures.push_back({"key to screen, " + std::to_string(static_cast<int>(fraction * 100)) + "th percentile over cat's, " + state,
+                       cat > 0 ? percentile(latencies.console, fraction) / cat : 0, "x", 1.2});
+  }
 }
 
 void print(const std::vector<Figure>& figures) {
-  std::printf("%-52s %10s       %10s\n", "measure", "figure", "budget");
+  std::printf("%-60s %10s       %10s\n", "measure", "figure", "budget");
   for (const Figure& f : figures) {
-    std::printf("%-52s %10.3f %-4s <= %7.3f %-4s %s\n", f.measure.c_str(), f.value, f.unit.c_str(), f.budget,
-                f.unit.c_str(), f.value <= f.budget ? "within" : "OVER");
+    std::printf("%-60s %10.3f %-4s %s %7.3f %-4s %s\n", f.measure.c_str(), f.value, f.unit.c_str(), f.atLeast ? ">=" : "<=",
+                f.budget, f.unit.c_str(), f.within() ? "within" : "OVER");
   }
+}
+
+// Wall seconds of `velzor --script` through script, run in directory; negative when it failed.
+double scriptSeconds(const Settings& settings, const std::string& script, const std::string& directory) {
+  const std::string path = directory + "/script.txt";
+  std::ofstream(path) << script << "\n";
+  const std::string command = "cd '" + directory + "' && '" + settings.binary + "' --link=sim '--drive=E=" + settings.images +
+                              "' --script=script.txt >/dev/null 2>&1";
+  const auto start = Clock::now();
+  const int status = std::system(command.c_str());
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return status == 0 ? seconds : -1;
+}
+
+// The median of the runs.
+double medianScriptSeconds(const Settings& settings, const std::string& script, const std::string& directory) {
+  std::vector<double> runs;
+  for (int i = 0; i < settings.runs; ++i) runs.push_back(scriptSeconds(settings, script, directory));
+  return percentile(runs, 0.5);
+}
+
+// Script mode from outside the process: an hour's wait in each state of the machine, machine
+// time per wall time (the program's start included), and the save and load of 100 000 words
+// (the time beyond an empty script's, in words per second over the wire's 6 500).
+void scriptFigures(const Settings& settings, std::vector<Figure>& figures) {
+  char directory[] = "/tmp/velzor-bench-XXXXXX";
+  if (mkdtemp(directory) == nullptr) return;
+  const double empty = medianScriptSeconds(settings, "", directory);
+  std::printf("script mode: an empty script takes %.3f s (the program's start and end)\n", empty);
+  struct Wait {
+    const char* state;
+    std::string script;
+    double machineSeconds;
+  };
+  const Wait kWaits[] = {{"halted", "{wait 3600}", 3600},
+                         {"running", "{sim run}{wait 3600}", 3600},
+                         {"OS idling", "\xD0\x92\xD0\xAB\xD0\x97\xD0\x9E\xD0\xA1{Enter}{wait 3}{wait 3600}", 3603}};
+  for (const Wait& wait : kWaits) {
+    const double seconds = medianScriptSeconds(settings, wait.script, directory);
+    std::printf("script mode, %s: %.3f s for %.0f s of machine time\n", wait.state, seconds, wait.machineSeconds);
+    figures.push_back({std::string("script mode, machine time per wall time, ") + wait.state,
+                       seconds > 0 ? wait.machineSeconds / seconds : 0, "x", 5000, true});
+  }
+  constexpr double kWords = 100000, kWireWordsPerSecond = 6500;
+  const std::string save = "\xD0\xA1\xD0\x9E\xD0\x97 100 303337 big.tst{Enter}";  // СОЗ: words 0o100 on
+  const std::string load = save + "\xD0\x97\xD0\x90\xD0\x93 big.tst{Enter}";    // ЗАГ
+  const double saved = medianScriptSeconds(settings, save, directory);
+  const double loaded = medianScriptSeconds(settings, load, directory);
+  std::printf("script mode: saving 100 000 words %.3f s, saving and loading them %.3f s\n", saved, loaded);
+  const auto timesTheWire = [&](double seconds) { return seconds > 0 ? kWords / seconds / kWireWordsPerSecond : 0; };
+  figures.push_back({"image save of 100 000 words, times the wire", timesTheWire(saved - empty), "x", 150, true});
+  figures.push_back({"image load of 100 000 words, times the wire", timesTheWire(loaded - saved), "x", 150, true});
+  std::system(("rm -rf '" + std::string(directory) + "'").c_str());
+}
+
+// Types a directive and lets the console settle before the next window.
+void enterDirective(MeasuredTerminal& console, std::string_view text) {
+  console.type(text);
+  console.bytesUntilQuiet();
 }
 
 bool parse(int argc, char** argv, Settings& settings) {
@@ -386,10 +467,12 @@ bool parse(int argc, char** argv, Settings& settings) {
       settings.windowSeconds = std::max(1, std::stoi(value("--window=")));
     } else if (argument.starts_with("--samples=")) {
       settings.samples = std::max(1, std::stoi(value("--samples=")));
+    } else if (argument.starts_with("--runs=")) {
+      settings.runs = std::max(1, std::stoi(value("--runs=")));
     } else if (argument.starts_with("--term=")) {
       settings.term = value("--term=");
     } else {
-      std::fprintf(stderr, "usage: %s [--binary=PATH] [--window=SECONDS] [--samples=N] [--term=TERM]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--binary=PATH] [--window=SECONDS] [--samples=N] [--runs=N] [--term=TERM]\n", argv[0]);
       return false;
     }
   }
@@ -420,10 +503,25 @@ int main(int argc, char** argv) {
   keyLatency(console, settings.samples, "halted", figures);
   console.type(kStart);
   figures.push_back({"host CPU idle at the prompt, machine running", idleCpuPercent(console, settings.windowSeconds, updates),
-                     "%", 0.5});
+                     "%", 0.3});
   clockUpdates(updates, figures);
   keyLatency(console, settings.samples, "running", figures);
+  enterDirective(console, std::string(kFrameDirective) + "7\r");
+  figures.push_back({"host CPU idle, machine running, frame 7 shown", idleCpuPercent(console, settings.windowSeconds, updates),
+                     "%", 0.3});
+  console.type(kBoot);
+  if (!console.awaitOutput(kGreeting)) {
+    std::fprintf(stderr, "the OS did not greet\n");
+  } else {
+    for (const char* frame : {"0", "42"}) {
+      enterDirective(console, std::string(kFrameDirective) + frame + "\r");
+      figures.push_back({std::string("host CPU idle, OS booted, frame ") + frame,
+                         idleCpuPercent(console, settings.windowSeconds, updates), "%", 0.3});
+    }
+    keyLatency(console, settings.samples, "OS booted", figures);
+  }
   console.end();
+  scriptFigures(settings, figures);
   print(figures);
   return 0;
 }
