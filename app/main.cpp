@@ -11,7 +11,9 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "app/options.h"
 #include "core/console.h"
@@ -31,15 +33,25 @@
 #include "platform/linux/terminal_frontend.h"
 #include "platform/linux/utf8_locale.h"
 #include "platform/linux/wall_clock.h"
+#include "platform/linux/web_server.h"
+#include "platform/linux/web_token.h"
 #include "platform/script_keyboard.h"
 #include "platform/script_recorder.h"
 #include "platform/session_log.h"
+#include "platform/web_keyboard.h"
 #include "programs/upper_layers.h"
 #include "sim/simulator.h"
 
 namespace {
 
 using namespace velzor;
+
+// The web console (--web): what the console and the server share, and the server.
+struct WebConsole {
+  WebChannel channel;
+  std::unique_ptr<WebServer> server;
+  std::string url;  // without the token, which no log holds
+};
 
 // The services that are the same in both modes.
 struct HostServices {
@@ -57,6 +69,7 @@ struct HostServices {
   TermiosSerialPorts serial;
   sim::Simulator* simulator = nullptr;  // set when --link=sim made one
   RecordingKeyboard* recording = nullptr;    // while --record writes one
+  std::unique_ptr<WebConsole> web;           // set when --web started one
 };
 
 // What is asked of a running host command; an interrupt goes into the recording too.
@@ -80,6 +93,40 @@ std::unique_ptr<PortIo> openLink(const Options& options, HostServices& host, Clo
   });
   if (!choice.port) fail("--link=" + options.link + ": " + choice.error);
   return std::move(choice.port);
+}
+
+// The token the viewers must present with --web-keys; "" after reporting why there is none.
+std::string webToken(const Options& options) {
+  std::string error;
+  if (options.webTokenFile.empty()) {
+    const std::string token = randomWebToken(error);
+    if (token.empty()) fail("--web-keys: " + error);
+    return token;
+  }
+  const std::string token = webTokenFromFile(options.webTokenFile, error);
+  if (token.empty()) fail("--web-token-file=" + options.webTokenFile + ": " + error);
+  return token;
+}
+
+// Starts the web console before the terminal is taken, so that a port in use ends the run
+// with its message on a terminal as it was; prints the address (with the token) on standard
+// error. False after reporting why it could not start.
+bool startWebConsole(const Options& options, HostServices& host) {
+  if (!options.web) return true;
+  WebSettings settings{options.webAddress, options.webPort, options.webKeys, {}, options.webViewers};
+  if (options.webKeys && (settings.token = webToken(options)).empty()) return false;
+  auto web = std::make_unique<WebConsole>();
+  std::string error;
+  web->server = WebServer::start(settings, web->channel, error);
+  if (!web->server) {
+    fail("--web=" + options.webAddress + ":" + std::to_string(options.webPort) + ": " + error);
+    return false;
+  }
+  web->url = "http://" + web->server->boundAddress() + "/";
+  std::cerr << "velzor: the web console is at " << web->url << (options.webKeys ? "#token=" + settings.token : "")
+            << (options.webKeys ? " (keys allowed)" : " (read-only)") << std::endl;
+  host.web = std::move(web);
+  return true;
 }
 
 // The session log and the recorded session, when the options ask for them.
@@ -112,11 +159,29 @@ const SessionFile* openedAlready(const std::array<SessionFile, 2>& table, const 
   return nullptr;
 }
 
+// The option of a file the session reads (its script, its start-up file) that path names too, by
+// any path, or "": the recording would replace it, the log grow into it.
+std::string inputNamedBy(const Options& options, const std::string& path) {
+  const std::pair<std::string_view, const std::string&> inputs[] = {{"--script", options.script},
+                                                                    {"--init", options.init}};
+  for (const auto& [option, input] : inputs) {
+    std::error_code failure;
+    if (!input.empty() && input != "-" && std::filesystem::equivalent(input, path, failure)) {
+      return std::string(option) + "=" + input;
+    }
+  }
+  return {};
+}
+
 // Opens the files the options name; false after reporting one that cannot be opened.
 bool openSessionFiles(const Options& options, SessionFiles& files) {
   const auto table = sessionFileTable(options, files);
   for (const SessionFile& w : table) {
     if (w.path.empty()) continue;
+    if (const std::string input = inputNamedBy(options, w.path); !input.empty()) {
+      fail(std::string(w.option) + "=" + w.path + ": the same file as " + input);
+      return false;
+    }
     if (const SessionFile* earlier = openedAlready(table, w)) {
       fail(std::string(w.option) + "=" + w.path + ": the same file as " + std::string(earlier->option) + "=" + earlier->path);
       return false;
@@ -150,13 +215,34 @@ std::string sessionOptions(const Options& options) {
   return printableText(text);
 }
 
+// The replay's options besides its script: every one that shaped the session, then no settings
+// file, whose init= keys the recording holds already (and whose other values are named here).
+std::string replayOptions(const Options& options) {
+  const Options defaults;
+  Options shaped;
+  shaped.link = options.link;
+  shaped.drives = options.drives;
+  std::string text = sessionOptions(shaped);
+  for (std::size_t n = 0; n < options.serialDevices.size(); ++n) {
+    if (options.serialDevices[n] == defaults.serialDevices[n]) continue;
+    text += printableText(" --serial=" + std::to_string(n + 1) + "=" + options.serialDevices[n]);
+  }
+  if (!options.hostCommands) text += " --no-host-commands";
+  if (options.hostTimeout != defaults.hostTimeout) {
+    std::string seconds = std::to_string(options.hostTimeout.count() / 1000);
+    if (const auto part = options.hostTimeout.count() % 1000; part != 0) {
+      seconds += "." + std::to_string(1000 + part).substr(1);
+      seconds.erase(seconds.find_last_not_of('0') + 1);
+    }
+    text += " --host-timeout=" + seconds;
+  }
+  return text + " --no-config";
+}
+
 // A comment line: when and how the session ran, and how to replay it.
 std::string recordingHeader(const Options& options, const std::string& stamp) {
-  Options replay;
-  replay.link = options.link;
-  replay.drives = options.drives;
   return "# velzor session of " + stamp + " with " + sessionOptions(options) + "; replay: velzor --script=" +
-         printableText(options.record) + " " + sessionOptions(replay) + "\n";
+         printableText(options.record) + " " + replayOptions(options) + "\n";
 }
 
 // What one mode adds around the console: the kept recall, the place outside the screen, how
@@ -204,6 +290,14 @@ int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& ke
   SessionFiles files;
   if (!openSessionFiles(options, files)) return kExitBadUsage;
   Keyboard* used = &keyboard;
+  std::optional<SessionLog> log;
+  std::optional<WebKeyboard> web;
+  if (host.web) {
+    web.emplace(*used, host.video, host.web->channel, [&log](std::string_view line) {
+      if (log) log->note("web", line);
+    });
+    used = &*web;
+  }
   std::optional<InitKeyboard> init;
   std::optional<OperatorLines> operatorLines;
   if (!options.init.empty()) {
@@ -220,10 +314,10 @@ int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& ke
     used = &*recording;
     host.recording = &*recording;
   }
-  std::optional<SessionLog> log;
   if (files.log) {
     log.emplace(stamp, [&files](std::string_view line) { files.log->write(line); });
     log->note("begins", std::string(kVersionText) + " " + sessionOptions(options));
+    if (host.web) log->note("web", "serving " + host.web->url + (options.webKeys ? " (keys allowed)" : " (read-only)"));
     host.console.onMessage([&log](std::string_view message) { log->messageShown(message); });
     if (mode.logOpened) mode.logOpened(*log);
   }
@@ -273,7 +367,7 @@ int runScriptMode(const Options& options, HostServices& host, const std::string&
   }
   VirtualClock clock;
   auto port = openLink(options, host, clock, true);
-  if (!port) return kExitBadUsage;
+  if (!port || !startWebConsole(options, host)) return kExitBadUsage;
   const SimulatorCommand simulate = [&host](std::string_view command) {
     return host.simulator != nullptr ? host.simulator->command(command) : std::string("no simulator");
   };
@@ -295,7 +389,7 @@ int runInteractive(const Options& options, HostServices& host, const std::string
   if (!selectUtf8Locale()) return fail("no UTF-8 locale can be selected, and the terminal is written in UTF-8");
   WallClock clock;
   auto port = openLink(options, host, clock, false);
-  if (!port) return kExitBadUsage;
+  if (!port || !startWebConsole(options, host)) return kExitBadUsage;
   std::string error;
   auto terminal = TerminalFrontend::start(host.video, error);
   if (!terminal) return fail(error);
@@ -304,6 +398,7 @@ int runInteractive(const Options& options, HostServices& host, const std::string
     TermiosSerialPorts& serial;
     ~SerialClosedFirst() { serial.closeAll(); }
   } serialClosedFirst{host.serial};
+  if (host.web) terminal->wakeOn(host.web->server->keysQueuedDescriptor());
   host.console.onBell([&terminal] { terminal->ringBell(); });
   host.shell.onOutput([&terminal] { terminal->draw(); });
   host.shell.onInterrupt([&host, &terminal] { return recordedInterrupt(host, terminal->commandInterrupt()); });

@@ -13,7 +13,7 @@ namespace {
 
 enum class OptionKind {
   Link, Drive, Serial, Script, Log, Record, HostCommands, NoHostCommands, HostTimeout, Init, Config, NoConfig, NoHistory,
-  Help, Version,
+  Web, WebKeys, WebTokenFile, WebViewers, Help, Version,
 };
 
 struct OptionRow {
@@ -22,7 +22,7 @@ struct OptionRow {
   bool takesValue;
 };
 
-constexpr std::array<OptionRow, 15> kOptionTable = {{
+constexpr std::array<OptionRow, 19> kOptionTable = {{
     {"--link", OptionKind::Link, true},
     {"--drive", OptionKind::Drive, true},
     {"--serial", OptionKind::Serial, true},
@@ -36,6 +36,10 @@ constexpr std::array<OptionRow, 15> kOptionTable = {{
     {"--config", OptionKind::Config, true},
     {"--no-config", OptionKind::NoConfig, false},
     {"--no-history", OptionKind::NoHistory, false},
+    {"--web", OptionKind::Web, true},
+    {"--web-keys", OptionKind::WebKeys, false},
+    {"--web-token-file", OptionKind::WebTokenFile, true},
+    {"--web-viewers", OptionKind::WebViewers, true},
     {"--help", OptionKind::Help, false},
     {"--version", OptionKind::Version, false},
 }};
@@ -76,6 +80,44 @@ std::string applySerial(std::string_view value, Options& options) {
   return {};
 }
 
+// The most viewers --web-viewers may allow.
+constexpr int kMostWebViewers = 128;
+
+// A decimal number from 0 to most; false for anything else.
+bool readBoundedNumber(std::string_view text, int most, int& value) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  value = std::stoi(std::string(text));
+  return value <= most;
+}
+
+// [ADDR:]PORT, an IPv6 address in brackets: [::1]:8080.
+std::string applyWeb(std::string_view value, Options& options) {
+  std::string_view port = value;
+  const std::size_t colon = value.rfind(':');
+  if (colon != std::string_view::npos) {
+    std::string_view address = value.substr(0, colon);
+    port = value.substr(colon + 1);
+    const bool bracketed = address.size() >= 2 && address.front() == '[' && address.back() == ']';
+    if (bracketed) address = address.substr(1, address.size() - 2);
+    if (address.empty() || (!bracketed && address.find_first_of(":[]") != std::string_view::npos)) {
+      return "expected [ADDR:]PORT (an IPv6 address in brackets: [::1]:8080)";
+    }
+    options.webAddress = std::string(address);
+  }
+  int number = 0;
+  if (!readBoundedNumber(port, 65535, number)) return "expected [ADDR:]PORT with PORT 0-65535 (0: a free port)";
+  options.webPort = static_cast<uint16_t>(number);
+  options.web = true;
+  return {};
+}
+
+std::string applyWebViewers(std::string_view value, Options& options) {
+  if (!readBoundedNumber(value, kMostWebViewers, options.webViewers) || options.webViewers < 1) {
+    return "expected a number of viewers from 1 to " + std::to_string(kMostWebViewers);
+  }
+  return {};
+}
+
 std::string applyHostCommands(std::string_view value, Options& options) {
   if (value != "yes" && value != "no") return "expected yes or no";
   options.hostCommands = value == "yes";
@@ -111,6 +153,10 @@ std::string applyOption(const OptionRow& row, std::string_view value, Options& o
     case OptionKind::Config: options.config = std::string(value); return {};
     case OptionKind::NoConfig: options.noConfig = true; return {};
     case OptionKind::NoHistory: options.noHistory = true; return {};
+    case OptionKind::Web: return applyWeb(value, options);
+    case OptionKind::WebKeys: options.webKeys = true; return {};
+    case OptionKind::WebTokenFile: options.webTokenFile = std::string(value); return {};
+    case OptionKind::WebViewers: return applyWebViewers(value, options);
     case OptionKind::Help: options.help = true; return {};
     case OptionKind::Version: options.version = true; return {};
   }
@@ -127,6 +173,22 @@ std::string parseOne(std::string_view argument, Options& options) {
   if (row->takesValue && (!hasValue || equals + 1 == argument.size())) return "needs a value";
   if (!row->takesValue && hasValue) return "takes no value";
   return applyOption(*row, hasValue ? argument.substr(equals + 1) : std::string_view(), options);
+}
+
+// The web console's other options mean nothing without --web, the token's file nothing without
+// --web-keys, wherever they were given.
+std::string webOptionsProblem(const Options& options) {
+  const auto needs = [](const std::string& option, std::string_view needed) {
+    return "velzor: " + option + ": needs " + std::string(needed) + " (see --help)";
+  };
+  const std::string tokenFile = "--web-token-file=" + options.webTokenFile;
+  if (!options.web && options.webKeys) return needs("--web-keys", "--web=[ADDR:]PORT");
+  if (!options.web && !options.webTokenFile.empty()) return needs(tokenFile, "--web=[ADDR:]PORT");
+  if (!options.web && options.webViewers != kDefaultWebViewers) {
+    return needs("--web-viewers=" + std::to_string(options.webViewers), "--web=[ADDR:]PORT");
+  }
+  if (!options.webKeys && !options.webTokenFile.empty()) return needs(tokenFile, "--web-keys");
+  return {};
 }
 
 // What a settings file may not hold: the choice of the files themselves, and what makes a run
@@ -193,6 +255,7 @@ std::string applyArguments(int argc, const char* const* argv, Options& options) 
 OptionsResult parseOptions(int argc, const char* const* argv) {
   OptionsResult result;
   result.error = applyArguments(argc, argv, result.options);
+  if (result.error.empty()) result.error = webOptionsProblem(result.options);
   return result;
 }
 
@@ -235,6 +298,7 @@ OptionsResult readOptions(int argc, const char* const* argv, const SettingsPlace
     if (!result.error.empty()) return result;
   }
   result.error = applyArguments(argc, argv, result.options);
+  if (result.error.empty()) result.error = webOptionsProblem(result.options);
   return result;
 }
 
@@ -256,6 +320,11 @@ std::string usageText() {
          "                      $XDG_CONFIG_HOME/velzor/velzor.conf (option=value a line)\n"
          "  --no-config         read no settings file\n"
          "  --no-history        keep no recalled lines ($XDG_STATE_HOME/velzor/history)\n"
+         "  --web=[ADDR:]PORT   serve the live screen to browsers on ADDR (default 127.0.0.1),\n"
+         "                      /screen.txt, /screen.json and POST /keys to scripts (0: a free port)\n"
+         "  --web-keys          let viewers and scripts with the token type (default: read-only)\n"
+         "  --web-token-file=FILE  the token is FILE's first line (only its owner may read it)\n"
+         "  --web-viewers=N     the most viewers at once (default 16)\n"
          "  --help              this text\n"
          "  --version           the version\n"
          "Without --script the console runs on this terminal, which needs at least 80 x 25\n"

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/web_server.h"
 #include "platform/serial_ports.h"
 
 namespace velzor {
@@ -30,6 +31,12 @@ struct Options {
   std::string config;  // --config: the one settings file read; empty: the usual two
   bool noConfig = false;
   bool noHistory = false;
+  bool web = false;    // --web=[ADDR:]PORT: the web console, on webAddress and webPort
+  std::string webAddress = "127.0.0.1";
+  uint16_t webPort = 0;
+  bool webKeys = false;       // --web-keys: viewers with the token may type
+  std::string webTokenFile;   // --web-token-file: the token's file; empty: a random token
+  int webViewers = kDefaultWebViewers;
   bool help = false;
   bool version = false;
 };

@@ -80,11 +80,26 @@ void erase(Console& console) {
   line.terminatorHeld = false;
 }
 
-// The whole line and its echo, back to where the echo began.
+// One cell of the echo; from the first column, the last of the row above, which "\b" stops short of.
+void eraseEchoCell(Console& console) {
+  const VideoMemory& video = console.pc.video;
+  if (video.cursorColumn != 0 || video.cursorRow == 0) {
+    eraseEcho(console);
+    return;
+  }
+  const std::string lastCellAbove =
+      "\x1b[" + std::to_string(video.cursorRow) + ";" + std::to_string(kScreenColumns) + "H";
+  console.pc.console.write(lastCellAbove + " " + lastCellAbove);
+  refreshStatusRows(console, status::EmptyDescription.bytes());
+}
+
+// The whole line and its echo, back to where the echo began, also from row 25 into row 24.
 void eraseLine(Console& console) {
-  while (console.line.insertionPoint > 0) erase(console);
-  if (console.line.blankEchoed) eraseEcho(console);
-  console.line.blankEchoed = false;
+  CommandLine& line = console.line;
+  for (; line.insertionPoint > 0; --line.insertionPoint) eraseEchoCell(console);
+  if (line.blankEchoed) eraseEchoCell(console);
+  line.blankEchoed = false;
+  line.terminatorHeld = false;
 }
 
 // ДОС names no directive: its line goes to the host's command processor, ended by Enter alone.

@@ -21,6 +21,14 @@ struct NamedKey {
   uint16_t word;
 };
 
+// What a key of a frontend gives: a key word, the switch between the Latin and the Cyrillic
+// layout (F12), the terminal's screen capture, or nothing.
+struct KeyTranslation {
+  enum class Kind { None, Word, ToggleLayout, Capture } kind = Kind::None;
+  uint16_t word = 0;
+  bool operator==(const KeyTranslation&) const = default;
+};
+
 // The keys a script names as {NAME}.
 inline constexpr std::array<NamedKey, 30> kNamedKeys = {{
     {"Enter", 0x1C0D},     {"Esc", 0x011B},       {"Backspace", 0x0E08}, {"Tab", 0x0F09},

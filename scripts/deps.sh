@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine, when it is missing. Sourced by the scripts.
 velzor_install_deps() {
-  # scdoc builds the manual page; man-db and dpkg-dev check it and the Debian package.
-  local wanted=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev scdoc man-db dpkg-dev "$@")
+  # scdoc builds the manual page; man-db and dpkg-dev check it and the Debian package; Boost
+  # (headers only) is the web console's server.
+  local wanted=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev scdoc man-db dpkg-dev libboost-dev "$@")
   local missing=()
   for package in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -180,6 +181,23 @@ TEST(HistoryFile, KeepsTheLast500WholeLinesOfTheUsersOwn) {
   kept = history.load();
   EXPECT_EQ(kept.back(), k(7));
   EXPECT_EQ(kept[kept.size() - 2], k(519)) << "the cut line is dropped, not joined";
+}
+
+// A history that is a symbolic link (to a file kept with the user's other settings) stays one:
+// the lines go to the file it leads to.
+TEST(HistoryFile, ALinkedHistoryStaysALink) {
+  TemporaryDirectory directory("velzor-history-file");
+  std::filesystem::create_directories(directory.path / "kept");
+  std::filesystem::create_directories(directory.path / "velzor");
+  const std::filesystem::path target = directory.path / "kept" / "velzor-history";
+  const std::filesystem::path link = directory.path / "velzor" / "history";
+  std::ofstream(target) << "К 1\n";
+  std::filesystem::create_symlink("../kept/velzor-history", link);
+  HistoryFile history(link.string());
+  history.append(cp866FromHostText("К 2"));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(linesOf(target.string()), (std::vector<std::string>{"К 1", "К 2"}));
+  EXPECT_EQ(HistoryFile(link.string()).load().size(), 2u);
 }
 
 }  // namespace

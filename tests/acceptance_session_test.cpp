@@ -253,6 +253,95 @@ TEST(AcceptanceSession, ALogAndARecordingInOneFileAreRefused) {
   }
 }
 
+// A log or recording that names the script or the start-up file the session reads, by any
+// path, is refused before it is opened: the recording would replace the script it replays.
+TEST(AcceptanceSession, ALogOrRecordingOverTheSessionsOwnInputIsRefused) {
+  TemporaryDirectory directory("velzor-session");
+  const std::string dir = directory.path.string();
+  const std::string script = dir + "/s.txt";
+  const std::string init = dir + "/start.txt";
+  const std::string keptScript = "ИНФ{Enter}{screen}\n";
+  const std::string keptInit = "ИНФ{Enter}\n";
+  std::filesystem::create_symlink(script, dir + "/link.txt");
+  struct Case {
+    std::string input;   // --script= or --init=, as given
+    std::string output;  // --log= or --record=, as given
+  };
+  const Case cases[] = {
+      {"--script=" + script, "--record=" + script},
+      {"--script=" + script, "--log=" + dir + "/./s.txt"},
+      {"--script=" + script, "--record=" + dir + "/link.txt"},
+      {"--init=" + init, "--record=" + init},
+      {"--init=" + init, "--log=" + init},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(script) << keptScript;
+    std::ofstream(init) << keptInit;
+    const ProgramRun run = runVelzor("{screen}", {"--link=zero", c.input, c.output});
+    EXPECT_EQ(run.status, 2) << c.input << " " << c.output;
+    EXPECT_EQ(run.err, "velzor: " + c.output + ": the same file as " + c.input + "\n");
+    EXPECT_EQ(run.out, "") << "nothing runs";
+    EXPECT_EQ(readWholeFile(script), keptScript) << c.output;
+    EXPECT_EQ(readWholeFile(init), keptInit) << c.output;
+  }
+}
+
+// The recording holds the start-up file's keys; the replay its header names reads no settings
+// file, so an init= there is not typed a second time (nor a record= there made of the replay).
+TEST(AcceptanceSession, TheReplayTheRecordingNamesTypesTheStartUpKeysOnce) {
+  TemporaryDirectory directory("velzor-session");
+  const std::filesystem::path dir = directory.path;
+  std::filesystem::create_directories(dir / "config" / "velzor");
+  std::ofstream(dir / "start.txt") << "ДФ16{Enter}\n";
+  std::ofstream(dir / "config" / "velzor" / "velzor.conf") << "init=" << (dir / "start.txt").string() << "\n";
+  std::ofstream(dir / "script") << "к 5{Enter}";
+  const std::string record = (dir / "session.txt").string();
+  const std::string log = (dir / "replay.log").string();
+  const std::string settings = "cd '" + dir.string() + "' && XDG_CONFIG_HOME='" + (dir / "config").string() + "' ";
+  const std::string outputs = " >out 2>err";
+  ASSERT_EQ(runInShell(settings + "'" + VELZOR_BINARY + "' --script=script --link=zero --record=" + record + outputs, dir)
+                .status,
+            0);
+  const std::string recorded = readWholeFile(record);
+  const std::size_t replay = recorded.find("replay: velzor ");
+  ASSERT_NE(replay, std::string::npos) << recorded;
+  const std::string options = recorded.substr(replay + 15, recorded.find('\n') - replay - 15);
+  const ProgramRun run = runInShell(settings + "'" + VELZOR_BINARY + "' " + options + " --log=" + log + outputs, dir);
+  ASSERT_EQ(run.status, 0) << options << ": " << run.err;
+  const std::string replayed = readWholeFile(log);
+  std::size_t typed = 0;
+  for (std::size_t at = replayed.find("typed ДФ16"); at != std::string::npos; at = replayed.find("typed ДФ16", at + 1)) {
+    ++typed;
+  }
+  EXPECT_EQ(typed, 1u) << replayed;
+}
+
+// The replay reads no settings file, so the settings that shaped the session are named on its
+// line: a session that refused host commands gives a replay that refuses them too.
+TEST(AcceptanceSession, TheReplayLineNamesTheSettingsThatShapedTheSession) {
+  struct Case {
+    std::string settings;  // the session's settings file
+    std::string replay;    // what its replay line gives after --script=FILE
+  };
+  const Case cases[] = {
+      {"", "--link=zero --no-config"},
+      {"host-commands=no\n", "--link=zero --no-host-commands --no-config"},
+      {"no-host-commands\nhost-timeout=2.5\n", "--link=zero --no-host-commands --host-timeout=2.5 --no-config"},
+      {"host-timeout=600\nserial=2=/dev/null\n", "--link=zero --serial=2=/dev/null --host-timeout=600 --no-config"},
+  };
+  for (const auto& c : cases) {
+    TemporaryDirectory directory("velzor-session");
+    const std::string settings = (directory.path / "velzor.conf").string();
+    const std::string record = (directory.path / "session.txt").string();
+    std::ofstream(settings) << c.settings;
+    const ProgramRun run = runVelzor("к 5{Enter}", {"--link=zero", "--config=" + settings, "--record=" + record});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string recorded = readWholeFile(record);
+    EXPECT_NE(recorded.find("replay: velzor --script=" + record + " " + c.replay + "\n"), std::string::npos)
+        << c.settings << recorded;
+  }
+}
+
 TEST(AcceptanceSession, ASessionRecordedAtTheConsoleReplaysToTheSameScreen) {
   TemporaryDirectory directory("velzor-session");
   const std::string record = (directory.path / "session.txt").string();
@@ -270,7 +359,7 @@ TEST(AcceptanceSession, ASessionRecordedAtTheConsoleReplaysToTheSameScreen) {
 
   const std::string recorded = readWholeFile(record);
   EXPECT_TRUE(recorded.starts_with("# velzor session of ")) << recorded;
-  EXPECT_NE(recorded.find("replay: velzor --script=" + record + " --link=zero\n"), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("replay: velzor --script=" + record + " --link=zero --no-config\n"), std::string::npos) << recorded;
   const std::vector<uint16_t> typed = keysOf("к 7{Enter}к 5{Enter}{Up}{Up}{Enter}#{Enter}ИНФ{Enter}");
   EXPECT_EQ(keysOf(recorded), typed) << recorded;
 

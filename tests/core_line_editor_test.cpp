@@ -437,6 +437,31 @@ TEST(CoreLineEditor, RecallingAHostCommandLeavesNoBlankBehind) {
   }
 }
 
+// A line too long for row 24 goes on in row 25; the recall that replaces it erases both rows'
+// echo, so the recalled line stands just after the prompt, however long the line before it was.
+TEST(CoreLineEditor, RecallErasesALineThatWentOnInRow25) {
+  struct Case {
+    int typed;     // characters typed after the recall list got "к 5"
+    int recalls;   // Up after them, the long line itself in the list
+  };
+  const Case cases[] = {{76, 1}, {77, 1}, {78, 1}, {80, 1}, {80, 3}};
+  for (const auto& c : cases) {
+    TestConsole t;
+    placeInputCursor(t.console);
+    typeText(t.console, t.pc.keyboard, "к 5\r"_cp);
+    t.console.line.history.add(std::string(80, 'A'));
+    placeInputCursor(t.console);
+    typeText(t.console, t.pc.keyboard, std::string(static_cast<size_t>(c.typed), 'B'));
+    for (int n = 0; n < c.recalls; ++n) keyboardKeys(t, {kKeyUp, kKeyDown});
+    keyboardKeys(t, {kKeyUp, kKeyUp});
+    const std::string name = std::to_string(c.typed) + ", " + std::to_string(c.recalls);
+    EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, 1, 66)), "ПМ> к 5"_cp) << name;
+    EXPECT_EQ(trimmed(videoRow(t.pc.video, 25, 1, 80)), "") << name;
+    EXPECT_EQ(t.pc.video.cursorRow, 23) << name;
+    EXPECT_EQ(t.pc.video.cursorColumn, 7) << name;
+  }
+}
+
 TEST(CoreLineEditor, TheLast500LinesAreKept) {
   TestConsole t;
   constexpr int kTyped = static_cast<int>(kRecalledLines) + 8;

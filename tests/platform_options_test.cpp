@@ -110,9 +110,52 @@ TEST(Options, TheFirstBadOptionIsTheOneNamed) {
 
 TEST(Options, UsageNamesEveryOption) {
   for (const char* name : {"--link=", "--drive=", "--serial=", "--script=", "--log=", "--record=", "--no-host-commands",
-                           "--host-timeout=", "--help", "--version"}) {
+                           "--host-timeout=", "--web=", "--web-keys", "--web-token-file=", "--web-viewers=", "--help",
+                           "--version"}) {
     EXPECT_NE(usageText().find(name), std::string::npos) << name;
   }
+}
+
+TEST(Options, TheWebConsolesAddressAndPort) {
+  struct Case {
+    const char* argument;
+    std::string address;
+    uint16_t port;
+    std::string error;  // the start of the reason, after the option
+  };
+  const Case cases[] = {
+      {"--web=8080", "127.0.0.1", 8080, ""},
+      {"--web=0", "127.0.0.1", 0, ""},
+      {"--web=0.0.0.0:80", "0.0.0.0", 80, ""},
+      {"--web=[::1]:65535", "::1", 65535, ""},
+      {"--web=65536", "", 0, "expected [ADDR:]PORT with PORT 0-65535"},
+      {"--web=80x", "", 0, "expected [ADDR:]PORT with PORT 0-65535"},
+      {"--web=1.2.3.4:", "", 0, "expected [ADDR:]PORT with PORT 0-65535"},
+      {"--web=:80", "", 0, "expected [ADDR:]PORT (an IPv6 address in brackets"},
+      {"--web=::1:80", "", 0, "expected [ADDR:]PORT (an IPv6 address in brackets"},
+      {"--web=[]:80", "", 0, "expected [ADDR:]PORT (an IPv6 address in brackets"},
+      {"--web", "", 0, "needs a value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const auto result = parse({c.argument});
+    if (c.error.empty()) {
+      ASSERT_EQ(result.error, "");
+      EXPECT_TRUE(result.options.web);
+      EXPECT_EQ(result.options.webAddress, c.address);
+      EXPECT_EQ(result.options.webPort, c.port);
+    } else {
+      EXPECT_EQ(result.error.find("velzor: " + std::string(c.argument) + ": " + c.error), 0u) << result.error;
+    }
+  }
+  const auto all = parse({"--web=0", "--web-keys", "--web-token-file=t", "--web-viewers=128"});
+  ASSERT_EQ(all.error, "");
+  EXPECT_TRUE(all.options.webKeys);
+  EXPECT_EQ(all.options.webTokenFile, "t");
+  EXPECT_EQ(all.options.webViewers, 128);
+  EXPECT_FALSE(parse({}).options.web);
+  EXPECT_EQ(parse({"--web=0", "--web-viewers=129"}).error.find("velzor: --web-viewers=129: expected a number of viewers"), 0u);
+  EXPECT_EQ(parse({"--web-viewers=3"}).error, "velzor: --web-viewers=3: needs --web=[ADDR:]PORT (see --help)");
 }
 
 }  // namespace

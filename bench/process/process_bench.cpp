@@ -6,9 +6,14 @@
 // directive's Enter, the clock's tick); the time from a key to its echo, beside the same time
 // for cat on this host in the same seconds. Then script mode from outside: an hour's {wait}
 // with the machine halted, running and the OS idling, and the save and load of 100 000 words,
-// each beside an empty script's run. Each figure is printed beside its budget.
+// each beside an empty script's run; and the console with --web: idle with no viewer and one,
+// what that viewer is sent for the clock's tick, the terminal's key to screen beside 16 viewers,
+// one stalled. Each figure is printed beside its budget.
 //
 //   velzor_bench_process [--binary=PATH] [--window=SECONDS] [--samples=N] [--runs=N] [--term=TERM]
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,7 +22,9 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -105,9 +112,11 @@ double percentile(std::vector<double> values, double fraction) {
 // A program on a pseudo-terminal of 82 x 27 cells; the bytes it sends are read as they come.
 class MeasuredTerminal {
  public:
-  // The console on the simulator.
-  explicit MeasuredTerminal(const Settings& settings) {
-    terminal_.run(settings.term, {settings.binary, "--link=sim", "--drive=E=" + settings.images});
+  // The console on the simulator, with the options given.
+  explicit MeasuredTerminal(const Settings& settings, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> arguments = {settings.binary, "--link=sim", "--drive=E=" + settings.images};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    terminal_.run(settings.term, arguments);
   }
   // A program that echoes every byte at once in raw mode: the floor that the pseudo-terminal and
   // the host's scheduler set under any key-to-screen figure.
@@ -132,6 +141,9 @@ class MeasuredTerminal {
   }
   pid_t pid() const { return terminal_.child(); }
   std::size_t sent() const { return terminal_.output().size(); }
+  const std::string& output() const { return terminal_.output(); }
+  // Called in every pass of readFor: a web viewer read beside the terminal.
+  std::function<void()> alsoRead;
 
   void type(std::string_view keys) { terminal_.type(keys); }
 
@@ -142,6 +154,7 @@ class MeasuredTerminal {
     while (Clock::now() < end) {
       const std::size_t before = sent();
       terminal_.drain(10);
+      if (alsoRead) alsoRead();
       if (sent() != before) arrivals.emplace_back(Clock::now(), sent() - before);
     }
     return arrivals;
@@ -390,6 +403,122 @@ void keyLatency(MeasuredTerminal& console, int samples, const std::string& state
   }
 }
 
+// A viewer of the web console on a plain socket: the size on the wire of each WebSocket frame it
+// is sent, head included.
+class WebViewer {
+ public:
+  // receiveBuffer: the socket's, set before it connects (0: the host's default).
+  explicit WebViewer(uint16_t port, int receiveBuffer = 0) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    if (receiveBuffer > 0) setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+    const std::string request = "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+    connected_ = send(fd_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+  }
+  ~WebViewer() { close(fd_); }
+  WebViewer(const WebViewer&) = delete;
+  WebViewer& operator=(const WebViewer&) = delete;
+
+  bool connected() const { return connected_; }
+  // Takes what has come without waiting, and notes each whole frame's size.
+  void drain() {
+    char buffer[65536];
+    for (ssize_t n; (n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) pending_.append(buffer, static_cast<std::size_t>(n));
+    if (!upgraded_) {
+      const std::size_t head = pending_.find("\r\n\r\n");
+      if (head == std::string::npos) return;
+      pending_.erase(0, head + 4);
+      upgraded_ = true;
+    }
+    while (pending_.size() >= 2) {
+      std::size_t length = static_cast<uint8_t>(pending_[1]) & 0x7F;
+      std::size_t head = 2;
+      if (length == 126) {
+        if (pending_.size() < 4) return;
+        length = static_cast<std::size_t>(static_cast<uint8_t>(pending_[2]) << 8 | static_cast<uint8_t>(pending_[3]));
+        head = 4;
+      }
+      if (pending_.size() < head + length) return;
+      if ((pending_[0] & 0x0F) == kPing) pong(pending_.substr(head, length));
+      frames.push_back(head + length);
+      pending_.erase(0, head + length);
+    }
+  }
+
+  std::vector<std::size_t> frames;
+
+ private:
+  static constexpr char kPing = 0x9;
+  // The answer to the server's ping, masked (with a mask of zeros) as a client's frames are; a
+  // viewer that answers none is dropped after 30 s.
+  void pong(const std::string& payload) {
+    std::string frame = {'\x8A', static_cast<char>(0x80 | payload.size()), 0, 0, 0, 0};
+    frame += payload;
+    send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL);
+  }
+
+  int fd_;
+  bool connected_ = false;
+  bool upgraded_ = false;
+  std::string pending_;
+};
+
+// The port the console printed for its web console, or 0.
+uint16_t webPort(const std::string& output) {
+  constexpr std::string_view kAt = "http://127.0.0.1:";
+  const std::size_t at = output.find(kAt);
+  return at == std::string::npos ? 0 : static_cast<uint16_t>(std::stoi(output.substr(at + kAt.size(), 5)));
+}
+
+// The console with --web: idle with nobody connected and with one viewer, beside the figures
+// without it (both the scheduler's, finer than the budget of 0.1 %); what one
+// viewer is sent on the wire for the clock's tick of one cell; and the terminal's key to
+// screen beside 16 viewers, one of which never reads.
+void webFigures(const Settings& settings, double haltedWithout, double runningWithout, std::vector<Figure>& figures) {
+  MeasuredTerminal console(settings, {"--web=127.0.0.1:0"});
+  if (!console.ready() || !console.awaitPrompt() || webPort(console.output()) == 0) {
+    std::fprintf(stderr, "the console with --web did not show its prompt and address\n");
+    return;
+  }
+  std::vector<std::size_t> updates;
+  figures.push_back({"host CPU idle, halted, --web, no viewer",
+                     idleCpuPercent(console, settings.windowSeconds, updates), "%", haltedWithout + 0.1});
+  WebViewer viewer(webPort(console.output()));
+  if (!viewer.connected()) return;
+  console.alsoRead = [&viewer] { viewer.drain(); };
+  figures.push_back({"host CPU idle, halted, --web, one viewer",
+                     idleCpuPercent(console, settings.windowSeconds, updates), "%", haltedWithout + 0.1});
+  console.type(kStart);
+  const std::size_t before = viewer.frames.size();
+  figures.push_back({"host CPU idle, running, --web, one viewer",
+                     idleCpuPercent(console, settings.windowSeconds, updates), "%", runningWithout + 0.1});
+  std::map<std::size_t, int> counts;
+  for (std::size_t i = before; i < viewer.frames.size(); ++i) ++counts[viewer.frames[i]];
+  const auto commonest = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  if (commonest != counts.end()) {
+    std::printf("viewer's frames while running: %zu, the commonest %zu bytes (%d x)\n", viewer.frames.size() - before,
+                commonest->first, commonest->second);
+    figures.push_back({"bytes on the wire for a viewer's clock tick of 1 cell", static_cast<double>(commonest->first), "B", 64});
+  }
+  // The terminal's key to screen beside 15 viewers that read and one that never does.
+  std::vector<std::unique_ptr<WebViewer>> viewers;
+  for (int i = 0; i < 14; ++i) viewers.push_back(std::make_unique<WebViewer>(webPort(console.output())));
+  const WebViewer stalled(webPort(console.output()), 1024);
+  console.alsoRead = [&] {
+    viewer.drain();
+    for (const auto& v : viewers) v->drain();
+  };
+  console.readFor(kSettle);
+  keyLatency(console, settings.samples, "running, --web, 16 viewers, one stalled", figures);
+  console.alsoRead = nullptr;
+  console.end();
+}
+
 void print(const std::vector<Figure>& figures) {
   std::printf("%-60s %10s       %10s\n", "measure", "figure", "budget");
   for (const Figure& f : figures) {
@@ -495,15 +624,15 @@ int main(int argc, char** argv) {
   std::vector<Figure> figures;
   std::vector<std::size_t> updates;
   // The simulated machine is halted when the console starts.
-  figures.push_back({"host CPU idle at the prompt, machine halted", idleCpuPercent(console, settings.windowSeconds, updates),
-                     "%", 0.3});
+  const double halted = idleCpuPercent(console, settings.windowSeconds, updates);
+  figures.push_back({"host CPU idle at the prompt, machine halted", halted, "%", 0.3});
   std::printf("updates while halted: %zu\n", updates.size());
   typedUpdates(console, figures);
   keyUpdates(console, settings, figures);
   keyLatency(console, settings.samples, "halted", figures);
   console.type(kStart);
-  figures.push_back({"host CPU idle at the prompt, machine running", idleCpuPercent(console, settings.windowSeconds, updates),
-                     "%", 0.3});
+  const double running = idleCpuPercent(console, settings.windowSeconds, updates);
+  figures.push_back({"host CPU idle at the prompt, machine running", running, "%", 0.3});
   clockUpdates(updates, figures);
   keyLatency(console, settings.samples, "running", figures);
   enterDirective(console, std::string(kFrameDirective) + "7\r");
@@ -521,6 +650,7 @@ int main(int argc, char** argv) {
     keyLatency(console, settings.samples, "OS booted", figures);
   }
   console.end();
+  webFigures(settings, halted, running, figures);
   scriptFigures(settings, figures);
   print(figures);
   return 0;

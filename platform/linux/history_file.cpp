@@ -105,10 +105,13 @@ void HistoryFile::append(std::string_view line) {
     ::chmod(directory.c_str(), 0700);
   }
   const HistoryLock lock(path_);
-  std::vector<std::string> lines = readLines(path_);
+  // A history that is a link stays one: the file it leads to is replaced, beside itself.
+  const std::filesystem::path target = std::filesystem::canonical(path_, failure);
+  const std::string file = failure ? path_ : target.string();
+  std::vector<std::string> lines = readLines(file);
   lines.push_back(cellGlyphsUtf8(line));
   if (lines.size() > kKeptLines) lines.erase(lines.begin(), lines.end() - kKeptLines);
-  replaceFile(path_, lines);
+  replaceFile(file, lines);
 }
 
 std::string historyPathOf(const char* xdgStateHome, const char* home) {

@@ -3,6 +3,7 @@
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -283,9 +284,20 @@ bool TerminalFrontend::takeInterrupts() {
   return std::erase_if(keys_, [](const TypedKey& key) { return key.interrupts; }) > 0;
 }
 
+// With a wake descriptor: waits for the terminal or for it, and empties it; what is left of the
+// wait for curses is then none. Curses holds no bytes read between its questions.
+int TerminalFrontend::waitForInput(int timeoutMilliseconds) {
+  if (wakeDescriptor_ < 0 || timeoutMilliseconds <= 0) return timeoutMilliseconds;
+  std::array<pollfd, 2> descriptors = {{{STDIN_FILENO, POLLIN, 0}, {wakeDescriptor_, POLLIN, 0}}};
+  poll(descriptors.data(), descriptors.size(), timeoutMilliseconds);
+  uint64_t count = 0;
+  if (descriptors[1].revents & POLLIN) [[maybe_unused]] const ssize_t n = ::read(wakeDescriptor_, &count, sizeof count);
+  return 0;
+}
+
 // Waits up to timeoutMilliseconds for the first key, then takes whatever else has come.
 void TerminalFrontend::readInput(int timeoutMilliseconds) {
-  timeout(timeoutMilliseconds);
+  timeout(waitForInput(timeoutMilliseconds));
   wint_t c = 0;
   for (int status = get_wch(&c); status != ERR; status = get_wch(&c)) {
     timeout(0);

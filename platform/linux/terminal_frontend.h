@@ -51,6 +51,9 @@ class TerminalFrontend : public Keyboard, public ScreenNotes {
   void testListMark(std::string_view cp866) override;
   // Told of each capture: the file written, or why none could be.
   void onCapture(std::function<void(const std::string& note)> told) { onCapture_ = std::move(told); }
+  // A descriptor that becomes readable when keys come from elsewhere (the web console's): a
+  // wait for the terminal's keys ends then, so the keyboard that wraps the frontend offers them.
+  void wakeOn(int descriptor) { wakeDescriptor_ = descriptor; }
   // Sends the cells that changed and the cursor to the terminal; false when nothing had changed
   // and nothing was sent.
   bool draw();
@@ -71,6 +74,7 @@ class TerminalFrontend : public Keyboard, public ScreenNotes {
 
   explicit TerminalFrontend(const VideoMemory& video);
   void readInput(int timeoutMilliseconds);
+  int waitForInput(int timeoutMilliseconds);
   bool takeInterrupts();
   void handleKey(TerminalKey key);
   void drawLayoutIndicator(std::string& out);
@@ -90,6 +94,7 @@ class TerminalFrontend : public Keyboard, public ScreenNotes {
   std::string captureNote_;  // UTF-8, what the last capture did
   std::function<void(const std::string&)> onCapture_;
   TerminalKeyCodes codes_{};
+  int wakeDescriptor_ = -1;
   std::chrono::steady_clock::time_point lastLook_{};  // of keyWaitingAtFullSpeed
   std::chrono::steady_clock::time_point lastChunkDraw_{};
   termios consoleModes_{};  // as curses set them up

@@ -4,6 +4,8 @@
 // keyboard would have given. Kept apart from curses so the mapping can be checked by itself.
 #include <cstdint>
 
+#include "platform/key_words.h"
+
 namespace velzor {
 
 // The terminal's key codes for the keys the frontend knows (curses KEY_* values, and the
@@ -19,12 +21,6 @@ struct TerminalKey {
   bool function = false;  // code is a terminal key code, else a Unicode character
   int code = 0;
   bool alt = false;  // came right after an Esc
-};
-
-struct KeyTranslation {
-  enum class Kind { None, Word, ToggleLayout, Capture } kind = Kind::None;
-  uint16_t word = 0;
-  bool operator==(const KeyTranslation&) const = default;
 };
 
 // F11 gives Ctrl+PrtSc; F12 switches between the Latin and the Cyrillic layout. Ctrl+\, the

@@ -22,6 +22,7 @@ int simCommand(const uint8_t* data, std::size_t size);
 int options(const uint8_t* data, std::size_t size);
 int terminalKeys(const uint8_t* data, std::size_t size);
 int listing(const uint8_t* data, std::size_t size);
+int webKeys(const uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
   std::string_view name;  // the file tests/fuzz/NAME_fuzz.cpp, the folder tests/fuzz/corpus/NAME/
@@ -40,6 +41,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"options", options},
     {"terminal_keys", terminalKeys},
     {"listing", listing},
+    {"web_keys", webKeys},
 };
 
 constexpr FuzzInput targetNamed(std::string_view name) {
