@@ -116,7 +116,9 @@ int createCaptureFile(std::string& name) {
   char stem[32];
   std::strftime(stem, sizeof stem, "velzor-%Y%m%d-%H%M%S", &local);
   for (int n = 1; n < 100; ++n) {
-    name = std::string(stem) + (n == 1 ? "" : "-" + std::to_string(n)) + ".txt";
+    name = stem;
+    if (n > 1) name.append("-").append(std::to_string(n));
+    name += ".txt";
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -361,7 +363,7 @@ void TerminalFrontend::drawLayoutIndicator(std::string& out) {
   if (LINES > kScreenRows) {
     std::string text = layout;
     if (!listMark_.empty()) text += "  " + listMark_;
-    text += captureNote_.empty() ? "  F12: РУС/ЛАТ  F11 или Ctrl+\\: Ctrl+PrtSc  Shift+F1: справка" : "  " + captureNote_;
+    text += captureNote_.empty() ? "  F12: РУС/ЛАТ  F11: Ctrl+PrtSc  Shift+F1: справка  КНЦ: выход" : "  " + captureNote_;
     writer_.line(kScreenRows, 0, clipped(text, COLS - 1), out);
   } else if (hasRoomForNotes()) {
     const int width = COLS - kScreenColumns - 2;
