@@ -107,8 +107,6 @@ void showHelp(Console& console) {
   VideoMemory& video = console.pc.video;
   const auto first = video.bytes.begin() + kFirstRow * kScreenColumns * 2;
   help.savedRows.assign(first, first + kRows * kScreenColumns * 2);
-  help.cursorRow = video.cursorRow;
-  help.cursorColumn = video.cursorColumn;
   help.page = 0;
   help.shown = true;
   console.frameDisplay.helpOver = true;
@@ -128,10 +126,12 @@ void helpKey(Console& console, uint16_t key) {
   }
   help.shown = false;
   console.frameDisplay.helpOver = false;
-  VideoMemory& video = console.pc.video;
-  std::copy(help.savedRows.begin(), help.savedRows.end(), video.bytes.begin() + kFirstRow * kScreenColumns * 2);
+  std::copy(help.savedRows.begin(), help.savedRows.end(), console.pc.video.bytes.begin() + kFirstRow * kScreenColumns * 2);
   if (console.frameDisplay.drawnUnderHelp) presentFrameArea(console);
-  video.setCursor(help.cursorRow, help.cursorColumn);
+}
+
+void keepHelpOver(Console& console) {
+  if (console.help.shown) drawPage(console, helpLines(console), console.help.page);
 }
 
 }  // namespace velzor

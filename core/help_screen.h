@@ -18,13 +18,14 @@ std::vector<std::string> helpLines(const Console& console);
 void showHelp(Console& console);
 // A key while the help is shown: PgUp and PgDn page it, any other leaves it.
 void helpKey(Console& console, uint16_t key);
+// The console's own output may scroll the whole screen (the test runner's messages end in a
+// line feed): while the help is shown, its rows are drawn again before each key is looked for.
+void keepHelpOver(Console& console);
 
 struct HelpState {
   bool shown = false;
   int page = 0;
   std::vector<uint8_t> savedRows;  // rows 2-23 as they were under the help
-  int cursorRow = 0;
-  int cursorColumn = 0;
 };
 
 }  // namespace velzor
