@@ -19,6 +19,7 @@
 
 #include "platform/cp866.h"
 #include "platform/linux/ending_signals.h"
+#include "platform/linux/whole_write.h"
 #include "platform/platform.h"
 #include "platform/script_keyboard.h"
 
@@ -123,16 +124,6 @@ int createCaptureFile(std::string& name) {
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
-}
-
-bool writeWhole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 TerminalKeyCodes cursesKeyCodes() {
@@ -378,13 +369,6 @@ void TerminalFrontend::drawLayoutIndicator(std::string& out) {
 
 // Writes all of it, also when a signal interrupts the write; a terminal that is gone takes
 // nothing more (its hang-up ends the console).
-void TerminalFrontend::send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+void TerminalFrontend::send(std::string_view bytes) { writeWhole(STDOUT_FILENO, bytes); }
 
 }  // namespace velzor
