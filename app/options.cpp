@@ -328,7 +328,7 @@ std::string usageText() {
          "  --help              this text\n"
          "  --version           the version\n"
          "Without --script the console runs on this terminal, which needs at least 80 x 25\n"
-         "cells showing UTF-8. F1-F10 select frames, F11 or Ctrl+\\ is Ctrl+PrtSc,\n"
+         "cells showing UTF-8. F1-F10 select frames, F11 is Ctrl+PrtSc (У0 then АР),\n"
          "F12 switches between the Latin and the Cyrillic (ЙЦУКЕН) layout, Shift+F1 shows\n"
          "help, Shift+F11 writes the screen to velzor-DATE-TIME.txt; the directive КНЦ\n"
          "ends the console (man velzor, docs/keys.md, docs/script.md).\n"

@@ -77,6 +77,8 @@ void dispatchDirective(Console& console) {
     skipSpaces(console);
     reportResult(console, row->handler(console, row->argument));
     performAfterAction(console);
+    // Lines dispatched while the directive ran (during a test) leave their result; this one was found.
+    dispatch.dispatchResult = kDispatched;
   } else if (dispatch.registerEntryError != 0) {
     dispatch.dispatchResult = kNoDirective;
   } else if (console.line.lineMode == kBlankLine) {

@@ -149,8 +149,8 @@ bool applyFirstCharacterRules(Console& console) {
   return true;
 }
 
-// Steps 5-9 for one character: refused with the bell at 80, else echoed, stored upper-cased and
-// the first-character rules applied. False when the character is done with.
+// One typed character: refused with the bell at 80, else echoed, stored upper-cased and the
+// first-character rules applied. False when the character is done with.
 bool storeCharacter(Console& console, uint8_t k) {
   CommandLine& line = console.line;
   if (line.insertionPoint >= kCommandLineLength) {

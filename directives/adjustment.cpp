@@ -176,6 +176,8 @@ AdjustmentEnd runAdjustment(Console& console) {
   console.pc.console.write(kOperationQuestion.view());
   std::string word;
   const bool whole = console.pc.input.readWord(word, kOperationWordCharacters);
+  // What follows an over-long word was meant for it, not for the next НАЛ's question.
+  if (!whole) console.pc.input.dropLine();
   for (char& c : word) c = static_cast<char>(upperCase866(static_cast<uint8_t>(c)));
   const AdjustmentProcedure* procedure = whole ? findProcedure(word) : nullptr;
   if (procedure == nullptr) return AdjustmentEnd::NoSuchProcedure;

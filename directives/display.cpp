@@ -1,5 +1,8 @@
 #include "directives/display.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/arguments.h"
 #include "core/console.h"
 #include "core/line_editor.h"
@@ -11,14 +14,21 @@ namespace velzor {
 namespace {
 
 constexpr uint8_t kCyrillicV = desc::cp866("В").data[0];  // of the option В1
-constexpr int kFirstHomeFrame = 10;
+constexpr uint32_t kFirstHomeFrame = 10;
+
+// A number too large for a frame number is held at the largest, which no frame has, so that
+// К 65541 reports a frame it does not have instead of showing frame 5.
+int16_t frameNumber(uint32_t n) {
+  return static_cast<int16_t>(std::min<uint32_t>(n, std::numeric_limits<int16_t>::max()));
+}
 
 }  // namespace
 
+// The home frame follows the number as read, so it is always the frame К has just shown.
 DirectiveResult frameDirective(Console& console, int) {
-  const auto n = static_cast<int16_t>(readNumber(console, 10));
-  console.selection.currentFrame = n;
-  if (n >= kFirstHomeFrame) console.selection.homeFrame = n;
+  const uint32_t n = readNumber(console, 10);
+  console.selection.currentFrame = frameNumber(n);
+  if (n >= kFirstHomeFrame) console.selection.homeFrame = frameNumber(n);
   skipSpaces(console);
   const int cursor = console.dispatch.argCursor;
   if (console.line.text[cursor] == kCyrillicV && console.line.text[cursor + 1] == '1') {

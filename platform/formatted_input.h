@@ -31,6 +31,8 @@ class FormattedInput {
   bool readOctal(uint16_t& value);
   bool readLongOctal(uint32_t& value);
   bool readDecimal(int16_t& value);
+  // The rest of the line read last is dropped: the next conversion reads a new line.
+  void dropLine() { next_ = line_.size(); }
 
   // kbhit: is a key waiting on the keyboard? Nothing is taken; asked at full speed.
   bool keyWaiting() { return keyboard_.keyWaitingAtFullSpeed(); }

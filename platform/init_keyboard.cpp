@@ -16,7 +16,9 @@ constexpr uint32_t kStepMilliseconds = 10;
 constexpr std::size_t kMessageCells = 66;
 
 std::string seconds(uint64_t milliseconds) {
-  return std::to_string(milliseconds / 1000) + (milliseconds % 1000 != 0 ? "." + std::to_string(milliseconds % 1000 / 100) : "");
+  std::string text = std::to_string(milliseconds / 1000);
+  if (milliseconds % 1000 != 0) text.append(".").append(std::to_string(milliseconds % 1000 / 100));
+  return text;
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ bool ScriptSteps::fail(std::string_view what) {
 
 std::string scriptTextOfKey(uint16_t word) {
   for (const auto& key : kNamedKeys) {
-    if (key.word == word) return "{" + std::string(key.name) + "}";
+    if (key.word == word) return std::string("{").append(key.name).append("}");
   }
   const auto c = static_cast<uint8_t>(word & 0xFF);
   if (c == '{' && word == characterKeyWord(c)) return "{lbrace}";

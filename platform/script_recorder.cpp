@@ -10,9 +10,9 @@ std::string waitToken(int64_t hundredths) {
   constexpr auto kLongest = static_cast<int64_t>(kLongestWaitSeconds) * 100;
   std::string text;
   for (; hundredths > kLongest; hundredths -= kLongest) text += waitToken(kLongest);
-  text += "{wait " + std::to_string(hundredths / 100);
+  text.append("{wait ").append(std::to_string(hundredths / 100));
   if (const int64_t rest = hundredths % 100; rest != 0) {
-    text += "." + std::to_string(rest / 10);
+    text.append(".").append(std::to_string(rest / 10));
     if (rest % 10 != 0) text += std::to_string(rest % 10);
   }
   return text + "}";

@@ -36,7 +36,8 @@ int appendRun(std::string& out, const ScreenState* before, const ScreenState& no
     if (attributeAt(now, row, column) != attribute) break;
     if (cellChanged(before, now, row, column)) lastChanged = column;
   }
-  out += "[" + std::to_string(row) + "," + std::to_string(start) + "," + std::to_string(attribute) + ",\"";
+  out.append("[").append(std::to_string(row)).append(",").append(std::to_string(start)).append(",");
+  out.append(std::to_string(attribute)).append(",\"");
   for (int column = start; column <= lastChanged; ++column) appendJsonGlyph(out, characterAt(now, row, column));
   out += "\"]";
   return lastChanged + 1;
@@ -58,7 +59,7 @@ std::string runsOf(const ScreenState* before, const ScreenState& now) {
 }
 
 std::string cursorPair(const ScreenState& s) {
-  return "[" + std::to_string(s.cursorRow) + "," + std::to_string(s.cursorColumn) + "]";
+  return std::string("[").append(std::to_string(s.cursorRow)).append(",").append(std::to_string(s.cursorColumn)).append("]");
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ std::string screenUpdateMessage(const ScreenState* before, const ScreenState& no
       before == nullptr || before->cursorRow != now.cursorRow || before->cursorColumn != now.cursorColumn;
   if (runs.empty() && !cursorMoved) return {};
   std::string message = before == nullptr ? "{\"f\":1," : "{";
-  if (!runs.empty()) message += "\"u\":[" + runs + "]";
+  if (!runs.empty()) message.append("\"u\":[").append(runs).append("]");
   if (cursorMoved) message += std::string(runs.empty() ? "" : ",") + "\"c\":" + cursorPair(now);
   return message + "}";
 }

@@ -42,6 +42,7 @@ constexpr auto kShortWords = cp866Text("слов меньше, чем в заг�
 constexpr auto kTooManyWords = cp866Text("слов больше, чем в памяти");
 constexpr auto kNoBuffer = cp866Text("нет буфера обмена");
 constexpr auto kSmallBuffer = cp866Text("буфер обмена меньше 3 слов");
+static_assert(kMinimumTransferWords == 3, "kSmallBuffer names the fewest words");
 constexpr auto kNothingRecorded = cp866Text("кадр ещё не показан");
 constexpr auto kEmptySnapshot = cp866Text("файл снимка пуст");
 constexpr auto kLongSnapshot = cp866Text("снимок длиннее 1200 байт");

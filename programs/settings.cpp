@@ -63,10 +63,10 @@ DirectiveResult setBufferSize(Console& console, int keywordEnd) {
   return DirectiveResult::Done;
 }
 
-// The separator after АЛФ may be any one character; blanks after the value are not seen on the line.
+// The separator after АЛФ may be any one character; the value is БОЛ or МАЛ with nothing after it.
 DirectiveResult setHexLetters(Console& console, int keywordEnd) {
-  std::string_view value = lineFrom(console, std::min(keywordEnd + 1, static_cast<int>(lineFrom(console, 0).size())));
-  while (value.ends_with(' ')) value.remove_suffix(1);
+  const std::string_view value =
+      lineFrom(console, std::min(keywordEnd + 1, static_cast<int>(lineFrom(console, 0).size())));
   const std::string_view letters = value == kCapitals.view() ? kCapitalLetters
                                    : value == kSmall.view()  ? kSmallLetters
                                                              : std::string_view{};

@@ -34,7 +34,7 @@ constexpr auto kFirstOutOfRange = cp866Text("N теста пеpед '-' > доп
 constexpr auto kSecondOutOfRange = cp866Text("N теста после '-' > допуст.");
 constexpr auto kReversedRange = cp866Text(" невеpный диапазон");
 constexpr auto kOddSlashes = cp866Text("нечетное кол-во'/'");
-constexpr auto kListTooLong = cp866Text(" список длиннее 79 знаков");
+constexpr auto kListTooLong = cp866Text(" список > 79 знаков");  // ends at column 66, before the marks
 constexpr auto kFileMissing = cp866Text("%s09: Не найден файл пpогpаммы %s%s");
 constexpr auto kAccumulatedTime = kSaveCursor + textAt(Place::kTestTime, "%ld:%02ld:%02ld") + kRestoreCursor;
 
@@ -123,10 +123,16 @@ bool expandList(Console& console, std::string_view saved, std::string& expanded)
 
 // ---- One test -----------------------------------------------------------------------------
 
-// The row of a named item; with parameters only the part before the "/" is the name.
-int findNamedTest(std::string_view name) {
+// The row of a named item: without parameters the item is the whole name; with them the part
+// before the "/" is the name's beginning (Ч/1/ is ЧАС, the first that begins so). An empty
+// part names no test.
+int findNamedTest(std::string_view item, size_t slash) {
+  const std::string_view name = item.substr(0, slash);
   for (size_t i = 0; i < kTestProgramTable.size(); ++i) {
-    if (kTestProgramTable[i].typedName() == name) return static_cast<int>(i);
+    const std::string_view row = kTestProgramTable[i].typedName();
+    if (slash == std::string_view::npos ? row == name : !name.empty() && row.starts_with(name)) {
+      return static_cast<int>(i);
+    }
   }
   return -1;
 }
@@ -237,7 +243,7 @@ TestResult runTest(Console& console, std::string_view item) {
   int index = 0;
   if (!isDigit(item[0])) {
     run.stopAfterPass = true;  // a run with a named test makes one pass
-    index = findNamedTest(item.substr(0, slash));
+    index = findNamedTest(item, slash);
     if (index < 0) {
       showMessage(console, kUnknownName.view());
       return kTestError;

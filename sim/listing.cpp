@@ -87,7 +87,7 @@ class Assembler {
     text = trimmed(withoutComment(text));
     if (const auto fields = splitWords(text); !fields.empty() && fields[0].back() == ':') {
       const std::string_view name = fields[0].substr(0, fields[0].size() - 1);
-      if (!isName(name)) return "\"" + std::string(name) + "\" is no label name";
+      if (!isName(name)) return std::string("\"").append(name).append("\" is no label name");
       if (pass_ == 1 && !labels_.emplace(name, address_).second) return "a second label \"" + std::string(name) + "\"";
       text = trimmed(text.substr(fields[0].size()));
     }

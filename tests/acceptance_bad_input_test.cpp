@@ -70,7 +70,7 @@ constexpr const char* kKindNames[kKinds] = {"missing", "over-long", "out of rang
 std::string argumentOf(Kind kind, std::size_t nameLength) {
   switch (kind) {
     case kMissing: return "";
-    case kOverLong: return " " + std::string(79 - 1 - nameLength, '7');
+    case kOverLong: return std::string(" ").append(79 - 1 - nameLength, '7');
     case kOutOfRange: return " 77777777777 77777777777";
     case kNotANumber: return " ЖЖ Ж";
     case kKinds: break;

@@ -62,6 +62,19 @@ TEST(AcceptanceFrames, AllOnesShowOnceThenLiveValues) {
   EXPECT_EQ(utf8Cells(live[4], 7, 29), "0 000 000 000 000 000 000 000") << live[4];
 }
 
+// A number above the frame numbers shows no frame, and Home then shows the same again: never a
+// frame made of the number's low bits (65541 is 5 in 16 bits).
+TEST(AcceptanceFrames, ANumberBeyondTheFramesIsNoFrameForКOrHome) {
+  const ProgramRun run = runVelzor("К 65541{Enter}{screen}К 7{Enter}{Home}{screen}", {"--link=zero"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (int screen : {0, 1}) {
+    const auto rows = screenRows(run.out, screen);
+    ASSERT_EQ(rows.size(), 25u) << run.out;
+    EXPECT_EQ(utf8Cells(rows[11], 31, 23), "Кадpы pешают все! 32767") << screen << ": " << rows[11];
+    EXPECT_EQ(rows[22], "") << screen << ": no frame number, no frame";
+  }
+}
+
 // Whole rows as the fixed links show them: every register 0 or every register 0xFF.
 TEST(AcceptanceFrames, RowsOnTheFixedLinks) {
   struct RowCase {

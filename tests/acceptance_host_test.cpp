@@ -159,7 +159,7 @@ TEST(AcceptanceHost, AJobLeftInTheBackgroundEndsWithTheConsole) {
     ASSERT_TRUE(terminal.awaitOutput(kPrompt));
     terminal.type(" sleep 300 & echo R$((40+2))\r");
     ASSERT_TRUE(terminal.awaitOutput("R42")) << hangUp;
-    const std::vector<pid_t> orphans = orphansOfThisTest();  // the shell has ended: the job is left to this test
+    const std::vector<pid_t> orphans = terminal.awaitOrphans();  // once the shell has ended, the job is left to this test
     ASSERT_EQ(orphans.size(), 1u) << hangUp;
     EXPECT_EQ(programOf(orphans[0]), "sleep") << hangUp;
     if (hangUp) {

@@ -116,6 +116,26 @@ TEST(CoreDispatcher, RegisterEntryErrorSuppressesTheMessage) {
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 25)), "");
 }
 
+// A directive that dispatches lines itself (Т serves the operator during a test) may meet one that
+// names nothing; that line's result is its own, and the directive's dispatch still found it.
+DirectiveResult dispatchAnUnknownLine(Console& console, int) {
+  console.dispatch.registerEntryError = 1;
+  setLine(console, "Ю"_cp);
+  dispatchDirective(console);
+  console.dispatch.registerEntryError = 0;
+  return DirectiveResult::Done;
+}
+
+TEST(CoreDispatcher, ADirectiveIsFoundWhateverTheLinesItDispatchedFound) {
+  TestConsole t;
+  const DirectiveRow rows[] = {{{0x99, 0x99}, dispatchAnUnknownLine, 0, {}}};  // ЩЩ
+  t.console.upper.directives = rows;
+  t.console.dispatch.registerEntryError = 1;
+  setLine(t.console, "ЩЩ"_cp);
+  dispatchDirective(t.console);
+  EXPECT_EQ(t.console.dispatch.dispatchResult, kDispatched);
+}
+
 // The host's commands and file names depend on case: the line goes as it was typed.
 TEST(CoreDispatcher, BlankLinesGoToTheCommandProcessorAsTyped) {
   TestConsole t;

@@ -177,6 +177,18 @@ TEST_F(AdjustmentTest, AWordThatIsNoneOfTheFiveSendsNothingAndAsksNothing) {
   }
 }
 
+// An operation word longer than five characters takes the rest of its line with it: the next
+// НАЛ asks afresh and reads the next line, not what stood behind the word.
+TEST_F(AdjustmentTest, AnOverLongOperationWordDropsTheRestOfItsLine) {
+  for (std::string_view word : {"СБРОСЫ", "ЗПАК12"}) {
+    type(std::string(word) + " 2 ЧТ{Enter}СБРОС 0{Enter}x");
+    EXPECT_EQ(nal(), AdjustmentEnd::NoSuchProcedure) << word;
+    EXPECT_EQ(nal(), AdjustmentEnd::Stopped) << word << ": the second НАЛ reads СБРОС from the next line";
+    EXPECT_TRUE(shows("пpогpамма СБРОС зациклена"_cp)) << word;
+    EXPECT_EQ(nextKey(), 'x') << word;
+  }
+}
+
 TEST_F(AdjustmentTest, AnAnswerThatIsNoNumberKeepsTheValuesAndWaitsForTheNextNal) {
   type("ЧТ 3 40 0{Enter}x"
        "ЧТ q{Enter}y"

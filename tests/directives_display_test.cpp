@@ -40,6 +40,27 @@ TEST(DirectivesDisplay, NegativeTestDisplayLevelIsActive) {
   }
 }
 
+// К shows the frame it reads; from 10 up the number, as read in 32 bits, is the home frame too.
+// A number no frame number holds is kept as 32767, no frame's number, never cut to its low bits.
+TEST(DirectivesDisplay, FrameDirectiveSetsTheHomeFrameFromTenUp) {
+  struct Case {
+    std::string line;
+    int16_t current, home;  // from a home frame of 20
+  };
+  const Case cases[] = {
+      {"К 9"_cp, 9, 20},          {"К 10"_cp, 10, 10},          {"К 61"_cp, 61, 61},
+      {"К"_cp, 0, 20},            {"К 32767"_cp, 32767, 32767}, {"К 32768"_cp, 32767, 32767},
+      {"К 65541"_cp, 32767, 32767}, {"К 4294967295"_cp, 32767, 32767},
+  };
+  for (const Case& c : cases) {
+    TestConsole t;
+    t.console.selection.homeFrame = 20;
+    enterLine(t.console, c.line);
+    EXPECT_EQ(t.console.selection.currentFrame, c.current) << c.line;
+    EXPECT_EQ(t.console.selection.homeFrame, c.home) << c.line;
+  }
+}
+
 TEST(DirectivesDisplay, OsPageSetsTheIndexAndMakesFrame42Home) {
   struct Case {
     std::string line;

@@ -90,8 +90,8 @@ TEST(FieldRoutine, TwentyTwoNamesTheCorrectedBit) {
   }
 }
 
-// The check syndromes as the machine's documentation lists them, index 0 first (octal).
-constexpr uint16_t kDocumentedSyndromes[80] = {
+// The machine's check syndromes in the order of the bits they name, index 0 first (octal).
+constexpr uint16_t kSyndromeList[80] = {
     0150, 0111, 0114, 0115, 0112, 0113, 0116, 0117,  //  0-7
     0140, 0141, 0144, 0145, 0142, 0143, 0146, 0147,  //  8-15
     0120, 0121, 0124, 0125, 0122, 0123, 0222, 0221,  // 16-23
@@ -109,14 +109,14 @@ constexpr uint16_t kDocumentedSyndromes[80] = {
 TEST(FieldRoutine, TwentyTwoFollowsTheWholeSyndromeList) {
   test::TestConsole tc;
   const auto check = [&](uint32_t v) {
-    const auto* found = std::find(std::begin(kDocumentedSyndromes), std::end(kDocumentedSyndromes), v);
-    const auto index = static_cast<int>(found - std::begin(kDocumentedSyndromes));
+    const auto* found = std::find(std::begin(kSyndromeList), std::end(kSyndromeList), v);
+    const auto index = static_cast<int>(found - std::begin(kSyndromeList));
     std::string expected = "**";
     if (v == 0310) {
       expected = "  ";
     } else if (v == 0171) {
       expected = "МТ"_cp;
-    } else if (found != std::end(kDocumentedSyndromes)) {
+    } else if (found != std::end(kSyndromeList)) {
       expected = index < 10 ? std::to_string(index) + " " : std::to_string(index);
     }
     tc.console.word.bytes[6] = static_cast<uint8_t>(v);

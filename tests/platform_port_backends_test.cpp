@@ -118,27 +118,33 @@ TEST(PortBackends, IoportMovesTheThreeRegistersToItsBase) {
   EXPECT_EQ(system.calls, expected);
 }
 
-// Three writes to the PC's own devices could mask its interrupts, reset it or reprogram its PCI bus.
-TEST(PortBackends, IoportRefusesThePcsOwnDevicesAndTakesParallelPorts) {
-  const std::string board = " belong to the PC's own devices (the system board's devices below 0x100: interrupt and DMA "
-                            "controllers, timer, keyboard controller); a parallel port sits at 0x378, 0x278, 0x3BC or a "
-                            "PCI card's base";
-  const std::string pci = " belong to the PC's own devices (PCI configuration, 0xCF8-0xCFF); a parallel port sits at "
-                          "0x378, 0x278, 0x3BC or a PCI card's base";
+// Only a parallel port's base is driven: the PC's three and a PCI card's from 0x1000 up. Three
+// writes anywhere else could reach a serial port, a disk controller, the video card, the
+// interrupt controllers or the PCI configuration.
+TEST(PortBackends, IoportTakesOnlyParallelPortBases) {
+  const auto refused = [](const char* base) {
+    return std::string("base ") + base +
+           " is no parallel port's: the link takes 0x278, 0x378, 0x3BC or a PCI card's base from 0x1000 up";
+  };
   const struct {
     const char* link;
     std::string error;  // empty: taken
   } cases[] = {
-      {"ioport:0x0", "base 0x0: ports 0x0-0x2" + board},
-      {"ioport:0x20", "base 0x20: ports 0x20-0x22" + board},
-      {"ioport:0x60", "base 0x60: ports 0x60-0x62" + board},
-      {"ioport:FE", "base 0xFE: ports 0xFE-0x100" + board},
-      {"ioport:0xCF6", "base 0xCF6: ports 0xCF6-0xCF8" + pci},
-      {"ioport:0xCF8", "base 0xCF8: ports 0xCF8-0xCFA" + pci},
-      {"ioport:0xCFF", "base 0xCFF: ports 0xCFF-0xD01" + pci},
-      {"ioport:0xFF", "base 0xFF: ports 0xFF-0x101" + board},
-      {"ioport:0x100", ""}, {"ioport:0x278", ""}, {"ioport:0x378", ""},
-      {"ioport:0x3BC", ""}, {"ioport:0xCF5", ""}, {"ioport:0xD00", ""}, {"ioport:0xE010", ""},
+      {"ioport:0x278", ""},   {"ioport:0x378", ""},   {"ioport:3BC", ""},     {"ioport:0x1000", ""},
+      {"ioport:0xE010", ""},  {"ioport:0xFFFC", ""},
+      {"ioport:0x3F8", refused("0x3F8")},   // COM1
+      {"ioport:0x2F8", refused("0x2F8")},   // COM2
+      {"ioport:0x1F0", refused("0x1F0")},   // the first disk controller
+      {"ioport:0x170", refused("0x170")},   // the second
+      {"ioport:0x3C0", refused("0x3C0")},   // video
+      {"ioport:0x3D4", refused("0x3D4")},
+      {"ioport:0x0", refused("0x0")},       // DMA
+      {"ioport:0x20", refused("0x20")},     // interrupt controller
+      {"ioport:0x60", refused("0x60")},     // keyboard controller
+      {"ioport:0xCF8", refused("0xCF8")},   // PCI configuration
+      {"ioport:0x277", refused("0x277")},   {"ioport:0x279", refused("0x279")},
+      {"ioport:0x37A", refused("0x37A")},   {"ioport:0x3BD", refused("0x3BD")},
+      {"ioport:0xFFF", refused("0xFFF")},
   };
   for (const auto& c : cases) {
     FakePortSystem system;

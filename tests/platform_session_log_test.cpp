@@ -23,7 +23,7 @@ class SessionLogTest : public ::testing::Test {
   ConsoleStream console{video};
   int tick = 0;
   std::vector<std::string> lines;
-  SessionLog log{[this] { return "t" + std::to_string(tick); },
+  SessionLog log{[this] { return std::string("t").append(std::to_string(tick)); },
                  [this](std::string_view line) { lines.emplace_back(line); }};
 };
 

@@ -129,7 +129,7 @@ const TerminalKeyCase kKeyCases[] = {
     {"Alt+9", "\0339", nullptr, {0x8000}},
     {"Alt+X", "\033x", nullptr, {0x2D00}},
     {"F11", "\033[23~", nullptr, {0x7200}},
-    {"Ctrl+\\", "\034", nullptr, {0x7200}},
+    {"Ctrl+\\", "\034", nullptr, {}},  // the quit key of Linux gives no key
     {"F12, Q, F12, Q", "\033[24~q\033[24~q", nullptr, {0x10A9, 0x1071}},
     {"a", "a", nullptr, {0x1E61}},
     {"*", "*", nullptr, {0x092A}},

@@ -30,7 +30,7 @@ TEST(TerminalKeys, KeysGiveThePcKeyWords) {
       {{true, kCodes.backspace}, false, 0x0E08}, {{false, '\t'}, false, 0x0F09},
       {{true, F(1)}, false, 0x3B00},          {{true, F(5)}, true, 0x3F00},
       {{true, F(10)}, false, 0x4400},         {{true, F(11)}, false, 0x7200},
-      {{false, 0x1C}, false, 0x7200},         {{true, F(49)}, false, 0x6800},
+      {{true, F(49)}, false, 0x6800},
       {{true, F(1), true}, false, 0x6800},    {{true, kCodes.home}, false, 0x4700},
       {{true, kCodes.pageUp}, false, 0x4900}, {{true, kCodes.pageDown}, false, 0x5100},
       {{true, kCodes.del}, false, 0x5300},    {{true, kCodes.left}, false, 0x4B00},
@@ -58,7 +58,8 @@ TEST(TerminalKeys, F12SwitchesTheLayoutAndUnknownKeysGiveNothing) {
   EXPECT_EQ(translateTerminalKey({true, F(12)}, false, kCodes).kind, KeyTranslation::Kind::ToggleLayout);
   for (TerminalKey key : {TerminalKey{true, F(14)}, TerminalKey{true, F(22)}, TerminalKey{true, 999}, TerminalKey{false, U'€'},
                           TerminalKey{false, U'€', true}, TerminalKey{true, 0}, TerminalKey{true, INT_MIN + 1},
-                          TerminalKey{true, INT_MAX}, TerminalKey{false, -1}}) {
+                          TerminalKey{true, INT_MAX}, TerminalKey{false, -1}, TerminalKey{false, 0x1C},
+                          TerminalKey{false, 0x1C, true}}) {
     EXPECT_EQ(translateTerminalKey(key, false, kCodes).kind, KeyTranslation::Kind::None) << key.code;
   }
 }

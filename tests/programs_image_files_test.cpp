@@ -241,6 +241,19 @@ TEST_F(ImageSave, SavedImageLoadsBackWordForWordThroughAnyBufferSize) {
   }
 }
 
+// A buffer below the fewest words a save needs is refused with its reason: a chunk of no words
+// would be a block read of 65536 into a buffer of two.
+TEST_F(ImageSave, ABufferBelowTheMinimumIsRefusedWithItsReason) {
+  for (uint32_t bufferWords : {1u, 2u}) {
+    test::SimulatedConsole t;
+    t.console.transfer.transferBufferWords = bufferWords;
+    ASSERT_TRUE(allocateTransferBuffer(t.console));
+    t.enter("СОЗ 0 7 x"_cp);
+    EXPECT_EQ(t.row(24, 20, 66), "x.tst : буфер обмена меньше 3 слов"_cp) << bufferWords;
+    EXPECT_EQ(t.pc.files.files.count("x.tst"), 0u) << bufferWords;
+  }
+}
+
 TEST_F(ImageSave, SaveDropsTheCachedImage) {
   pc.files.files["prog.tst"] = imageFile(0100, 3);
   enter("ЗАГ prog"_cp);

@@ -94,7 +94,7 @@ TEST(Settings, HexLettersOnlyAsBigOrSmall) {
   const Case cases[] = {
       {"УСТ АЛФ МАЛ"_cp, "abcdef"},   {"УСТ АЛФ=БОЛ"_cp, "ABCDEF"},  {"УСТ АЛФ-мал"_cp, "abcdef"},
       {"УСТ АЛФ  БОЛ"_cp, "ABCdEF"},  {"УСТ АЛФ БОЛЬШ"_cp, "ABCdEF"}, {"УСТ АЛФ"_cp, "ABCdEF"},
-      {"УСТ АЛФ БО"_cp, "ABCdEF"},
+      {"УСТ АЛФ БО"_cp, "ABCdEF"},    {"УСТ АЛФ БОЛ "_cp, "ABCdEF"},  {"УСТ АЛФ=МАЛ  "_cp, "ABCdEF"},
   };
   for (const auto& c : cases) {
     test::SimulatedConsole t;

@@ -1,6 +1,7 @@
 // Directive Т on the simulated machine with the test programs of sim/images: the lists, their
 // ranges, repetition and parameters, the messages, the wait loop that keeps the console at
 // the operator's service, and the accumulated time.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,6 +21,10 @@ using test::operator""_cp;
 // Thrown from the keyboard to end a run that would go on for ever.
 struct RunStopped {};
 
+// No run of these tests takes more than a few seconds of virtual time; one that does has missed
+// an end stop and would wait for ever.
+constexpr long long kLongestRunHundredths = 60 * 100;
+
 // A console on the simulator with the test programs on drive E:.
 struct RunnerConsole : test::SimulatedConsole {
   RunnerConsole() {
@@ -33,6 +38,11 @@ struct RunnerConsole : test::SimulatedConsole {
     pc.keyboard.onIdlePoll = [this] {
       pc.clock.advanceHundredths(1);
       if (atIdle) atIdle();
+      if (pc.clock.hundredths > kLongestRunHundredths) {
+        ADD_FAILURE() << "the run went on for " << kLongestRunHundredths / 100
+                      << " s of virtual time: a test's end stop was missed";
+        throw RunStopped{};
+      }
     };
   }
 
@@ -129,6 +139,32 @@ TEST_F(TestRunner, NumberedListsRepeat) {
   }
 }
 
+// With parameters the part before the "/" is the beginning of a name: the first name of the
+// table that begins so runs, with the parameters.
+TEST_F(TestRunner, ANamedItemWithParametersNeedsOnlyTheNamesBeginning) {
+  struct Case {
+    std::string list;
+    int test;
+    std::string started;
+  };
+  const Case cases[] = {
+      {"Т Ч/1/"_cp, 7, "ЗСТ-000: Выполняется пpогpамма 7=ЧАС"_cp},
+      {"Т ЧП/1/"_cp, 12, "ЗСТ-000: Выполняется пpогpамма 12=ЧПК"_cp},
+      {"Т ЧЛ/1/"_cp, 9, "ЗСТ-000: Выполняется пpогpамма 9=ЧЛ"_cp},
+      {"Т П/1/"_cp, 1, "ЗСТ-000: Выполняется пpогpамма 1=ПЭ"_cp},
+      {"Т ПУ/1/"_cp, 19, "ЗСТ-000: Выполняется пpогpамма 19=ПУЛЬТ"_cp},
+      {"Т ПУЛЬТ/1/"_cp, 19, "ЗСТ-000: Выполняется пpогpамма 19=ПУЛЬТ"_cp},
+  };
+  for (const auto& c : cases) {
+    RunnerConsole t;
+    t.enter(c.list);
+    EXPECT_EQ(t.testsRun(), std::vector<int>{c.test}) << c.list << ": one pass";
+    EXPECT_TRUE(t.screenHolds(c.started)) << c.list;
+    EXPECT_EQ(t.word(0777777), 1u) << c.list;
+    EXPECT_EQ(t.word(0777775), 1u) << c.list;
+  }
+}
+
 // Each list error ends the run with its message; the items before a bad one have run.
 TEST_F(TestRunner, ListErrorsEndTheRunWithTheirMessages) {
   struct Case {
@@ -142,7 +178,8 @@ TEST_F(TestRunner, ListErrorsEndTheRunWithTheirMessages) {
       {"Т 3,0"_cp, {3}, "ЗСТ-006: Задан неизвестный номеp пpогpаммы"_cp},
       {"Т Х"_cp, {}, "ЗСТ-007: Задано неизвестное имя пpогpаммы"_cp},
       {"Т 1, 2"_cp, {1}, "ЗСТ-007: Задано неизвестное имя пpогpаммы"_cp},
-      {"Т Ч/1/"_cp, {}, "ЗСТ-007: Задано неизвестное имя пpогpаммы"_cp},  // a name is typed whole
+      {"Т Ч"_cp, {}, "ЗСТ-007: Задано неизвестное имя пpогpаммы"_cp},  // without parameters, a name is whole
+      {"Т ЧАСЫ/1/"_cp, {}, "ЗСТ-007: Задано неизвестное имя пpогpаммы"_cp},
       {"Т /1/"_cp, {}, "ЗСТ-007: Задано неизвестное имя пpогpаммы"_cp},
       {"Т 5/18/"_cp, {}, parameterError + " 5=УУ"_cp},
       {"Т 5/1-7/"_cp, {}, parameterError + " 5=УУ"_cp},  // a "-" among parameters is no range
@@ -150,7 +187,7 @@ TEST_F(TestRunner, ListErrorsEndTheRunWithTheirMessages) {
       {"Т 22-3"_cp, {}, parameterError + "N теста пеpед '-' > допуст."_cp},
       {"Т 3-21"_cp, {}, parameterError + "N теста после '-' > допуст."_cp},
       {"Т 1/2"_cp, {}, parameterError + "нечетное кол-во'/'"_cp},
-      {"Т 1-20,1-20"_cp, {}, parameterError + " список длиннее 79 знаков"_cp},
+      {"Т 1-20,1-20"_cp, {}, parameterError + " список > 79 знаков"_cp},
   };
   for (const auto& c : cases) {
     RunnerConsole t;
@@ -159,6 +196,14 @@ TEST_F(TestRunner, ListErrorsEndTheRunWithTheirMessages) {
     EXPECT_EQ(t.testsRun(), c.run) << c.list;
     EXPECT_EQ(t.message(), c.message) << c.list;
   }
+}
+
+// The refusal of a list too long is the console's own message: it ends before column 67, where
+// row 25 keeps its marks.
+TEST_F(TestRunner, TheListLengthMessageEndsBeforeTheMarks) {
+  enter("Т 1-20,1-20"_cp);
+  EXPECT_EQ(row(25, 10, 66), "ЗСТ-008: Ошибка в паpаметpе пpогpаммы: список > 79 знаков"_cp);
+  EXPECT_EQ(row(25, 67), "");
 }
 
 // The longest expansion that fits is run; one more character is refused.
@@ -309,6 +354,21 @@ TEST_F(TestRunner, TheConsoleServesTheOperatorWhileATestRuns) {
   EXPECT_EQ(registerEntryLines, 1);
   EXPECT_EQ(console.frameDisplay.lastShownFrame, 5);
   EXPECT_EQ(testsRun(), (std::vector<int>{3, 3})) << "after Т the one named test runs once more";
+}
+
+// A run whose end stop never comes (ОП halts at its fault) fails the test that waits for it, with
+// a message, once its virtual time is up, instead of spinning until CTest's time-out.
+TEST_F(TestRunner, ARunThatMissesItsEndStopFailsWithAMessage) {
+  ::testing::TestPartResultArray failures;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    EXPECT_THROW(enter("Т ОП/1/"_cp), RunStopped);
+  }
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("end stop was missed"), std::string::npos)
+      << failures.GetTestPartResult(0).message();
+  EXPECT_EQ(pc.clock.hundredths, kLongestRunHundredths + 1);
 }
 
 TEST_F(TestRunner, AMissingFileIsReportedAndTheRunEndsAfterThePass) {

@@ -80,10 +80,9 @@ TEST(ScriptMode, MalformedScriptsAndBadOptionsStopBeforeAnythingRuns) {
       {"{screen}{sim halt}", "--link=zero", "script:1: {sim} needs --link=sim\n"},
       {"{screen}", "--link=nothing", "velzor: --link=nothing: unknown link \"nothing\" (sim, zero, ones, ppdev[:DEVICE], ioport[:ADDRESS])\n"},
       {"{screen}", "--drive=E", "velzor: --drive=E: expected X=DIRECTORY with a drive letter A-Z (see --help)\n"},
-      {"{screen}", "--link=ioport:0x60",
-       "velzor: --link=ioport:0x60: base 0x60: ports 0x60-0x62 belong to the PC's own devices (the system board's "
-       "devices below 0x100: interrupt and DMA controllers, timer, keyboard controller); a parallel port sits at "
-       "0x378, 0x278, 0x3BC or a PCI card's base\n"},
+      {"{screen}", "--link=ioport:0x3F8",
+       "velzor: --link=ioport:0x3F8: base 0x3F8 is no parallel port's: the link takes 0x278, 0x378, 0x3BC or a PCI "
+       "card's base from 0x1000 up\n"},
       // Overlong UTF-8 would type "/" without its key; every byte that acts on a terminal is shown escaped.
       {"{screen}\nab\xC0\xAF", "", "script:2: \"\\xC0\\xAF\" is no UTF-8 character\n"},
       {"{screen}{a\x1B]0;x\x07}", "", "script:1: unknown token {a\\x1B]0;x\\x07}\n"},

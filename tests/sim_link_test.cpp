@@ -184,6 +184,25 @@ TEST_F(SimLinkTest, BlocksOfWordsRoundTrip) {
   EXPECT_EQ(back, records);
 }
 
+// A block count of 0 stands for 65536 words, the most one block moves: every one of them goes
+// out and comes back, and the word after the block is left alone.
+TEST_F(SimLinkTest, ABlockOfCountZeroMoves65536Words) {
+  constexpr uint32_t kStart = 0777;
+  constexpr uint32_t kWords = 65536;
+  const auto dataOf = [](uint32_t i) { return 0x0101010101010101u * (i % 251) ^ uint64_t{i} << 24; };
+  std::vector<uint8_t> records(kWords * 9);
+  for (uint32_t i = 0; i < kWords; ++i) {
+    for (int b = 0; b < 8; ++b) records[i * 9 + 1 + b] = static_cast<uint8_t>(dataOf(i) >> (56 - 8 * b));
+    setCheckBits(&records[i * 9]);
+  }
+  writeMemoryBlock(simulator, records.data(), kStart, 0);
+  EXPECT_EQ(machine().memory.read(kStart + kWords - 1).data, dataOf(kWords - 1)) << "the block's last word";
+  EXPECT_EQ(machine().memory.read(kStart + kWords).data, 0u) << "the word after the block";
+  std::vector<uint8_t> back(kWords * 9);
+  readMemoryBlock(simulator, back.data(), kStart, 0);
+  EXPECT_EQ(back, records);
+}
+
 TEST_F(SimLinkTest, DataWordsWrapAtTheTopOf16Bits) {
   std::array<uint8_t, 16> data = {0, 0, 0, 0, 0, 0, 0, 0xAA, 0, 0, 0, 0, 0, 0, 0, 0xBB};
   EXPECT_EQ(writeDataWords(simulator, data.data(), 0xFFFF, 2), 0);

@@ -318,7 +318,7 @@ std::vector<std::string> accessesAfter(Simulator& simulator, PortIo& port, int c
     Machine& machine = simulator.machine();
     std::string state = std::to_string(machine.instructionCount()) + " " + std::to_string(machine.instructionAddress()) +
                         " " + std::to_string(status);
-    for (int r = 0; r <= 0xE8; ++r) state += " " + std::to_string(machine.registers.read(0, static_cast<uint8_t>(r)));
+    for (int r = 0; r <= 0xE8; ++r) state.append(" ").append(std::to_string(machine.registers.read(0, static_cast<uint8_t>(r))));
     states.push_back(state);
   }
   return states;

@@ -12,6 +12,7 @@
 
 #include "platform/cp866.h"
 #include "platform/linux/host_input.h"
+#include "platform/linux/whole_write.h"
 
 namespace velzor {
 
@@ -42,16 +43,6 @@ bool keepable(std::string_view cp866) {
   });
 }
 
-bool writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // The lines written to a file beside path and renamed into its place; false when any step failed.
 bool replaceFile(const std::string& path, const std::vector<std::string>& lines) {
   std::string text;
@@ -59,7 +50,7 @@ bool replaceFile(const std::string& path, const std::vector<std::string>& lines)
   const std::string temporary = path + "." + std::to_string(getpid()) + ".new";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+  const bool written = writeWhole(fd, text) && ::fsync(fd) == 0;
   if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;

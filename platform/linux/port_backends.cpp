@@ -125,17 +125,16 @@ bool parseIoportBase(std::string_view text, uint16_t& base) {
   return true;
 }
 
-// Ports of the PC's own devices, which the link must never drive: three writes there could mask
-// interrupts, reset the machine or reprogram the PCI bus. Real parallel ports sit elsewhere
-// (0x378, 0x278, 0x3BC, or a PCI card's base).
-struct PcDevicePorts {
+// The bases a parallel port sits at: the PC's three (0x278, 0x378, 0x3BC) and a PCI or PCIe
+// card's, which the firmware puts from 0x1000 up. Every other port below 0x1000 belongs to the
+// PC's own devices (serial ports, disk controllers, video, interrupt controllers, PCI
+// configuration), where the link's three writes could do harm.
+struct ParallelPortBases {
   uint16_t first;
   uint16_t last;
-  std::string_view owner;
 };
-constexpr std::array<PcDevicePorts, 2> kPcDevicePorts = {{
-    {0x000, 0x0FF, "the system board's devices below 0x100: interrupt and DMA controllers, timer, keyboard controller"},
-    {0xCF8, 0xCFF, "PCI configuration, 0xCF8-0xCFF"},
+constexpr std::array<ParallelPortBases, 4> kParallelPortBases = {{
+    {0x278, 0x278}, {0x378, 0x378}, {0x3BC, 0x3BC}, {0x1000, 0xFFFC},
 }};
 
 std::string hex(unsigned value) {
@@ -144,15 +143,13 @@ std::string hex(unsigned value) {
   return text;
 }
 
-// "" when the link's three ports from base are free of the PC's own devices, else why not.
-std::string pcDeviceAt(uint16_t base) {
-  const unsigned last = base + 2u;
-  for (const auto& ports : kPcDevicePorts) {
-    if (base > ports.last || last < ports.first) continue;
-    return "base " + hex(base) + ": ports " + hex(base) + "-" + hex(last) + " belong to the PC's own devices (" +
-           std::string(ports.owner) + "); a parallel port sits at 0x378, 0x278, 0x3BC or a PCI card's base";
+// "" when base is one a parallel port sits at, else why it is refused.
+std::string refusedBase(uint16_t base) {
+  for (const auto& bases : kParallelPortBases) {
+    if (base >= bases.first && base <= bases.last) return {};
   }
-  return {};
+  return "base " + hex(base) +
+         " is no parallel port's: the link takes 0x278, 0x378, 0x3BC or a PCI card's base from 0x1000 up";
 }
 
 // What grants direct port access, said only when the kernel refused it for want of permission.
@@ -165,7 +162,7 @@ PortIoChoice openIoport(std::string_view address, PortSystem& system) {
   if (!address.empty() && !parseIoportBase(address, base)) {
     return failure(std::string("\"").append(address).append("\" is no port address (e.g. 0x378)"));
   }
-  if (std::string refused = pcDeviceAt(base); !refused.empty()) return failure(std::move(refused));
+  if (std::string refused = refusedBase(base); !refused.empty()) return failure(std::move(refused));
   if (system.ioperm(base, 3, true) < 0) {
     const int error = errno;
     return failure("ports " + hex(base) + ": " + std::strerror(error) + permissionHint(error));

@@ -19,6 +19,7 @@
 
 #include "platform/cp866.h"
 #include "platform/linux/ending_signals.h"
+#include "platform/linux/whole_write.h"
 #include "platform/platform.h"
 #include "platform/script_keyboard.h"
 
@@ -116,21 +117,13 @@ int createCaptureFile(std::string& name) {
   char stem[32];
   std::strftime(stem, sizeof stem, "velzor-%Y%m%d-%H%M%S", &local);
   for (int n = 1; n < 100; ++n) {
-    name = std::string(stem) + (n == 1 ? "" : "-" + std::to_string(n)) + ".txt";
+    name = stem;
+    if (n > 1) name.append("-").append(std::to_string(n));
+    name += ".txt";
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
-}
-
-bool writeWhole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 TerminalKeyCodes cursesKeyCodes() {
@@ -361,7 +354,7 @@ void TerminalFrontend::drawLayoutIndicator(std::string& out) {
   if (LINES > kScreenRows) {
     std::string text = layout;
     if (!listMark_.empty()) text += "  " + listMark_;
-    text += captureNote_.empty() ? "  F12: РУС/ЛАТ  F11 или Ctrl+\\: Ctrl+PrtSc  Shift+F1: справка" : "  " + captureNote_;
+    text += captureNote_.empty() ? "  F12: РУС/ЛАТ  F11: Ctrl+PrtSc  Shift+F1: справка  КНЦ: выход" : "  " + captureNote_;
     writer_.line(kScreenRows, 0, clipped(text, COLS - 1), out);
   } else if (hasRoomForNotes()) {
     const int width = COLS - kScreenColumns - 2;
@@ -376,13 +369,6 @@ void TerminalFrontend::drawLayoutIndicator(std::string& out) {
 
 // Writes all of it, also when a signal interrupts the write; a terminal that is gone takes
 // nothing more (its hang-up ends the console).
-void TerminalFrontend::send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+void TerminalFrontend::send(std::string_view bytes) { writeWhole(STDOUT_FILENO, bytes); }
 
 }  // namespace velzor

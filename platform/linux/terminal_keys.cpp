@@ -73,7 +73,7 @@ KeyTranslation altChord(int code) {
 
 KeyTranslation translateTerminalKey(const TerminalKey& key, bool cyrillic, const TerminalKeyCodes& codes) {
   if (key.function) return functionKey(key.code, key.alt, codes);
-  if (static_cast<char32_t>(key.code) == kCtrlBackslash) return word(kCtrlPrtSc);
+  if (static_cast<char32_t>(key.code) == kCtrlBackslash) return {};
   const int code = typedCode(static_cast<char32_t>(key.code), key.alt ? false : cyrillic);
   if (code < 0) return {};
   if (key.alt) return altChord(code);

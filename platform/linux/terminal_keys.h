@@ -23,7 +23,8 @@ struct TerminalKey {
   bool alt = false;  // came right after an Esc
 };
 
-// F11 and Ctrl+\ give Ctrl+PrtSc; F12 switches between the Latin and the Cyrillic layout.
+// F11 gives Ctrl+PrtSc; F12 switches between the Latin and the Cyrillic layout. Ctrl+\, the
+// quit key of a Linux terminal, gives nothing, so a habit of the hand never resets the machine.
 // Shift+F1 (F13 to curses) is the help key; Shift+F11 (F23) writes the screen to a file.
 inline constexpr int kCtrlPrtScFunctionKey = 11;
 inline constexpr int kLayoutToggleFunctionKey = 12;

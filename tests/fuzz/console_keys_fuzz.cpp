@@ -1,13 +1,15 @@
 // Key streams into the whole console on the simulator: every key word, every directive but КНЦ
 // typed by name with whatever follows, function keys, register entry, the adjustment loops and
-// dialogues, files in memory, the technician halting, starting and changing the machine, time
-// passing. Nothing crashes, the console's records keep their bounds, and a host command line
-// (a line that begins with a blank) reaches only a command processor that refuses it.
+// dialogues, test runs (every test's file a short program that ends at its end stop), files
+// in memory, the technician halting, starting and changing the machine, time passing. Nothing
+// crashes, the console's records keep their bounds, and a host command line (a line that begins
+// with a blank) reaches only a command processor that refuses it.
 // Input, byte by byte: 0x0A Enter; 0x01 n the named key n (as a script names it); 0x02 h l the
 // key word h l; 0x03 n a wait of n+1 looks at the keyboard, 1 ms of machine time each; 0x04 n
 // a technician's action (halt, run, a register, a memory word); 0x05 n directive n of the
 // DirectiveTable by name and a blank; any other byte the key of that code page 866 character.
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "core/console.h"
@@ -17,7 +19,9 @@
 #include "link/memory_image_file.h"
 #include "platform/clocks.h"
 #include "platform/key_words.h"
+#include "programs/test_runner.h"
 #include "programs/upper_layers.h"
+#include "sim/listing.h"
 #include "sim/simulator.h"
 #include "tests/fuzz/fuzz_bytes.h"
 #include "tests/fuzz/fuzz_targets.h"
@@ -126,10 +130,21 @@ std::vector<uint8_t> smallImage() {
   return encodeImage(0100, records);
 }
 
+// A test program of 2 ms of machine time that ends at the end-of-test halt, so that a Т run
+// waits for it and serves the keys typed meanwhile.
+const std::vector<uint8_t>& shortTest() {
+  static const std::vector<uint8_t> image = sim::assembleListing(
+      "org 1\n load time\n loop .\n jump 0o44\ntime: word 2000\norg 0o44\n stop 0x20\n").file;
+  return image;
+}
+
 struct KeysRun {
   explicit KeysRun(FuzzBytes& input) : keyboard(input, clock, machine) {
     files.files["1.tst"] = smallImage();
     files.files["2.dmp"] = std::vector<uint8_t>(300, 5);
+    for (const TestProgram& program : kTestProgramTable) {
+      files.files["e:" + std::string(program.file) + std::string(kTestFileExtension)] = shortTest();
+    }
     files.room = kFileRoom;
     commands.startError = "refused";
   }

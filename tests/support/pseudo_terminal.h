@@ -253,6 +253,17 @@ class PseudoTerminal {
     }
   }
 
+  // What the children left running once something has come back to this test within the
+  // deadline (a shell that has printed its last line may not have ended yet), else nothing.
+  std::vector<pid_t> awaitOrphans(std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+      std::vector<pid_t> orphans = orphansOfThisTest();
+      if (!orphans.empty() || std::chrono::steady_clock::now() >= end) return orphans;
+      drain(20);
+    }
+  }
+
   // The child's wait status once it has ended within the deadline, else -1 (it is left running).
   int awaitExit(std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
     const auto end = std::chrono::steady_clock::now() + deadline;

@@ -40,6 +40,16 @@ def eventually(what, check, patience=PATIENCE_SECONDS):
     raise AssertionError(f"{what}: not so after {patience} s (last: {last!r})")
 
 
+def end_process(process):
+    """Asks a process to end, and kills it when it does not in time."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=PATIENCE_SECONDS)
+        except subprocess.TimeoutExpired:
+            process.kill()
+
+
 class WebSocket:
     """A client WebSocket: masked frames out, the server's frames in, pings answered."""
 
@@ -215,12 +225,7 @@ class Console:
 
     def stop(self):
         self.running = False
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=PATIENCE_SECONDS)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
+        end_process(self.process)
         os.close(self.master)
 
 
@@ -310,12 +315,7 @@ class Browser:
             out.write(base64.b64decode(data))
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=PATIENCE_SECONDS)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
+        end_process(self.process)
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
