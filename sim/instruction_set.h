@@ -65,6 +65,9 @@ constexpr uint64_t copyAddresses(uint32_t source, uint32_t destination) {
 
 static_assert(instructionWord(Operation::kStop, 0, 0, 0x20) == 0xE501000000000020);
 
+// The operation of an instruction word (a code no operation has does nothing).
+constexpr Operation operationOf(uint64_t word) { return static_cast<Operation>((word >> 48) & 0xFF); }
+
 // Whether the processor hands the word to the instruction decoder; every other word runs as a
 // no-operation, and runs of those are passed in one step.
 constexpr bool isInstructionWord(uint64_t word) { return (word >> 56) == kInstructionMark; }

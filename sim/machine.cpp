@@ -81,6 +81,35 @@ uint64_t Machine::run(uint64_t count) {
   return done;
 }
 
+// The jumps and the moves between СМ and memory, which a program's loops are made of, are
+// compiled into the run loop itself; the rest cost a call, so that their code does not crowd
+// the loop (this takes a quarter off a jump and off a load or a store).
+inline void Machine::execute(uint64_t word) {
+  const auto n = static_cast<uint32_t>(word);
+  switch (operationOf(word)) {
+    case Operation::kJump:
+      jumpTo(n);
+      break;
+    case Operation::kJumpNonZero:
+      if (registers.readSm() != 0) jumpTo(n);
+      break;
+    case Operation::kLoad:
+      registers.writeSm(memory.read(n).data);
+      access(n & kAddressMask, false);
+      break;
+    case Operation::kStore: {
+      watch_.armed = false;
+      const uint64_t sm = registers.readSm();
+      memory.write(n, {tagWithCheckBits(0, sm), sm});
+      access(n & kAddressMask, true);
+      break;
+    }
+    default:
+      operate(word);
+      break;
+  }
+}
+
 // Returns whether the word ran as a no-operation.
 bool Machine::step() {
   const uint32_t address = instructionAddress_;
@@ -147,18 +176,16 @@ void Machine::retire(uint32_t last, uint64_t word, uint64_t count) {
   registers.setCounters(last, last, static_cast<uint32_t>(word >> 32), static_cast<uint8_t>(cycles_));
 }
 
-void Machine::execute(uint64_t word) {
+// Every instruction execute() leaves: a stop, a signal, a register set, a loop count, a copy.
+void Machine::operate(uint64_t word) {
   const auto a = static_cast<uint8_t>(word >> 40);
   const auto b = static_cast<uint8_t>(word >> 32);
   const auto n = static_cast<uint32_t>(word);
-  switch (static_cast<Operation>((word >> 48) & 0xFF)) {
+  switch (operationOf(word)) {
     case Operation::kStop:
       watch_.armed = false;
       registers.writeField(kRk, kStopInstruction | (n & kStopCodeMask));
       halt();
-      break;
-    case Operation::kJump:
-      jumpTo(n);
       break;
     case Operation::kSignal:
       watch_.armed = false;
@@ -168,17 +195,6 @@ void Machine::execute(uint64_t word) {
       watch_.armed = false;
       registers.write(b, a, static_cast<uint8_t>(n));
       break;
-    case Operation::kLoad:
-      registers.writeSm(memory.read(n).data);
-      access(n & kAddressMask, false);
-      break;
-    case Operation::kStore: {
-      watch_.armed = false;
-      const uint64_t sm = registers.readSm();
-      memory.write(n, {tagWithCheckBits(0, sm), sm});
-      access(n & kAddressMask, true);
-      break;
-    }
     case Operation::kLoop: {
       const uint64_t sm = registers.readSm();
       const uint64_t left = sm == 0 ? 0 : sm - 1;
@@ -186,12 +202,15 @@ void Machine::execute(uint64_t word) {
       if (left != 0) jumpTo(n);
       break;
     }
-    case Operation::kJumpNonZero:
-      if (registers.readSm() != 0) jumpTo(n);
-      break;
     case Operation::kCopy:
       watch_.armed = false;
       copy(n);
+      break;
+    case Operation::kJump:
+    case Operation::kJumpNonZero:
+    case Operation::kLoad:
+    case Operation::kStore:  // taken by execute()
+    default:                 // the codes no operation has run as words that do nothing
       break;
   }
 }

@@ -73,7 +73,8 @@ class Machine {
   }
   void watchLoop(uint32_t target);
   void retire(uint32_t last, uint64_t word, uint64_t count);
-  void execute(uint64_t word);
+  void execute(uint64_t word);  // the instructions of a program's loops, inline
+  void operate(uint64_t word);  // the others
   void access(uint32_t address, bool write);
   void copy(uint32_t count);
   void clearStopReasons();

@@ -20,12 +20,10 @@ struct MachineWord {
   bool operator==(const MachineWord&) const = default;
 };
 
-// Whether bits holds an odd number of ones; folded by hand, since the host's processor may lack
-// a population count instruction and the library's costs a call.
-constexpr bool oddOnes(uint64_t bits) {
-  for (int shift = 32; shift > 0; shift /= 2) bits ^= bits >> shift;
-  return bits & 1;
-}
+// Whether bits holds an odd number of ones. The compiler's parity is a few instructions inline
+// (the host processor's parity flag); the library's population count costs a call on a host
+// processor without one, and a fold by hand of the 64 bits costs twice the instructions.
+constexpr bool oddOnes(uint64_t bits) { return __builtin_parityll(bits); }
 
 // The tag byte with both check bits set for odd parity over their groups.
 constexpr uint8_t tagWithCheckBits(uint8_t tag, uint64_t data) {
