@@ -207,25 +207,15 @@ int checkSessionFiles(const Options& options, SessionFiles& files, int status) {
   return status;
 }
 
-// The options that shape a session, as the log and a recording name them.
-std::string sessionOptions(const Options& options) {
+// The options a replay needs again: those that shape what the machine, the drives, the serial
+// ports and the host see.
+std::string replayedOptions(const Options& options) {
+  const Options defaults;
   std::string text = "--link=" + options.link;
   for (const auto& [letter, directory] : options.drives) text += std::string(" --drive=") + letter + "=" + directory;
-  if (!options.script.empty()) text += " --script=" + options.script;
-  return printableText(text);
-}
-
-// The replay's options besides its script: every one that shaped the session, then no settings
-// file, whose init= keys the recording holds already (and whose other values are named here).
-std::string replayOptions(const Options& options) {
-  const Options defaults;
-  Options shaped;
-  shaped.link = options.link;
-  shaped.drives = options.drives;
-  std::string text = sessionOptions(shaped);
   for (std::size_t n = 0; n < options.serialDevices.size(); ++n) {
     if (options.serialDevices[n] == defaults.serialDevices[n]) continue;
-    text += printableText(" --serial=" + std::to_string(n + 1) + "=" + options.serialDevices[n]);
+    text += " --serial=" + std::to_string(n + 1) + "=" + options.serialDevices[n];
   }
   if (!options.hostCommands) text += " --no-host-commands";
   if (options.hostTimeout != defaults.hostTimeout) {
@@ -236,8 +226,31 @@ std::string replayOptions(const Options& options) {
     }
     text += " --host-timeout=" + seconds;
   }
-  return text + " --no-config";
+  return text;
 }
+
+// Every option that shaped the session, as the log and a recording name them: the replayed
+// ones, then the files it read and wrote, the recall and the web console.
+std::string sessionOptions(const Options& options) {
+  std::string text = replayedOptions(options);
+  const std::pair<const char*, const std::string*> files[] = {
+      {"--script=", &options.script}, {"--init=", &options.init},     {"--config=", &options.config},
+      {"--log=", &options.log},       {"--record=", &options.record}, {"--web-token-file=", &options.webTokenFile},
+  };
+  for (const auto& [option, path] : files) {
+    if (!path->empty()) text += std::string(" ") + option + *path;
+  }
+  if (options.noConfig) text += " --no-config";
+  if (options.noHistory) text += " --no-history";
+  if (options.web) text += " --web=" + options.webAddress + ":" + std::to_string(options.webPort);
+  if (options.webKeys) text += " --web-keys";
+  if (options.webViewers != Options().webViewers) text += " --web-viewers=" + std::to_string(options.webViewers);
+  return printableText(text);
+}
+
+// The replay's options besides its script: the replayed ones, then no settings file, whose
+// init= keys the recording holds already (and whose other values are named here).
+std::string replayOptions(const Options& options) { return printableText(replayedOptions(options)) + " --no-config"; }
 
 // A comment line: when and how the session ran, and how to replay it.
 std::string recordingHeader(const Options& options, const std::string& stamp) {
@@ -283,6 +296,18 @@ class OperatorLines : public LineHistory {
   const InitKeyboard& init_;
 };
 
+// A recording console starts with no lines to recall, as its replay (which keeps none) does;
+// the lines it finishes are kept as ever.
+class KeptOnly : public LineHistory {
+ public:
+  explicit KeptOnly(LineHistory& kept) : kept_(kept) {}
+  std::vector<std::string> load() override { return {}; }
+  void append(std::string_view line) override { kept_.append(line); }
+
+ private:
+  LineHistory& kept_;
+};
+
 // Runs the console, the start-up keys, the recording and the session log wrapped round the
 // keyboard when asked for.
 int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& keyboard, Clock& clock,
@@ -308,7 +333,9 @@ int runOn(const Options& options, HostServices& host, PortIo& port, Keyboard& ke
     if (mode.history != nullptr) mode.history = &operatorLines.emplace(*mode.history, *init);
   }
   std::optional<RecordingKeyboard> recording;
+  std::optional<KeptOnly> keptOnly;
   if (files.record) {
+    if (mode.history != nullptr) mode.history = &keptOnly.emplace(*mode.history);
     files.record->write(recordingHeader(options, stamp()));
     recording.emplace(*used, clock, [&files](std::string_view text) { files.record->write(text); });
     used = &*recording;
@@ -420,8 +447,10 @@ int runInteractive(const Options& options, HostServices& host, const std::string
 }
 
 int run(int argc, char** argv) {
+  std::error_code unknown;
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe", unknown).string();
   const OptionsResult parsed =
-      readOptions(argc, argv, settingsPlacesOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+      readOptions(argc, argv, settingsPlacesOf(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), program));
   if (!parsed.error.empty()) {
     std::cerr << printableText(parsed.error) << "\n";
     return kExitBadUsage;

@@ -259,14 +259,26 @@ OptionsResult parseOptions(int argc, const char* const* argv) {
   return result;
 }
 
-SettingsPlaces settingsPlacesOf(const char* xdgConfigHome, const char* home) {
+std::string installationSettingsOf(const std::string& program) {
+  const std::filesystem::path path(program);
+  const std::filesystem::path prefix = path.parent_path().parent_path();
+  std::error_code error;
+  if (path.filename() != "velzor" || path.parent_path().filename() != "bin" || prefix == "/usr" ||
+      !std::filesystem::is_directory(prefix / "share/velzor/images", error)) {
+    return {};
+  }
+  return (prefix / "etc/velzor.conf").string();
+}
+
+SettingsPlaces settingsPlacesOf(const char* xdgConfigHome, const char* home, const std::string& program) {
   std::string base;
   if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
     base = xdgConfigHome;
   } else if (home != nullptr && home[0] != 0) {
     base = std::string(home) + "/.config";
   }
-  return {"/etc/velzor.conf", base.empty() ? std::string() : base + "/velzor/velzor.conf"};
+  return {"/etc/velzor.conf", base.empty() ? std::string() : base + "/velzor/velzor.conf",
+          installationSettingsOf(program)};
 }
 
 std::string applySettingsText(std::string_view text, const std::string& fileName, Options& options) {
@@ -290,7 +302,7 @@ OptionsResult readOptions(int argc, const char* const* argv, const SettingsPlace
   if (!choice.config.empty()) {
     files.emplace_back(choice.config, true);
   } else if (!choice.noConfig) {
-    files = {{places.systemFile, false}, {places.userFile, false}};
+    files = {{places.systemFile, false}, {places.installationFile, false}, {places.userFile, false}};
   }
   for (const auto& [path, named] : files) {
     if (path.empty()) continue;

@@ -49,13 +49,19 @@ struct OptionsResult {
 // The command line alone.
 OptionsResult parseOptions(int argc, const char* const* argv);
 
-// Where the settings files are: the system's, then the user's ($XDG_CONFIG_HOME/velzor/velzor.conf,
+// Where the settings files are, read in this order: the system's, the installation's (an
+// installed console's outside /usr), then the user's ($XDG_CONFIG_HOME/velzor/velzor.conf,
 // ~/.config/velzor/velzor.conf without it); a missing one is no error.
 struct SettingsPlaces {
   std::string systemFile;
   std::string userFile;
+  std::string installationFile;
 };
-SettingsPlaces settingsPlacesOf(const char* xdgConfigHome, const char* home);
+// program is the running binary's path (/proc/self/exe), "" when unknown.
+SettingsPlaces settingsPlacesOf(const char* xdgConfigHome, const char* home, const std::string& program = {});
+// PREFIX/etc/velzor.conf for a program PREFIX/bin/velzor beside PREFIX/share/velzor/images,
+// PREFIX not /usr (whose file is /etc/velzor.conf); "" for a console that is only built.
+std::string installationSettingsOf(const std::string& program);
 
 // The settings files (or --config's, or none after --no-config), then the command line: a
 // later value wins.

@@ -8,6 +8,7 @@
 #include "core/adjustment_values.h"
 #include "core/directive_row.h"
 #include "core/dispatch_state.h"
+#include "core/help_screen.h"
 #include "core/monitor_state.h"
 #include "core/program_runs.h"
 #include "core/program_settings.h"
@@ -38,6 +39,7 @@ struct Console final : FrameRecords {
   RunClock runClock;         // core/main_loop
   MainLoopState mainLoop;    // core/main_loop
   MonitorState monitor;      // core/machine_monitor
+  HelpState help;            // core/help_screen
   TransferBuffer transfer;   // core/main_loop, resized by УСТ
   RegisterEntryState registerEntry;  // programs/register_entry; ПАМ starts from its format
   ImageFileState imageFiles; // programs/image_files

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/console.h"
+#include "frames/screen_output.h"
 #include "platform/cp866.h"
 #include "platform/key_words.h"
 
@@ -45,7 +46,6 @@ constexpr int kNameColumns = 6;
 constexpr int kArgumentColumns = 27;
 constexpr int kKeyColumns = 22;
 constexpr uint8_t kHeadingAttribute = 0x70;  // black on light grey
-constexpr uint32_t kKeyLookMilliseconds = 100;
 
 // Text padded with blanks to columns characters (UTF-8 counted in characters).
 std::string padded(std::string_view utf8, std::size_t columns) {
@@ -103,30 +103,35 @@ std::vector<std::string> helpLines(const Console& console) {
 }
 
 void showHelp(Console& console) {
-  const std::vector<std::string> lines = helpLines(console);
+  HelpState& help = console.help;
   VideoMemory& video = console.pc.video;
   const auto first = video.bytes.begin() + kFirstRow * kScreenColumns * 2;
-  const std::vector<uint8_t> saved(first, first + kRows * kScreenColumns * 2);
-  const int cursorRow = video.cursorRow;
-  const int cursorColumn = video.cursorColumn;
-  const int pages = pageCount(lines.size());
-  for (int page = 0;;) {
-    drawPage(console, lines, page);
-    while (!console.pc.keyboard.keyWaitingWithin(kKeyLookMilliseconds)) {
-    }
-    const uint16_t key = console.pc.keyboard.takeKey();
-    const auto scan = static_cast<uint8_t>(key >> 8);
-    const bool functionKey = (key & 0xFF) == 0;
-    if (functionKey && scan == scanOf("PgUp")) {
-      page = std::max(page - 1, 0);
-    } else if (functionKey && scan == scanOf("PgDn")) {
-      page = std::min(page + 1, pages - 1);
-    } else {
-      break;
-    }
+  help.savedRows.assign(first, first + kRows * kScreenColumns * 2);
+  help.page = 0;
+  help.shown = true;
+  console.frameDisplay.helpOver = true;
+  console.frameDisplay.drawnUnderHelp = false;
+  drawPage(console, helpLines(console), help.page);
+}
+
+void helpKey(Console& console, uint16_t key) {
+  HelpState& help = console.help;
+  const std::vector<std::string> lines = helpLines(console);
+  const auto scan = static_cast<uint8_t>(key >> 8);
+  const bool functionKey = (key & 0xFF) == 0;
+  if (functionKey && (scan == scanOf("PgUp") || scan == scanOf("PgDn"))) {
+    help.page = std::clamp(help.page + (scan == scanOf("PgDn") ? 1 : -1), 0, pageCount(lines.size()) - 1);
+    drawPage(console, lines, help.page);
+    return;
   }
-  std::copy(saved.begin(), saved.end(), first);
-  video.setCursor(cursorRow, cursorColumn);
+  help.shown = false;
+  console.frameDisplay.helpOver = false;
+  std::copy(help.savedRows.begin(), help.savedRows.end(), console.pc.video.bytes.begin() + kFirstRow * kScreenColumns * 2);
+  if (console.frameDisplay.drawnUnderHelp) presentFrameArea(console);
+}
+
+void keepHelpOver(Console& console) {
+  if (console.help.shown) drawPage(console, helpLines(console), console.help.page);
 }
 
 }  // namespace velzor

@@ -362,6 +362,10 @@ void loadRecalledLines(Console& console) {
 bool lineEditor(Console& console) {
   CommandLine& line = console.line;
   const uint16_t key = console.pc.keyboard.takeKey();
+  if (console.help.shown) {
+    helpKey(console, key);
+    return false;
+  }
   const auto character = static_cast<uint8_t>(key & 0xFF);
   if (character == 0 || line.escPrefix) {
     line.escPrefix = false;

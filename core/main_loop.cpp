@@ -6,6 +6,7 @@
 #include "core/console.h"
 #include "core/console_services.h"
 #include "core/dispatcher.h"
+#include "core/help_screen.h"
 #include "core/line_editor.h"
 #include "core/machine_monitor.h"
 #include "core/status_rows.h"
@@ -125,6 +126,7 @@ void startUp(Console& console) {
 
 PassEvent loopPass(Console& console) {
   MainLoopState& loop = console.mainLoop;
+  keepHelpOver(console);
   if (console.pc.keyboard.keyWaitingWithin(loop.idleMilliseconds)) {
     loop.idleMilliseconds = 0;
     return lineEditor(console) ? PassEvent::kLineFinished : PassEvent::kKeyTaken;

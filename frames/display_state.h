@@ -14,6 +14,9 @@ struct FrameDisplayState {
   std::array<uint16_t, 2> consoleValue{};  // 0: the start register read back before the fields; 1: generator period
   uint16_t generatorMode = 0;
   DosTime stopStart{};
+  // Help is over rows 2-23: a frame drawn meanwhile waits in the image until help is left.
+  bool helpOver = false;
+  bool drawnUnderHelp = false;
   Catalogue catalogue;  // the tables behind the frame numbers and the commands % and @
 };
 

@@ -9,6 +9,7 @@
 namespace velzor {
 
 inline constexpr int kFrameAreaBytes = 3680;   // rows 1-23
+inline constexpr int kRowBytes = 160;          // row 1, the one help leaves to the frame
 inline constexpr int kStatusRowsOffset = 3680; // start of row 24
 inline constexpr int kStatusRowsBytes = 320;   // rows 24-25
 

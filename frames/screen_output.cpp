@@ -11,7 +11,9 @@ void presentFrameArea(FrameRecords& console) {
   if (console.mirror) {
     console.mirror->sendFrameArea(console.screen);
   } else {
-    std::copy_n(console.screen.bytes.begin(), kFrameAreaBytes, console.pc.video.bytes.begin());
+    const bool underHelp = console.frameDisplay.helpOver;
+    console.frameDisplay.drawnUnderHelp = console.frameDisplay.drawnUnderHelp || underHelp;
+    std::copy_n(console.screen.bytes.begin(), underHelp ? kRowBytes : kFrameAreaBytes, console.pc.video.bytes.begin());
   }
 }
 

@@ -74,6 +74,7 @@ void InitKeyboard::expectNotMet() {
                                                 seconds(next_.waitMilliseconds) + " с, дальше не набрано");
   services_.console.write(std::string(kSaveCursor.view()) + std::string(cursorTo(Place::kMessage).view()) +
                           message.substr(0, kMessageCells) + std::string(kRestoreCursor.view()));
+  services_.console.tellMessage(message);  // whole, for the session log
 }
 
 bool InitKeyboard::keyWaiting() {

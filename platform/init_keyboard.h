@@ -2,8 +2,8 @@
 // The start-up keys (--init): a file in the script language whose keys are typed before the
 // operator's first, as if the operator typed them (УСТ УСТП=E:, ДФ16, ПУЛЬТ 1), then the keyboard
 // it wraps takes over. {wait S} lets S seconds pass and {expect TEXT S} waits for the text;
-// one not met shows its message on row 25, the rest of the file is not typed, and the console
-// goes on. Nothing is printed, so dumps and simulator commands have no place in the file.
+// one not met shows its message on row 25 (and tells it, for the session log), the rest of the
+// file is not typed, and the console goes on. Nothing is printed, so dumps and simulator commands have no place in the file.
 #include <cstdint>
 #include <functional>
 #include <string>

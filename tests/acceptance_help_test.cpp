@@ -12,6 +12,7 @@
 #include "platform/cp866.h"
 #include "tests/support/counting_port.h"
 #include "tests/support/run_velzor.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/test_platform.h"
 
 namespace velzor::test {
@@ -108,10 +109,32 @@ TEST(HelpScreen, NothingGoesToTheMachineAndAttributesComeBack) {
   Console console(t.pc.services(counted), upperLayers());
   const VideoMemory before = t.pc.video;
   t.pc.keyboard.type({0x5400, 0x5100, 0x5100, 0x4900, 0x011B});
-  lineEditor(console);
+  while (!t.pc.keyboard.keys.empty()) lineEditor(console);
+  EXPECT_FALSE(console.help.shown);
   EXPECT_EQ(counted.accesses, 0u);
   EXPECT_EQ(t.pc.video.bytes, before.bytes);
   EXPECT_TRUE(t.pc.keyboard.keys.empty()) << "the help took its keys, Esc last";
+}
+
+// The clock's reading at row 25, column 69.
+std::string clockCells(const std::vector<std::string>& rows) { return utf8Cells(rows[24], 68); }
+
+TEST(HelpScreen, TheConsoleGoesOnWhileTheHelpIsShown) {
+  const ProgramRun run = runVelzor(
+      "П{Enter}{wait 0.5}{screen}{ShiftF1}{screen}{wait 1}{sim halt}{wait 0.2}{screen}{PgDn}{screen}x{screen}{bells}",
+      {"--link=sim"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto shown = screens(run.out);
+  ASSERT_EQ(shown.size(), 5u);
+  const auto& opened = shown[1];
+  const auto& halted = shown[2];
+  EXPECT_NE(clockCells(halted), clockCells(opened)) << "the run clock goes on under the help";
+  EXPECT_EQ(halted[24].rfind("Причина: ", 0), 0u) << "the halt is reported at once: " << halted[24];
+  EXPECT_NE(run.out.find("bells 1"), std::string::npos) << "with its bell";
+  EXPECT_EQ(halted[1], opened[1]) << "rows 2-23 stay the help's";
+  EXPECT_EQ(shown[3][1].rfind(" Справка, стр. 2 из 4", 0), 0u) << "keys still go to the help: " << shown[3][1];
+  EXPECT_EQ(shown[4][1], shown[0][1]) << "leaving the help shows the frame";
+  EXPECT_EQ(shown[4][24], halted[24]) << "the stop report stays";
 }
 
 }  // namespace

@@ -161,6 +161,21 @@ TEST(AcceptanceHistory, TheLinesOfTheStartUpFileAreNotKept) {
   EXPECT_EQ(awaitRowBeginning(terminal, 23, U"ПМ> инф 1"), U"ПМ> инф 1") << "this run's recall has it";
 }
 
+// Its replay has no earlier runs to recall from, so a recording console recalls none either.
+TEST(AcceptanceHistory, ARecordingConsoleRecallsOnlyItsOwnLinesAndKeepsThem) {
+  Consoles consoles;
+  HistoryFile(consoles.file).append(cp866FromHostText("К 5"));
+  PseudoTerminal terminal;
+  terminal.setEnvironment("XDG_STATE_HOME", consoles.state.path.string());
+  terminal.run("xterm-256color",
+               {VELZOR_BINARY, "--link=zero", "--record=" + (consoles.state.path / "session.txt").string()});
+  ASSERT_TRUE(terminal.awaitOutput("ПМ>")) << terminal.output();
+  terminal.type("инф 3\rинф 4\r");
+  terminal.type(std::string(kUp) + std::string(kUp) + std::string(kUp) + "\r");
+  EXPECT_EQ(awaitLines(consoles.file, 4), (std::vector<std::string>{"К 5", "инф 3", "инф 4", "инф 3"}))
+      << "Up three times stays at this run's oldest line; the lines are kept as ever";
+}
+
 TEST(HistoryFile, KeepsTheLast500WholeLinesOfTheUsersOwn) {
   TemporaryDirectory directory("velzor-history-file");
   const std::string path = (directory.path / "deep" / "velzor" / "history").string();

@@ -30,6 +30,17 @@ TEST(AcceptancePrograms, ТRunsTheDefaultListAndEndsOnFrame39) {
   EXPECT_EQ(message(rows.at(23), 10), "ЗСТ-000: Выполняется пpогpамма 20=ПСК") << "the last test run";
 }
 
+TEST(AcceptancePrograms, ТGoesOnWhileTheHelpIsShown) {
+  const ProgramRun run = runVelzor("Т{Enter}{ShiftF1}{wait 1}{screen}{Esc}{screen}", withImages());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto underHelp = screenRows(run.out, 0);
+  EXPECT_EQ(underHelp.at(1).rfind(" Справка, стр. 1", 0), 0u) << underHelp.at(1);
+  EXPECT_EQ(message(underHelp.at(23), 10), "ЗСТ-000: Выполняется пpогpамма 20=ПСК") << "the list ran to its last test";
+  const auto after = screenRows(run.out, 1);
+  EXPECT_EQ(utf8Cells(after.at(1), 15), "ПРОПУСКНАЯ СПОСОБНОСТЬ БАЙТОВЫХ КАНАЛОВ (МБАЙТ/С)") << "its end frame, drawn under the help";
+  EXPECT_EQ(utf8Cells(after.at(22), 78), "К39");
+}
+
 TEST(AcceptancePrograms, ТRefusesAnUnknownNumberAndAReversedRange) {
   const ProgramRun run = runVelzor("Т 21{Enter}{screen}Т 5-3{Enter}{screen}", withImages());
   ASSERT_EQ(run.status, 0) << run.err;

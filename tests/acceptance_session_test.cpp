@@ -62,7 +62,7 @@ TEST(AcceptanceSession, TheLogHasEachTypedLineAndEachMessageWithItsTime) {
   EXPECT_NE(text.find("00:00:01.50 typed ИНФ\n00:00:01.50 shown Такой директивы нету еще!...\n"), std::string::npos)
       << text;
   const std::regex session(
-      "00:00:00.00 begins velzor 1.31 --link=zero --script=\\S+\n"
+      "00:00:00.00 begins velzor 1.31 --link=zero --script=\\S+ --log=\\S+\n"
       "(\\d\\d:\\d\\d:\\d\\d.\\d\\d shown .*\n)*"
       "00:00:01.50 typed ИНФ\n"
       "00:00:01.50 shown Такой директивы нету еще!...\n"
@@ -91,6 +91,25 @@ std::vector<std::string> shownLines(const std::string& log, const std::string& f
 // Each message is logged where it is written, once and whole: the test runner's, which end in a
 // line feed that scrolls them to row 24, the file errors at row 24, the boot failure at row 24,
 // column 40, the stop report; the confirmation "Есть" is none.
+// The begins line names every option that shaped the session; a start-up file's {expect} not
+// met is logged as the message row 25 shows.
+TEST(AcceptanceSession, TheLogNamesTheSessionsOptionsAndAnUnmetExpectOfTheStartUpFile) {
+  TemporaryDirectory directory("velzor-session-options");
+  const std::string log = (directory.path / "session.log").string();
+  const std::string init = (directory.path / "start.init").string();
+  std::ofstream(init) << "к 5{Enter}{expect К77 0.5}к 7{Enter}";
+  const ProgramRun done = runVelzor("{wait 1}", {"--link=zero", "--drive=C=" + directory.path.string(),
+                                                 "--init=" + init, "--log=" + log, "--no-host-commands",
+                                                 "--host-timeout=2.5", "--no-history", "--no-config"});
+  ASSERT_EQ(done.status, 0) << done.err;
+  const std::string text = readWholeFile(log);
+  const std::regex begins("00:00:00.00 begins velzor 1.31 --link=zero --drive=C=" + directory.path.string() +
+                          " --no-host-commands --host-timeout=2.5 --script=\\S+ --init=" + init + " --log=" + log +
+                          " --no-config --no-history\n(.|\n)*");
+  EXPECT_TRUE(std::regex_match(text, begins)) << text;
+  EXPECT_NE(text.find(" shown start.init:1: нет \"К77\" за 0.5 с, дальше не набрано\n"), std::string::npos) << text;
+}
+
 TEST(AcceptanceSession, TheLogHasEveryMessageOnceAndWhole) {
   const std::string images = VELZOR_IMAGES;
   const std::vector<std::string> sim = {"--link=sim"};

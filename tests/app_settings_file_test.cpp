@@ -60,7 +60,7 @@ TEST(SettingsFile, PrecedenceAndBadLines) {
     }
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-    const OptionsResult result = readOptions(static_cast<int>(argv.size()), argv.data(), {system, user});
+    const OptionsResult result = readOptions(static_cast<int>(argv.size()), argv.data(), {system, user, ""});
     std::string error = c.error;
     for (const auto& [stand, path] : {std::pair{"USER", user}, std::pair{"SYSTEM", system}}) {
       if (const auto at = error.find(stand); at != std::string::npos) error.replace(at, std::string(stand).size(), path);
@@ -78,7 +78,7 @@ TEST(SettingsFile, AFileEveryUserMayWriteIsRefused) {
   std::ofstream(user) << "link=zero\n";
   std::filesystem::permissions(user, std::filesystem::perms::others_write, std::filesystem::perm_options::add);
   const char* argv[] = {"velzor"};
-  EXPECT_EQ(readOptions(1, argv, {"", user}).error,
+  EXPECT_EQ(readOptions(1, argv, {"", user, ""}).error,
             "velzor: " + user + ": every user may write it, and it acts as yours (chmod o-w)");
   const std::string init = (directory.path / "start.init").string();
   std::ofstream(init) << " rm -rf /tmp/nothing{Enter}";
@@ -95,6 +95,41 @@ TEST(SettingsFile, TheUsualPlacesFollowTheEnvironment) {
       << "a relative XDG_CONFIG_HOME is to be ignored";
   EXPECT_EQ(settingsPlacesOf(nullptr, nullptr).userFile, "");
   EXPECT_EQ(settingsPlacesOf(nullptr, nullptr).systemFile, "/etc/velzor.conf");
+}
+
+TEST(SettingsFile, AnInstalledConsoleReadsItsInstallationsFile) {
+  TemporaryDirectory directory("velzor-settings-installed");
+  const std::filesystem::path prefix = directory.path / "prefix";
+  std::filesystem::create_directories(prefix / "bin");
+  std::filesystem::create_directories(prefix / "share/velzor/images");
+  std::filesystem::create_directories(directory.path / "build");
+  const std::string installed = (prefix / "bin/velzor").string();
+  struct Case {
+    std::string program;
+    std::string file;
+  } cases[] = {
+      {installed, (prefix / "etc/velzor.conf").string()},
+      {(prefix / "bin/other").string(), ""},
+      {(directory.path / "build/velzor").string(), ""},
+      {(directory.path / "bin/velzor").string(), ""},  // no images beside it: only built
+      {"/usr/bin/velzor", ""},                           // its file is /etc/velzor.conf
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(installationSettingsOf(c.program), c.file) << c.program;
+  EXPECT_EQ(settingsPlacesOf(nullptr, nullptr, installed).installationFile, cases[0].file);
+
+  // Read after the system's and before the user's.
+  std::filesystem::create_directories(prefix / "etc");
+  const std::string system = (directory.path / "system.conf").string();
+  const std::string user = (directory.path / "user.conf").string();
+  std::ofstream(system) << "link=zero\nlog=system.log\n";
+  std::ofstream(cases[0].file) << "link=ones\nlog=installation.log\n";
+  std::ofstream(user) << "log=user.log\n";
+  const char* argv[] = {"velzor"};
+  const OptionsResult result = readOptions(1, argv, {system, user, cases[0].file});
+  ASSERT_EQ(result.error, "");
+  EXPECT_EQ(result.options.link, "ones");
+  EXPECT_EQ(result.options.log, "user.log");
 }
 
 TEST(SettingsFile, EveryLongOptionCanStandInAFileButThoseOfTheCommandLine) {
