@@ -24,7 +24,10 @@ class RecordingKeyboard : public Keyboard {
 
   // Time is measured from now on the clock given.
   RecordingKeyboard(Keyboard& keyboard, Clock& clock, Write write);
+  // Every question goes to the keyboard as it was asked, so the terminal may wait as long.
   bool keyWaiting() override { return keyboard_.keyWaiting(); }
+  bool keyWaitingWithin(uint32_t idleMilliseconds) override { return keyboard_.keyWaitingWithin(idleMilliseconds); }
+  bool keyWaitingAtFullSpeed() override { return keyboard_.keyWaitingAtFullSpeed(); }
   uint16_t takeKey() override;
   void betweenChunks() override { keyboard_.betweenChunks(); }
   // A host command was interrupted now.

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/clocks.h"
 #include "platform/key_words.h"
@@ -65,6 +66,29 @@ class QueuedKeys : public Keyboard {
   }
   std::deque<uint16_t> keys;
 };
+
+// The recording passes each question on as it was asked: a terminal asked to wait for a key
+// waits, rather than waking at every poll while a session is recorded.
+TEST(ScriptRecorder, EveryQuestionReachesTheKeyboardAsAsked) {
+  struct AskedKeys : QueuedKeys {
+    bool keyWaitingWithin(uint32_t idleMilliseconds) override {
+      waits.push_back(idleMilliseconds);
+      return false;
+    }
+    bool keyWaitingAtFullSpeed() override {
+      ++fullSpeed;
+      return false;
+    }
+    std::vector<uint32_t> waits;
+    int fullSpeed = 0;
+  } keys;
+  VirtualClock clock;
+  RecordingKeyboard recording(keys, clock, [](std::string_view) {});
+  recording.keyWaitingWithin(70);
+  recording.keyWaitingAtFullSpeed();
+  EXPECT_EQ(keys.waits, std::vector<uint32_t>{70});
+  EXPECT_EQ(keys.fullSpeed, 1);
+}
 
 // A Ctrl+C that interrupted a host command is written after its pause, on the line of the Enter
 // that started the command; the next key's pause is counted from it.
