@@ -344,10 +344,12 @@ TEST(AcceptanceHost, ScriptModeKeepsASignalItWasStartedWithIgnored) {
 // SIGPIPE.
 TEST(AcceptanceHost, ScriptModeEndsWithAMessageWhenItsOutputIsClosed) {
   const TemporaryDirectory directory("velzor-host");
-  std::string script;
-  for (int i = 0; i < 100; ++i) script += "{screen}";
+  // Far more than a pipe holds (frame 5 is a screen full of text), so the console is still
+  // writing when head has gone.
+  std::string script = "К 5{Enter}";
+  for (int i = 0; i < 1000; ++i) script += "{screen}";
   std::ofstream(directory.path / "script") << script;
-  const std::string command = "bash -c \"'" + std::string(VELZOR_BINARY) + "' --script='" +
+  const std::string command = "bash -c \"'" + std::string(VELZOR_BINARY) + "' --link=zero --script='" +
                               (directory.path / "script").string() + "' 2>'" + (directory.path / "err").string() +
                               "' | head -c 10 >'" + (directory.path / "out").string() +
                               "'; exit \\${PIPESTATUS[0]}\"";
