@@ -65,12 +65,15 @@ TEST(AcceptanceCapture, TheFileHoldsTheScreenAsScreenAndAttrsPrintIt) {
   {
     PseudoTerminal terminal(kColumns, kRows);
     startIn(terminal, directory.path, "--log=" + log);
+    // The standing machine is reported before the keys, here as in the script, so that the
+    // Enter clears that report on both.
+    ASSERT_TRUE(terminal.awaitOutput("Причина"));
     terminal.type("к 5\r");
     ASSERT_TRUE(terminal.awaitOutput("К5"));
     terminal.type(kShiftF11);
     const auto captures = awaitCaptures(directory.path, terminal);
     ASSERT_EQ(captures.size(), 1u);
-    const ProgramRun script = runVelzor("к 5{Enter}{screen}{attrs}", {"--link=sim"});
+    const ProgramRun script = runVelzor("{wait 0.5}к 5{Enter}{screen}{attrs}", {"--link=sim"});
     ASSERT_EQ(script.status, 0) << script.err;
     EXPECT_EQ(readWholeFile(captures[0].string()), script.out) << "the 25 rows and their attributes, UTF-8";
     const std::string note = "снимок: " + captures[0].filename().string();
