@@ -39,7 +39,7 @@
 #include "platform/script_recorder.h"
 #include "platform/session_log.h"
 #include "platform/web_keyboard.h"
-#include "programs/upper_layers.h"
+#include "programs/program_console.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -274,7 +274,7 @@ int runConsoleOn(HostServices& host, PortIo& port, Keyboard& keyboard, Clock& cl
   platform.log = log;
   platform.history = mode.history;
   platform.notes = mode.notes;
-  auto console = std::make_unique<Console>(platform, upperLayers());
+  auto console = std::make_unique<ProgramConsole>(platform);
   try {
     runConsole(*console);
   } catch (const ProgramExit& exit) {
