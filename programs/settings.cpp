@@ -37,7 +37,7 @@ int valueStart(const ProgramConsole& console, int keywordEnd) {
 }
 
 DirectiveResult setPathPrefix(ProgramConsole& console, int keywordEnd, std::string PathSettings::*prefix) {
-  std::string value = typedArgument(console, valueStart(console, keywordEnd));
+  std::string value = typedArgument(console.line, valueStart(console, keywordEnd));
   value.resize(std::min(value.size(), kPathPrefixLength));
   console.paths.*prefix = value;
   return DirectiveResult::Done;
