@@ -134,6 +134,23 @@ int findNamedTest(std::string_view item, size_t slash) {
   return -1;
 }
 
+// The row of the test an item names by number or by name, or -1 after message 06 or 07; a
+// named test makes the run one pass, a number with "С" makes the test continuous.
+int testIndex(ConsoleStream& stream, TestRunState& run, std::string_view item, size_t slash) {
+  run.continuous = false;
+  if (!isDigit(item[0])) {
+    run.stopAfterPass = true;
+    const int index = findNamedTest(item, slash);
+    if (index < 0) showMessage(stream, kUnknownName.view());
+    return index;
+  }
+  run.continuous = item.back() == kContinuousLetter;
+  const int number = leadingNumber(item);
+  if (number >= 1 && number <= kLastTest) return number - 1;
+  showMessage(stream, kUnknownNumber.view());
+  return -1;
+}
+
 // Reset, poll and start go through the core's own records: the link, the latches, the monitor
 // and the run clock.
 void startTestProgram(Console& console) {
@@ -235,25 +252,9 @@ TestToken nextTestToken(ConsoleStream& stream, TestRunState& run, std::string_vi
 TestResult runTest(Console& console, TestRunState& run, ImageFileState& files, const PathSettings& paths, std::string_view item) {
   ConsoleStream& stream = console.pc.console;
   run.parameterAddress = kFirstParameterAddress;
-  run.continuous = false;
   const size_t slash = item.find('/');
-  int index = 0;
-  if (!isDigit(item[0])) {
-    run.stopAfterPass = true;  // a run with a named test makes one pass
-    index = findNamedTest(item, slash);
-    if (index < 0) {
-      showMessage(stream, kUnknownName.view());
-      return kTestError;
-    }
-  } else {
-    run.continuous = item.back() == kContinuousLetter;
-    const int number = leadingNumber(item);
-    if (number < 1 || number > kLastTest) {
-      showMessage(stream, kUnknownNumber.view());
-      return kTestError;
-    }
-    index = number - 1;
-  }
+  const int index = testIndex(stream, run, item, slash);
+  if (index < 0) return kTestError;
   if (slash != std::string_view::npos && !writeTestParameters(console.pc.port, run, console.selection, item.substr(slash + 1))) {
     showParameterError(stream, index);
     return kTestError;
