@@ -31,7 +31,7 @@ const DirectiveRow* findDirective(std::span<const DirectiveRow> directives, cons
   return nullptr;
 }
 
-void reportResult(ConsoleStream& stream, DispatchState& dispatch, DirectiveResult result) {
+void reportResult(ConsoleStream& stream, AfterAction& afterAction, DirectiveResult result) {
   if (result == DirectiveResult::Done) return;
   stream.write(cursorTo(Place::kMessage).view());
   switch (result) {
@@ -40,17 +40,17 @@ void reportResult(ConsoleStream& stream, DispatchState& dispatch, DirectiveResul
     case DirectiveResult::SecondBelowFirst: stream.writeMessage(kOrder.view()); break;
     case DirectiveResult::ParameterError: stream.writeMessage(kParameter.view()); break;
     case DirectiveResult::Done:
-    case DirectiveResult::Silent: dispatch.afterAction = kNothing; break;
+    case DirectiveResult::Silent: afterAction = kNothing; break;
   }
 }
 
-void performAfterAction(FrameRecords& console, DispatchState& dispatch) {
-  switch (dispatch.afterAction) {
+void performAfterAction(FrameRecords& console, AfterAction& afterAction) {
+  switch (afterAction) {
     case kConfirm: refreshStatusRows(console, status::DoneDescription.bytes()); break;
     case kShowFrame: showFrame(console, console.selection.currentFrame); break;
     default: break;
   }
-  dispatch.afterAction = kShowFrame;
+  afterAction = kShowFrame;
 }
 
 }  // namespace
@@ -75,8 +75,8 @@ void dispatchDirective(Console& console) {
   if (const DirectiveRow* row = findDirective(console.upper.directives, console.line, nameLength)) {
     dispatch.argCursor = nameLength;
     skipSpaces(arguments(console));
-    reportResult(console.pc.console, dispatch, row->handler(console, row->argument));
-    performAfterAction(console, dispatch);
+    reportResult(console.pc.console, dispatch.afterAction, row->handler(console, row->argument));
+    performAfterAction(console, dispatch.afterAction);
     // Lines dispatched while the directive ran (during a test) leave their result; this one was found.
     dispatch.dispatchResult = kDispatched;
   } else if (dispatch.registerEntryError != 0) {

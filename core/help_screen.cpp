@@ -128,8 +128,8 @@ void helpKey(HelpState& help, FrameRecords& console, uint16_t key) {
   if (console.frameDisplay.drawnUnderHelp) presentFrameArea(console);
 }
 
-void keepHelpOver(const HelpState& help, FrameRecords& console) {
-  if (help.shown) drawPage(console.pc.video, console.attributes, help.lines, help.page);
+void keepHelpOver(const HelpState& help, VideoMemory& video, const Attributes& attributes) {
+  if (help.shown) drawPage(video, attributes, help.lines, help.page);
 }
 
 }  // namespace velzor

@@ -11,8 +11,10 @@
 
 namespace velzor {
 
+struct Attributes;
 struct DirectiveRow;
 struct FrameRecords;
+struct VideoMemory;
 
 struct HelpState {
   bool shown = false;
@@ -29,6 +31,6 @@ void showHelp(HelpState& help, FrameRecords& console, std::span<const DirectiveR
 void helpKey(HelpState& help, FrameRecords& console, uint16_t key);
 // The console's own output may scroll the whole screen (the test runner's messages end in a
 // line feed): while the help is shown, its rows are drawn again before each key is looked for.
-void keepHelpOver(const HelpState& help, FrameRecords& console);
+void keepHelpOver(const HelpState& help, VideoMemory& video, const Attributes& attributes);
 
 }  // namespace velzor

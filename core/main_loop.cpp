@@ -126,7 +126,7 @@ void startUp(Console& console) {
 
 PassEvent loopPass(Console& console) {
   MainLoopState& loop = console.mainLoop;
-  keepHelpOver(console.help, console);
+  keepHelpOver(console.help, console.pc.video, console.attributes);
   if (console.pc.keyboard.keyWaitingWithin(loop.idleMilliseconds)) {
     loop.idleMilliseconds = 0;
     return lineEditor(console) ? PassEvent::kLineFinished : PassEvent::kKeyTaken;
