@@ -42,12 +42,13 @@ struct AdjustmentProcedure {
 // СБРОС, ЧТ, ЗП, ЗПП and ЗПАК.
 std::span<const AdjustmentProcedure> adjustmentProcedures();
 
-// НАЛ: the dialogue, then the loop until a key waits. It uses the platform's console stream
-// and formatted input, its port, its clock and its keyboard, and no record of the console's.
+// НАЛ: the dialogue, then the loop until a key waits. The platform gives the console stream,
+// the formatted input, the port, the clock and the keyboard; of the console's records it
+// uses only the values.
 AdjustmentEnd runAdjustment(Platform& pc, AdjustmentValues& values);
 DirectiveResult adjustmentDirective(DirectiveConsole& console, int);
 
-// One turn of the loop: the operation once over the port, then the pause on the clock and the keyboard.
+// One turn of the loop: the operation once over the port, then the pause (clock, keyboard).
 void repeatOnce(Platform& pc, const AdjustmentValues& values, const AdjustmentProcedure& procedure);
 
 }  // namespace velzor
