@@ -117,8 +117,8 @@ bool loadChunks(const Platform& pc, uint8_t* buffer, FileHandle& file, ImageHead
 bool loadImageFile(Console& console, ImageCache& cache, const std::string& name, std::string& reason) {
   const std::unique_ptr<FileHandle> file = console.pc.files.open(name, FileMode::Read, reason);
   if (!file) return false;
-  writeProgramName(console, name);
-  showProgramName(console);
+  writeProgramName(console.pc.port, console.word, name);
+  showProgramName(console, console.monitor);
   const uint32_t chunk = bufferWords(console.transfer);
   if (chunk == 0) {
     reason = kNoBuffer.view();

@@ -155,10 +155,10 @@ int testIndex(ConsoleStream& stream, TestRunState& run, std::string_view item, s
 // and the run clock.
 void startTestProgram(Console& console) {
   setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-  resetMachine(console, kGeneralReset);
+  resetMachine(console.pc.port, console.monitor, kGeneralReset);
   clearLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   pollMachine(console);
-  startMachine(console);
+  startMachine(console.pc.port, console.runClock, console.monitor);
 }
 
 enum class WaitEnd : uint8_t { kEnded, kSkipped, kRestart, kNewList };
