@@ -111,9 +111,10 @@ bool loadChunks(const Platform& pc, uint8_t* buffer, FileHandle& file, ImageHead
   return true;
 }
 
-// The whole console, since the image's name goes into word 0 and the name field as soon as
-// the file is open. The image's place goes into cache; an image of more than one chunk is not
-// cached. False with the reason.
+// The core's Console: as soon as the file is open the image's name goes into word 0 and the name
+// field (an OS's name to the monitor's OsTag), then the words through the TransferBuffer. The
+// image's place goes into cache; an image of more than one chunk is not cached. False with the
+// reason.
 bool loadImageFile(Console& console, ImageCache& cache, const std::string& name, std::string& reason) {
   const std::unique_ptr<FileHandle> file = console.pc.files.open(name, FileMode::Read, reason);
   if (!file) return false;
@@ -273,12 +274,12 @@ bool loadImage(Console& console, ImageFileState& files, std::string& name) {
   return true;
 }
 
-bool saveImage(Console& console, ImageFileState& files, int32_t start, int32_t end, std::string& name) {
+bool saveImage(FrameRecords& console, TransferBuffer& transfer, ImageFileState& files, int32_t start, int32_t end, std::string& name) {
   files.operationTimer = console.pc.clock.biosTicks();
   files.cache.valid = false;  // the save fills the buffer with other words
   const ImageHeader header{static_cast<uint32_t>(start), static_cast<uint32_t>(static_cast<int64_t>(end) - start + 1)};
   std::string reason;
-  if (!saveImageFile(console.pc, console.transfer, header, name, reason)) {
+  if (!saveImageFile(console.pc, transfer, header, name, reason)) {
     reportFileError(console, name, reason);
     return false;
   }
@@ -309,7 +310,7 @@ void showElapsedSeconds(ConsoleStream& stream, Clock& clock, uint32_t operationT
 
 // The blanks after the message clear the echo up to the program-name field, which is then
 // blanked whole (row 24, columns 67-80): no part of the message or of a name stays in it.
-void reportFileError(Console& console, std::string_view name, std::string_view reason) {
+void reportFileError(FrameRecords& console, std::string_view name, std::string_view reason) {
   std::string message = shownFileName(name, reason);
   message.append(kSeparator).append(reason.substr(0, kReasonCells));
   message.resize(kFailedNameCells, ' ');
@@ -332,7 +333,7 @@ DirectiveResult saveDirective(ProgramConsole& console, int) {
   skipSpaces(arguments(console));
   std::string name = fileNameArgument(console.line, console.dispatch.argCursor, kImageExtension);
   if (name.empty()) return DirectiveResult::ParameterError;  // no file named ".tst" by accident
-  saveImage(console, console.imageFiles, start, end, name);
+  saveImage(console, console.transfer, console.imageFiles, start, end, name);
   return DirectiveResult::Done;
 }
 

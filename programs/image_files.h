@@ -12,7 +12,9 @@ namespace velzor {
 
 struct CommandLine;
 struct Console;
+struct FrameRecords;
 struct ImageFileState;
+struct TransferBuffer;
 struct ProgramConsole;
 class Clock;
 class ConsoleStream;
@@ -26,20 +28,21 @@ std::string typedArgument(const CommandLine& line, int position);
 // Adds extension to a name without a "." anywhere (a "." of a directory, "..", counts too).
 void applyFileNameRule(std::string& name, std::string_view extension);
 
-// The whole console goes to a load and a save: they read the link, the files, the clock, the
-// TransferBuffer, the DisplayFormat and the status rows, and a load names the program in word 0.
+// The core's Console goes to a load: it reads the link, the files, the clock, the TransferBuffer,
+// the DisplayFormat and the status rows, names the program in word 0 and ends the OS's run.
 // False on failure (shown on the status rows). An empty name loads the last image name again;
 // ".tst" may be added to name in place. files keeps the image cached in the TransferBuffer.
 bool loadImage(Console& console, ImageFileState& files, std::string& name);
-// Words start to end (start <= end) into the file name as given; false on failure.
-bool saveImage(Console& console, ImageFileState& files, int32_t start, int32_t end, std::string& name);
+// Words start to end (start <= end) through transfer into the file name as given; false on
+// failure (shown on the status rows). The image cached in files is forgotten.
+bool saveImage(FrameRecords& console, TransferBuffer& transfer, ImageFileState& files, int32_t start, int32_t end, std::string& name);
 
 // The start address and the length of the image last loaded (files' cache), and the seconds.
 void showLoadSummary(ConsoleStream& stream, Clock& clock, uint16_t displayFormat, const ImageFileState& files);
 // Whole seconds since operationTimer, the BIOS ticks at the start of the last load or save.
 void showElapsedSeconds(ConsoleStream& stream, Clock& clock, uint32_t operationTimer);
 // The name at row 24, column 20, then " : " and the reason (code page 866 or the C library's text).
-void reportFileError(Console& console, std::string_view name, std::string_view reason);
+void reportFileError(FrameRecords& console, std::string_view name, std::string_view reason);
 
 // ЗАГ (argument 0: the result is always 0) and ВВД (argument 1: a failure is passed on).
 DirectiveResult loadDirective(ProgramConsole& console, int passFailure);

@@ -161,13 +161,12 @@ void writeBootWords(PortIo& port, const BootParameters& boot, const BootFlags& f
 
 // The address-compare stop at the boot's first planned stop, and the machine monitor told to
 // follow the boot; АК as it stood goes to АК value 1, from where the last stage restores it.
-// The core's Console, for the status rows and the monitor beside the link and the latches.
-void armBootStages(Console& console) {
+void armBootStages(FrameRecords& console, MonitorState& monitor) {
   console.stopValues.entry[0] = linkReadField(console.pc.port, imap::kAk);
   addressCompareStopOn(console.pc.port, console.latches);
   writeLongRegister(console.pc.port, kAkRegister, kBootStopAddress);
   refreshStatusRows(console, kReadingOs.bytes());
-  console.monitor.bootState = 1;
+  monitor.bootState = 1;
 }
 
 }  // namespace
@@ -184,7 +183,7 @@ DirectiveResult bootOs(ProgramConsole& console, int) {
   console.pc.console.printMessage(kBootLine.format(), console.boot.u, console.boot.m, console.boot.v);
   resetMachine(console.pc.port, console.monitor, kGeneralReset);
   releaseStop(console.pc.port, console.latches, console.runClock, console.monitor);
-  if (!flags.skipBootStages) armBootStages(console);
+  if (!flags.skipBootStages) armBootStages(console, console.monitor);
   sendStartCommand(console.pc.port);
   console.dispatch.afterAction = kNothing;
   return DirectiveResult::Done;

@@ -151,8 +151,7 @@ int testIndex(ConsoleStream& stream, TestRunState& run, std::string_view item, s
   return -1;
 }
 
-// Reset, poll and start go through the core's own records: the link, the latches, the monitor
-// and the run clock.
+// The core's Console, for the machine monitor's poll between the reset and the start.
 void startTestProgram(Console& console) {
   setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   resetMachine(console.pc.port, console.monitor, kGeneralReset);
