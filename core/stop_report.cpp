@@ -50,33 +50,31 @@ constexpr auto kRrAgrees = cp866Text("ЗПАЧ->ЗПП->СЧП,");
 constexpr std::string_view kRrKinds[] = {kRrCompareOff.view(), kRrDiffers.view(), kRrAgrees.view()};
 constexpr auto kReasonChannel = cp866Text("ГС БРС%o");
 
-PortIo& portOf(Console& console) { return console.pc.port; }
-
 // Writes the halt reasons one after another and remembers whether the last ends in a comma.
 struct ReasonWriter {
-  Console& console;
+  ConsoleStream& stream;
   bool endsWithComma = false;
 
   void write(std::string_view reason) {
-    console.pc.console.write(reason);
+    stream.write(reason);
     endsWithComma = !reason.empty() && reason.back() == ',';
   }
 };
 
-void reportHaltReasons(Console& console, ReasonWriter& out, uint8_t compareStatus) {
+// A СТОП of the OS shows its stop frame, so the frame records besides the port.
+void reportHaltReasons(FrameRecords& frames, bool osRunning, ReasonWriter& out, uint8_t compareStatus) {
+  PortIo& port = frames.pc.port;
   bool written = false;
-  if (!(compareStatus & kIoShown) && isStopHalt(console)) {
+  if (!(compareStatus & kIoShown) && isStopHalt(port, frames.latches)) {
     out.write(kReasonStop.view());
     written = true;
-    if ((readSelected(console, kRkOperation, 0) & kRkOperationOsStop) && console.monitor.osRunning) {
-      showFrame(console, kOsStopFrame);
-    }
+    if ((linkSelectAndRead(port, kRkOperation, 0) & kRkOperationOsStop) && osRunning) showFrame(frames, kOsStopFrame);
   }
-  if (readPlain(console, kStopStatus) & kStopStatusAddressCompare) {
+  if (linkReadRegister(port, kStopStatus) & kStopStatusAddressCompare) {
     out.write(kReasonAk.view());
     written = true;
   }
-  if (readSelected(console, kStartRegister, 0) & kOperatorStopShown) {
+  if (linkSelectAndRead(port, kStartRegister, 0) & kOperatorStopShown) {
     out.write(kReasonOr.view());
     written = true;
   }
@@ -84,19 +82,19 @@ void reportHaltReasons(Console& console, ReasonWriter& out, uint8_t compareStatu
 }
 
 // 0: the word compare was off; 1: АЧ and РР differ; 2: they agree.
-int wordCompareKind(Console& console, uint8_t compareStatus) {
+int wordCompareKind(FrameRecords& frames, uint8_t compareStatus) {
   if (!(compareStatus & kWordCompareShown)) return 0;
-  const CellArray cells{console.screen.bytes.data(), kScreenColumns * kScreenRows};
+  const CellArray cells{frames.screen.bytes.data(), kScreenColumns * kScreenRows};
   std::array<uint8_t, 4> ach{};
-  drawDescription(console, kAchField.bytes(), 0, cells);
-  std::copy_n(console.word.bytes.begin(), 4, ach.begin());
-  drawDescription(console, kRrField.bytes(), 0, cells);
-  return std::equal(ach.begin(), ach.end(), console.word.bytes.begin()) ? 2 : 1;
+  drawDescription(frames, kAchField.bytes(), 0, cells);
+  std::copy_n(frames.word.bytes.begin(), 4, ach.begin());
+  drawDescription(frames, kRrField.bytes(), 0, cells);
+  return std::equal(ach.begin(), ach.end(), frames.word.bytes.begin()) ? 2 : 1;
 }
 
-void reportWordCompareReasons(Console& console, ReasonWriter& out, uint8_t compareStatus) {
-  const int kind = wordCompareKind(console, compareStatus);
-  const uint8_t hit = readPlain(console, kCompareHits);
+void reportWordCompareReasons(FrameRecords& frames, ReasonWriter& out, uint8_t compareStatus) {
+  const int kind = wordCompareKind(frames, compareStatus);
+  const uint8_t hit = linkReadRegister(frames.pc.port, kCompareHits);
   if ((hit & kCompareHitOnWrite) && (compareStatus & kCompareOnWritesShown)) {
     out.write(kReasonAchWrite.view());
   } else if (!(compareStatus & kCompareOnWritesShown) && (hit & kCompareHitOnRead)) {
@@ -107,13 +105,13 @@ void reportWordCompareReasons(Console& console, ReasonWriter& out, uint8_t compa
   }
 }
 
-void reportChannel(Console& console, ReasonWriter& out) {
-  const uint8_t groups = readSelected(console, kFaultGroups, 0);
+void reportChannel(PortIo& port, ReasonWriter& out) {
+  const uint8_t groups = linkSelectAndRead(port, kFaultGroups, 0);
   uint8_t i = 0;
   while (i < kFaultGroupCount && !(groups & (kFirstFaultGroupBit << i))) ++i;
-  const auto channel = static_cast<uint8_t>((readSelected(console, kFaultGroups, i) >> kGroupChannelShift) & kGroupChannelMask);
-  if (!(readSelected(console, kChannelStatus, channel) & kChannelStatusGood)) {
-    console.pc.console.print(kReasonChannel.format(), static_cast<unsigned>(channel));
+  const auto channel = static_cast<uint8_t>((linkSelectAndRead(port, kFaultGroups, i) >> kGroupChannelShift) & kGroupChannelMask);
+  if (!(linkSelectAndRead(port, kChannelStatus, channel) & kChannelStatusGood)) {
+    out.stream.print(kReasonChannel.format(), static_cast<unsigned>(channel));
     out.endsWithComma = false;
   }
 }
@@ -121,19 +119,20 @@ void reportChannel(Console& console, ReasonWriter& out) {
 }  // namespace
 
 void reportStop(Console& console) {
+  PortIo& port = console.pc.port;
   refreshStatusRows(console, kBlankMessages.bytes());
   console.pc.console.beginMessage();
   console.pc.console.write(kReasonsStart.view());
   refreshStatusRows(console, kBlankSignalMark.bytes());
-  const uint8_t compareStatus = readSelected(console, kPanelRegister, 0);
-  ReasonWriter out{console};
-  if (readSelected(console, kStopGroups, 0) & kStopGroupReset) out.write(kReasonReset.view());
-  if (readPlain(console, kRunStatus) & kRunStatusHalted) reportHaltReasons(console, out, compareStatus);
-  if (readPlain(console, kStopGroups) & kStopGroupWordCompare) reportWordCompareReasons(console, out, compareStatus);
-  if (!(readPlain(console, kRunStatus) & kRunStatusNoChannelCheck)) reportChannel(console, out);
+  const uint8_t compareStatus = linkSelectAndRead(port, kPanelRegister, 0);
+  ReasonWriter out{console.pc.console};
+  if (linkSelectAndRead(port, kStopGroups, 0) & kStopGroupReset) out.write(kReasonReset.view());
+  if (linkReadRegister(port, kRunStatus) & kRunStatusHalted) reportHaltReasons(console, console.monitor.osRunning, out, compareStatus);
+  if (linkReadRegister(port, kStopGroups) & kStopGroupWordCompare) reportWordCompareReasons(console, out, compareStatus);
+  if (!(linkReadRegister(port, kRunStatus) & kRunStatusNoChannelCheck)) reportChannel(port, out);
   if (console.monitor.bootState != 0) {
     console.monitor.bootState = 0;
-    addressCompareStopOff(portOf(console), console.latches);
+    addressCompareStopOff(port, console.latches);
   }
   if (out.endsWithComma) console.pc.console.write("\b ");
   console.pc.console.endMessage();

@@ -171,7 +171,7 @@ WaitEnd waitForTestEnd(Console& console) {
         handleFinishedLine(console);
         break;
       case PassEvent::kHalted:
-        endReported = isTestEndHalt(console);
+        endReported = isTestEndHalt(console.pc.port);
         break;
       case PassEvent::kRunning:
         break;

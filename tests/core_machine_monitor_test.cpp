@@ -214,11 +214,11 @@ TEST(CoreMachineMonitor, TestEndHalt) {
   t.pc.port.script(0x53, {0xA3});
   t.pc.port.set(0x68, 0, 0xA5);
   t.pc.port.script(0x69, {0x80});
-  EXPECT_TRUE(isTestEndHalt(t.console));
+  EXPECT_TRUE(isTestEndHalt(t.console.pc.port));
 
   TestConsole other;
   other.pc.port.set(0x50, 0, 0x21);
-  EXPECT_FALSE(isTestEndHalt(other.console));
+  EXPECT_FALSE(isTestEndHalt(other.console.pc.port));
 }
 
 }  // namespace
