@@ -1,6 +1,7 @@
 #include "core/line_editor.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,9 @@ namespace velzor {
 
 namespace {
 
-void echo(Console& console, uint8_t c) {
+void echo(ConsoleStream& stream, uint8_t c) {
   const char ch = static_cast<char>(c);
-  console.pc.console.write(std::string_view(&ch, 1));
+  stream.write(std::string_view(&ch, 1));
 }
 
 // The first length characters as typed; a line for the host's command processor with its blank.
@@ -42,9 +43,8 @@ std::string enteredText(const CommandLine& line, int end) {
 }
 
 // A finished line is kept for Up and Down, and beyond this run when the console keeps them.
-void rememberLine(Console& console, const std::string& entered) {
-  LineHistory* kept = console.pc.history;
-  if (console.line.history.add(entered) && kept != nullptr) kept->append(entered);
+void rememberLine(CommandHistory& recalled, LineHistory* kept, const std::string& entered) {
+  if (recalled.add(entered) && kept != nullptr) kept->append(entered);
 }
 
 // The line goes back to its start, its echo left on the screen.
@@ -55,11 +55,11 @@ void emptyLine(CommandLine& line) {
 }
 
 // The 0 byte replaces the key that ended the line, or goes behind the text when end is the length.
-void finishLine(Console& console, int end) {
-  CommandLine& line = console.line;
+// The PC's services for the session log and the lines kept between runs.
+void finishLine(CommandLine& line, const Platform& pc, int end) {
   const std::string entered = enteredText(line, end);
-  if (console.pc.log != nullptr && !entered.empty()) console.pc.log->lineTyped(entered);
-  rememberLine(console, entered);
+  if (pc.log != nullptr && !entered.empty()) pc.log->lineTyped(entered);
+  rememberLine(line.history, pc.history, entered);
   line.text[static_cast<size_t>(end)] = 0;
   line.typed[static_cast<size_t>(end)] = 0;
   line.lastLineEnd = end;
@@ -116,10 +116,10 @@ bool lineBegins(const CommandLine& line, const DirectiveRow& row) {
 }
 
 // Whether a row of the DirectiveTable whose name the line begins with lets only Enter end it.
-bool beginsPlain(const Console& console) {
-  for (const DirectiveRow& row : console.upper.directives) {
-    if (row.lineEnd == LineEnd::Ordinary || !lineBegins(console.line, row)) continue;
-    if (row.lineEnd == LineEnd::Plain || !console.selection.registerEntryActive) return true;
+bool beginsPlain(const CommandLine& line, std::span<const DirectiveRow> directives, bool registerEntryActive) {
+  for (const DirectiveRow& row : directives) {
+    if (row.lineEnd == LineEnd::Ordinary || !lineBegins(line, row)) continue;
+    if (row.lineEnd == LineEnd::Plain || !registerEntryActive) return true;
   }
   return false;
 }
@@ -128,7 +128,7 @@ bool beginsPlain(const Console& console) {
 bool applyFirstCharacterRules(Console& console) {
   CommandLine& line = console.line;
   const uint8_t first = line.text[0];
-  if (beginsPlain(console)) {
+  if (beginsPlain(line, console.upper.directives, console.selection.registerEntryActive)) {
     line.plainLine = true;
   } else if (lineBegins(line, kDosBeginning.bytes(), kDosBeginning.size)) {
     line.plainLine = true;
@@ -154,23 +154,24 @@ bool applyFirstCharacterRules(Console& console) {
 bool storeCharacter(Console& console, uint8_t k) {
   CommandLine& line = console.line;
   if (line.insertionPoint >= kCommandLineLength) {
-    echo(console, kBell);
+    echo(console.pc.console, kBell);
     return false;
   }
   startLine(console);
-  echo(console, k);
+  echo(console.pc.console, k);
   if (console.mirror) refreshStatusRows(console, status::EmptyDescription.bytes());
   line.typed[static_cast<size_t>(line.insertionPoint)] = k;
   line.text[static_cast<size_t>(line.insertionPoint++)] = upperCase866(k);
   return applyFirstCharacterRules(console);
 }
 
-bool isTerminator(const Console& console, uint8_t k) {
+// While a word is open for entry its value's signs and Enter end the line too.
+bool isTerminator(bool registerEntryActive, uint8_t k) {
   switch (k) {
     case ',': case ':': case ';': case '.': case '/': case '\\':
       return true;
     case '-': case '+': case '=': case kEnter:
-      return console.selection.registerEntryActive;
+      return registerEntryActive;
     default:
       return false;
   }
@@ -191,7 +192,7 @@ void recallLine(Console& console, int step) {
   for (char c : *recalled) {
     if (line.insertionPoint == kCommandLineLength) return;  // a longer line (from elsewhere) is cut
     const auto k = static_cast<uint8_t>(c);
-    if (!storeCharacter(console, k) || line.plainLine || !isTerminator(console, upperCase866(k))) continue;
+    if (!storeCharacter(console, k) || line.plainLine || !isTerminator(console.selection.registerEntryActive, upperCase866(k))) continue;
     line.terminatorHeld = true;
     return;
   }
@@ -206,10 +207,10 @@ void hotKey(Console& console) {
   showFrame(console, console.frameDisplay.lastShownFrame);
 }
 
-void showCurrentFrame(Console& console) { showFrame(console, console.selection.currentFrame); }
+void showCurrentFrame(FrameRecords& frames) { showFrame(frames, frames.selection.currentFrame); }
 
-void pageUp(Console& console) {
-  FrameSelection& s = console.selection;
+void pageUp(FrameRecords& frames) {
+  FrameSelection& s = frames.selection;
   if (s.currentFrame == kOsListFrame) {
     --s.osPageIndex;
   } else if (s.currentFrame == kMemoryListingFrame) {
@@ -218,24 +219,24 @@ void pageUp(Console& console) {
     --s.currentFrame;
     s.pagingDirection = -1;
   }
-  showCurrentFrame(console);
+  showCurrentFrame(frames);
 }
 
-void pageDown(Console& console) {
-  FrameSelection& s = console.selection;
+void pageDown(FrameRecords& frames) {
+  FrameSelection& s = frames.selection;
   if (s.currentFrame == kOsListFrame) {
     ++s.osPageIndex;
   } else if (s.currentFrame != kMemoryListingFrame) {
     ++s.currentFrame;
     s.pagingDirection = +1;
   }
-  showCurrentFrame(console);
+  showCurrentFrame(frames);
 }
 
 void changeFormat(Console& console, uint16_t format) {
-  setDisplayFormat(console, format);
+  setDisplayFormat(console.selection, console.frameDisplay, format);
   if (console.line.lineTerminator != 0) {
-    finishLine(console, console.line.insertionPoint);
+    finishLine(console.line, console.pc, console.line.insertionPoint);
     console.upper.redrawOpenEntry(console);
     return;
   }
@@ -323,14 +324,13 @@ void functionKey(Console& console, uint8_t scan) {
 
 // A recalled line that ended with a terminator is whole: Enter ends it with that terminator,
 // as the terminator itself did when the line was typed; another character finds no room.
-bool endWithHeldTerminator(Console& console, uint8_t k) {
-  CommandLine& line = console.line;
+bool endWithHeldTerminator(CommandLine& line, const Platform& pc, uint8_t k) {
   if (k != kEnter) {
-    echo(console, kBell);
+    echo(pc.console, kBell);
     return false;
   }
   line.lineTerminator = line.text[static_cast<size_t>(line.insertionPoint - 1)];
-  finishLine(console, line.insertionPoint - 1);
+  finishLine(line, pc, line.insertionPoint - 1);
   return true;
 }
 
@@ -349,14 +349,14 @@ void startLine(Console& console) {
   console.line.lineStarted = true;
 }
 
-void setDisplayFormat(Console& console, uint16_t format) {
-  console.selection.displayFormat = format;
-  console.frameDisplay.fullRebuildRequest = true;
+void setDisplayFormat(FrameSelection& selection, FrameDisplayState& frameDisplay, uint16_t format) {
+  selection.displayFormat = format;
+  frameDisplay.fullRebuildRequest = true;
 }
 
-void loadRecalledLines(Console& console) {
-  if (console.pc.history == nullptr) return;
-  for (std::string& line : console.pc.history->load()) console.line.history.add(std::move(line));
+void loadRecalledLines(CommandHistory& recalled, LineHistory* kept) {
+  if (kept == nullptr) return;
+  for (std::string& line : kept->load()) recalled.add(std::move(line));
 }
 
 bool lineEditor(Console& console) {
@@ -385,17 +385,17 @@ bool lineEditor(Console& console) {
     erase(console);
     return false;
   }
-  if (line.terminatorHeld) return endWithHeldTerminator(console, k);
+  if (line.terminatorHeld) return endWithHeldTerminator(line, console.pc, k);
   if (!storeCharacter(console, k)) return false;
-  if (!line.plainLine && isTerminator(console, upperCase866(k))) {
+  if (!line.plainLine && isTerminator(console.selection.registerEntryActive, upperCase866(k))) {
     line.lineTerminator = upperCase866(k);
-    finishLine(console, line.insertionPoint - 1);
+    finishLine(line, console.pc, line.insertionPoint - 1);
     return true;
   }
   if (k == kEnter) {
     placeInputCursor(console);
     line.lineTerminator = 0;
-    finishLine(console, line.insertionPoint - 1);
+    finishLine(line, console.pc, line.insertionPoint - 1);
     setDosKeyboardFlag(console, false);
     return true;
   }

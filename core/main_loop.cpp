@@ -60,8 +60,8 @@ std::string clockReading(int32_t elapsed, unsigned tenths) {
 
 // While the machine runs, the clock's next tenth is the next thing to show; a halted machine is
 // looked at again within kHaltedLookMilliseconds.
-uint32_t idleMillisecondsAfterPoll(Console& console) {
-  return console.mainLoop.lastPollResult ? kHaltedLookMilliseconds : console.pc.clock.millisecondsToNextTenth();
+uint32_t idleMillisecondsAfterPoll(bool halted, Clock& clock) {
+  return halted ? kHaltedLookMilliseconds : clock.millisecondsToNextTenth();
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ void startUp(Console& console) {
   allocateTransferBuffer(console);
   resyncLatches(console.pc.port, console.latches);
   setDosKeyboardFlag(console, false);
-  loadRecalledLines(console);
+  loadRecalledLines(console.line.history, console.pc.history);
   refreshStatusRows(console, status::TitleDescription.bytes());
   showProgramName(console);
   updateGeneratorMark(console);
@@ -133,7 +133,7 @@ PassEvent loopPass(Console& console) {
   }
   loop.lastPollResult = pollMachine(console);
   if (!loop.lastPollResult) idleTick(console);
-  loop.idleMilliseconds = idleMillisecondsAfterPoll(console);
+  loop.idleMilliseconds = idleMillisecondsAfterPoll(loop.lastPollResult, console.pc.clock);
   return loop.lastPollResult ? PassEvent::kHalted : PassEvent::kRunning;
 }
 
