@@ -11,7 +11,7 @@
 #include "core/console.h"
 #include "directives/adjustment.h"
 #include "platform/cp866_text.h"
-#include "programs/upper_layers.h"
+#include "programs/program_console.h"
 #include "sim/simulator.h"
 #include "tests/support/counting_port.h"
 #include "tests/support/test_platform.h"
@@ -38,7 +38,7 @@ uint64_t accessesOfOneRepetition(const velzor::AdjustmentProcedure& procedure, v
   velzor::test::TestPlatform pc;
   velzor::sim::Simulator machine{pc.clock, true};
   velzor::test::CountingPort port{machine};
-  velzor::Console console{pc.services(port), velzor::upperLayers()};
+  velzor::ProgramConsole console{pc.services(port)};
   answers(console.adjustment);
   velzor::repeatOnce(console, procedure);
   return port.accesses;
@@ -50,7 +50,7 @@ void repetitions(benchmark::State& state, std::string_view name, void (*answers)
   velzor::test::TestPlatform pc;
   velzor::sim::Simulator machine{pc.clock, true};
   if (running) machine.command("run");
-  velzor::Console console{pc.services(machine), velzor::upperLayers()};
+  velzor::ProgramConsole console{pc.services(machine)};
   answers(console.adjustment);
   for (auto _ : state) {
     benchmark::DoNotOptimize(console.pc.input.keyWaiting());

@@ -25,7 +25,7 @@ constexpr auto k275Fields = describe(repeat(25, kElevenFields));
 struct SimulatedConsole {
   velzor::test::TestPlatform pc;
   velzor::sim::Simulator machine{pc.clock, true};
-  velzor::Console console{pc.services(machine), velzor::upperLayers()};
+  velzor::ProgramConsole console{pc.services(machine)};
 };
 
 // The port accesses of one display of frame (after the first, which draws the static part too).
@@ -33,7 +33,7 @@ uint64_t accessesPerDisplay(int frame) {
   velzor::test::TestPlatform pc;
   velzor::sim::Simulator machine{pc.clock, true};
   velzor::test::CountingPort port{machine};
-  velzor::Console console{pc.services(port), velzor::upperLayers()};
+  velzor::ProgramConsole console{pc.services(port)};
   console.selection.currentFrame = static_cast<int16_t>(frame);
   velzor::showFrame(console, frame);
   port.accesses = 0;

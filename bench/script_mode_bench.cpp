@@ -13,7 +13,7 @@
 #include "platform/clocks.h"
 #include "platform/script_keyboard.h"
 #include "platform/script_reader.h"
-#include "programs/upper_layers.h"
+#include "programs/program_console.h"
 #include "sim/simulator.h"
 #include "tests/support/sim_images.h"
 #include "tests/support/test_platform.h"
@@ -44,9 +44,8 @@ struct ScriptRun {
   // Runs the console until the script ends; its exit status.
   int run() {
     input = std::make_unique<velzor::FormattedInput>(*keyboard, stream);
-    auto console = std::make_unique<velzor::Console>(
-        velzor::Platform{simulator, video, stream, *keyboard, clock, files, commands, *input, serial},
-        velzor::upperLayers());
+    auto console = std::make_unique<velzor::ProgramConsole>(
+        velzor::Platform{simulator, video, stream, *keyboard, clock, files, commands, *input, serial});
     try {
       velzor::runConsole(*console);
     } catch (const velzor::ProgramExit& exit) {

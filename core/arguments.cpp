@@ -8,11 +8,10 @@ namespace velzor {
 
 namespace {
 
-uint8_t& at(Console& console, int position) { return console.line.text[static_cast<size_t>(position)]; }
+uint8_t& at(Arguments args, int position) { return args.text[static_cast<size_t>(position)]; }
 
-void skipBlanksAndTabs(Console& console) {
-  int& cursor = console.dispatch.argCursor;
-  while (at(console, cursor) == ' ' || at(console, cursor) == '\t') ++cursor;
+void skipBlanksAndTabs(Arguments args) {
+  while (at(args, args.position) == ' ' || at(args, args.position) == '\t') ++args.position;
 }
 
 // The value of character c as a digit of radix, or -1.
@@ -37,15 +36,19 @@ constexpr HexLetter kHexLetters[] = {
 
 }  // namespace
 
-void skipSpaces(Console& console) {
-  while (at(console, console.dispatch.argCursor) == ' ') ++console.dispatch.argCursor;
+Arguments arguments(Console& console) {
+  return {console.line.text, console.dispatch.argCursor, console.selection.displayFormat};
 }
 
-uint32_t readNumber(Console& console, int radix) {
-  skipBlanksAndTabs(console);
-  int& cursor = console.dispatch.argCursor;
+void skipSpaces(Arguments args) {
+  while (at(args, args.position) == ' ') ++args.position;
+}
+
+uint32_t readNumber(Arguments args, int radix) {
+  skipBlanksAndTabs(args);
+  int& cursor = args.position;
   uint32_t value = 0;
-  for (int digit; (digit = digitValue(at(console, cursor), radix)) >= 0; ++cursor) {
+  for (int digit; (digit = digitValue(at(args, cursor), radix)) >= 0; ++cursor) {
     value = value * static_cast<uint32_t>(radix) + static_cast<uint32_t>(digit);
   }
   return value;
@@ -58,23 +61,23 @@ int hexLetterValue(uint8_t c) {
   return -1;
 }
 
-void mapHexLetter(Console& console, int position) {
-  if (console.selection.displayFormat != kHexadecimal) return;
-  uint8_t& c = at(console, position);
+void mapHexLetter(Arguments args, int position) {
+  if (args.displayFormat != kHexadecimal) return;
+  uint8_t& c = at(args, position);
   if (const int value = hexLetterValue(c); value >= 0) c = static_cast<uint8_t>(value);
 }
 
 namespace {
 
-uint32_t readInTheBase(Console& console, bool mapLetters) {
-  skipBlanksAndTabs(console);
-  const bool hex = console.selection.displayFormat == kHexadecimal;
+uint32_t readInTheBase(Arguments args, bool mapLetters) {
+  skipBlanksAndTabs(args);
+  const bool hex = args.displayFormat == kHexadecimal;
   const uint32_t radix = hex ? 16 : 8;
-  int& cursor = console.dispatch.argCursor;
+  int& cursor = args.position;
   uint32_t value = 0;
   for (;; ++cursor) {
-    if (hex && mapLetters) mapHexLetter(console, cursor);
-    const uint8_t c = at(console, cursor);
+    if (hex && mapLetters) mapHexLetter(args, cursor);
+    const uint8_t c = at(args, cursor);
     int digit = digitValue(c, hex ? 10 : 8);
     if (hex && c >= 10 && c <= 15) digit = c;
     if (digit < 0) break;
@@ -85,9 +88,9 @@ uint32_t readInTheBase(Console& console, bool mapLetters) {
 
 }  // namespace
 
-uint32_t readOctalOrHex(Console& console) { return readInTheBase(console, true); }
+uint32_t readOctalOrHex(Arguments args) { return readInTheBase(args, true); }
 
-uint32_t readOctalOrHexDigits(Console& console) { return readInTheBase(console, false); }
+uint32_t readOctalOrHexDigits(Arguments args) { return readInTheBase(args, false); }
 
 int32_t readLeadingDecimal(std::string_view text, DecimalOverflow overflow) {
   constexpr uint32_t kLargest = INT32_MAX;
@@ -107,9 +110,9 @@ int32_t readLeadingDecimal(std::string_view text, DecimalOverflow overflow) {
   return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
-int32_t readDecimalInPlace(const Console& console) {
-  const auto& text = console.line.text;
-  const size_t cursor = std::min(static_cast<size_t>(console.dispatch.argCursor), text.size());
+int32_t readDecimalInPlace(Arguments args) {
+  const auto& text = args.text;
+  const size_t cursor = std::min(static_cast<size_t>(args.position), text.size());
   const std::string_view rest(reinterpret_cast<const char*>(text.data()) + cursor, text.size() - cursor);
   return readLeadingDecimal(rest, DecimalOverflow::Wrap);
 }

@@ -1,17 +1,15 @@
 #pragma once
-// The whole console: every record it keeps, each owned by one module, gathered in one object
-// that a test can make afresh. The frame layer's records are its FrameRecords part; the core's
-// own follow, each declared beside the module that owns it. Functions take the Console (or the
-// records they use).
+// The console as the core sees it: the frame layer's records (its FrameRecords part) and the
+// core's own, each declared beside the module that owns it. The layers above add theirs
+// (directives/directive_console.h, programs/program_console.h); only the whole ProgramConsole is
+// ever made. Functions take the records they use; the whole Console goes only where a function
+// reads many of them.
 #include <span>
 
-#include "core/adjustment_values.h"
 #include "core/directive_row.h"
 #include "core/dispatch_state.h"
 #include "core/help_screen.h"
 #include "core/monitor_state.h"
-#include "core/program_runs.h"
-#include "core/program_settings.h"
 #include "core/run_clock.h"
 #include "core/transfer_buffer.h"
 #include "frames/frame_records.h"
@@ -21,7 +19,7 @@ namespace velzor {
 struct Console;
 
 // What the core calls above itself, given by the top of the console when the Console is made
-// (programs/upper_layers.h): the DirectiveTable the dispatcher searches and the register-entry
+// (programs/program_console.h): the DirectiveTable the dispatcher searches and the register-entry
 // mode that takes each line ended by a terminator and shows its open word again after a change
 // of DisplayFormat. So no core file includes a header above it.
 struct UpperLayers {
@@ -30,9 +28,7 @@ struct UpperLayers {
   void (*redrawOpenEntry)(Console& console);
 };
 
-struct Console final : FrameRecords {
-  Console(const Platform& services, const UpperLayers& upperLayers) : FrameRecords(services), upper(upperLayers) {}
-
+struct Console : FrameRecords {
   UpperLayers upper;
 
   DispatchState dispatch;    // core/dispatcher
@@ -41,16 +37,14 @@ struct Console final : FrameRecords {
   MonitorState monitor;      // core/machine_monitor
   HelpState help;            // core/help_screen
   TransferBuffer transfer;   // core/main_loop, resized by УСТ
-  RegisterEntryState registerEntry;  // programs/register_entry; ПАМ starts from its format
-  ImageFileState imageFiles; // programs/image_files
-  PathSettings paths;        // programs/settings
-  AdjustmentValues adjustment;  // directives/adjustment: what one НАЛ leaves for the next
-  TestRunState testRun;      // programs/test_runner
-  BootParameters boot;       // programs/os_boot
 
   bool pollHalted() override;
   void heldSince(DosTime start) override;
   void frameNumberDrawn() override;
+
+ protected:
+  Console(const Platform& services, const UpperLayers& upperLayers) : FrameRecords(services), upper(upperLayers) {}
+  ~Console() = default;
 };
 
 }  // namespace velzor

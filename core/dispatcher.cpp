@@ -74,7 +74,7 @@ void dispatchDirective(Console& console) {
   int nameLength = 0;
   if (const DirectiveRow* row = findDirective(console.upper.directives, console.line, nameLength)) {
     dispatch.argCursor = nameLength;
-    skipSpaces(console);
+    skipSpaces(arguments(console));
     reportResult(console, row->handler(console, row->argument));
     performAfterAction(console);
     // Lines dispatched while the directive ran (during a test) leave their result; this one was found.

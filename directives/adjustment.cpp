@@ -1,6 +1,6 @@
 #include "directives/adjustment.h"
 
-#include "core/console.h"
+#include "directives/directive_console.h"
 #include "core/line_editor.h"
 #include "platform/cp866_text.h"
 #include "link/link.h"
@@ -41,22 +41,22 @@ constexpr int kLoadBytes = 4;
 
 uint8_t low8(uint16_t value) { return static_cast<uint8_t>(value & 0xFF); }
 
-void askOctal(Console& console, std::string_view question, uint16_t& value) {
+void askOctal(DirectiveConsole& console, std::string_view question, uint16_t& value) {
   console.pc.console.write(question);
   console.pc.input.readOctal(value);
 }
 
-void askDelay(Console& console, const std::string& word) {
+void askDelay(DirectiveConsole& console, const std::string& word) {
   console.pc.console.print(kDelayQuestion.format(), word.c_str());
   console.pc.input.readDecimal(console.adjustment.delay);
 }
 
-void askReset(Console& console, const std::string& word) {
+void askReset(DirectiveConsole& console, const std::string& word) {
   askDelay(console, word);
   console.pc.console.printMessage(kResetBanner.format(), word.c_str());
 }
 
-void askRead(Console& console, const std::string& word) {
+void askRead(DirectiveConsole& console, const std::string& word) {
   AdjustmentValues& v = console.adjustment;
   askOctal(console, kSelectorQuestion.view(), v.selector);
   v.selectorInUse = v.selector != kNoSelector;
@@ -75,7 +75,7 @@ void askRead(Console& console, const std::string& word) {
   console.pc.console.printMessage(kReadValue.format(), unsigned{value});
 }
 
-void askWrite(Console& console, const std::string& word) {
+void askWrite(DirectiveConsole& console, const std::string& word) {
   AdjustmentValues& v = console.adjustment;
   askOctal(console, kRegisterQuestion.view(), v.registerNumber);
   askOctal(console, kDataQuestion.view(), v.data);
@@ -83,7 +83,7 @@ void askWrite(Console& console, const std::string& word) {
                            int{v.delay});
 }
 
-void askMemoryWrite(Console& console, const std::string& word) {
+void askMemoryWrite(DirectiveConsole& console, const std::string& word) {
   AdjustmentValues& v = console.adjustment;
   console.pc.console.write(kAddressQuestion.view());
   console.pc.input.readLongOctal(v.address);
@@ -97,7 +97,7 @@ void askMemoryWrite(Console& console, const std::string& word) {
   console.pc.console.printMessage(kReadBackValue.format(), unsigned{v.word[kMemoryWordRecordBytes - 1]});
 }
 
-void askLoad(Console& console, const std::string& word) {
+void askLoad(DirectiveConsole& console, const std::string& word) {
   AdjustmentValues& v = console.adjustment;
   askOctal(console, kRegisterQuestion.view(), v.registerNumber);
   for (int k = 1; k <= kLoadBytes; ++k) {
@@ -112,9 +112,9 @@ void askLoad(Console& console, const std::string& word) {
   console.pc.input.takeKeyWithEcho();  // the loop starts with the key after this one
 }
 
-void operateReset(Console& console) { linkStart(console.pc.port); }
+void operateReset(DirectiveConsole& console) { linkStart(console.pc.port); }
 
-void operateRead(Console& console) {
+void operateRead(DirectiveConsole& console) {
   const AdjustmentValues& v = console.adjustment;
   if (v.selectorInUse) {
     linkSelectAndRead(console.pc.port, low8(v.registerNumber), low8(v.selector));
@@ -123,16 +123,16 @@ void operateRead(Console& console) {
   }
 }
 
-void operateWrite(Console& console) {
+void operateWrite(DirectiveConsole& console) {
   linkWriteRegister(console.pc.port, low8(console.adjustment.registerNumber), low8(console.adjustment.data));
 }
 
-void operateMemoryWrite(Console& console) {
+void operateMemoryWrite(DirectiveConsole& console) {
   writeMemoryWord(console.pc.port, console.adjustment.word.data(), console.adjustment.address);
 }
 
 // Byte 4, the most significant, first: a 32-bit value entering a loading register.
-void operateLoad(Console& console) {
+void operateLoad(DirectiveConsole& console) {
   const AdjustmentValues& v = console.adjustment;
   linkWriteBlock(console.pc.port, &v.loadBytes[kLoadBytes - 1], low8(v.registerNumber), kLoadBytes, -1, 0);
 }
@@ -154,7 +154,7 @@ const AdjustmentProcedure* findProcedure(std::string_view word) {
 }
 
 // Idles for the given pause units, or until a key waits; the keyboard may wait out the rest.
-void pause(Console& console, int units) {
+void pause(DirectiveConsole& console, int units) {
   Platform& pc = console.pc;
   const int64_t end = hundredthsOf(pc.clock.now()) + int64_t{units} * kPauseUnitHundredths;
   for (int64_t now = hundredthsOf(pc.clock.now()); now < end; now = hundredthsOf(pc.clock.now())) {
@@ -166,13 +166,13 @@ void pause(Console& console, int units) {
 
 std::span<const AdjustmentProcedure> adjustmentProcedures() { return kProcedures; }
 
-void repeatOnce(Console& console, const AdjustmentProcedure& procedure) {
+void repeatOnce(DirectiveConsole& console, const AdjustmentProcedure& procedure) {
   procedure.operate(console);
   const int units = console.adjustment.delay / 2;  // rounds toward zero: a delay of 1 gives none
   if (units > 0) pause(console, units);
 }
 
-AdjustmentEnd runAdjustment(Console& console) {
+AdjustmentEnd runAdjustment(DirectiveConsole& console) {
   console.pc.console.write(kOperationQuestion.view());
   std::string word;
   const bool whole = console.pc.input.readWord(word, kOperationWordCharacters);
@@ -186,7 +186,7 @@ AdjustmentEnd runAdjustment(Console& console) {
   return AdjustmentEnd::Stopped;
 }
 
-DirectiveResult adjustmentDirective(Console& console, int) {
+DirectiveResult adjustmentDirective(DirectiveConsole& console, int) {
   runAdjustment(console);
   return DirectiveResult::Silent;
 }

@@ -12,7 +12,7 @@
 
 namespace velzor {
 
-struct Console;
+struct DirectiveConsole;
 
 // How НАЛ ended. Either way the dispatcher shows no message and no frame, so the procedure's
 // text stays on the screen.
@@ -30,18 +30,18 @@ inline constexpr int kPauseUnitHundredths = 1;
 
 struct AdjustmentProcedure {
   std::string_view name;                                   // the operation word, code page 866
-  void (*ask)(Console& console, const std::string& word);  // its questions and its banner
-  void (*operate)(Console& console);                       // the link operation of one repetition
+  void (*ask)(DirectiveConsole& console, const std::string& word);  // its questions and its banner
+  void (*operate)(DirectiveConsole& console);                       // the link operation of one repetition
 };
 
 // СБРОС, ЧТ, ЗП, ЗПП and ЗПАК.
 std::span<const AdjustmentProcedure> adjustmentProcedures();
 
 // НАЛ: the dialogue, then the loop until a key waits.
-AdjustmentEnd runAdjustment(Console& console);
-DirectiveResult adjustmentDirective(Console& console, int);
+AdjustmentEnd runAdjustment(DirectiveConsole& console);
+DirectiveResult adjustmentDirective(DirectiveConsole& console, int);
 
 // One turn of the loop: the operation once, then the pause.
-void repeatOnce(Console& console, const AdjustmentProcedure& procedure);
+void repeatOnce(DirectiveConsole& console, const AdjustmentProcedure& procedure);
 
 }  // namespace velzor

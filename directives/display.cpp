@@ -26,10 +26,10 @@ int16_t frameNumber(uint32_t n) {
 
 // The home frame follows the number as read, so it is always the frame К has just shown.
 DirectiveResult frameDirective(Console& console, int) {
-  const uint32_t n = readNumber(console, 10);
+  const uint32_t n = readNumber(arguments(console), 10);
   console.selection.currentFrame = frameNumber(n);
   if (n >= kFirstHomeFrame) console.selection.homeFrame = frameNumber(n);
-  skipSpaces(console);
+  skipSpaces(arguments(console));
   const int cursor = console.dispatch.argCursor;
   if (console.line.text[cursor] == kCyrillicV && console.line.text[cursor + 1] == '1') {
     console.display.allOnesDisplay = 0xFF;
@@ -43,14 +43,14 @@ DirectiveResult displayFormatDirective(Console& console, int format) {
 }
 
 DirectiveResult testDisplayDirective(Console& console, int) {
-  const int32_t n = readDecimalInPlace(console);
+  const int32_t n = readDecimalInPlace(arguments(console));
   if (n > kLastTestDisplayLevel) return DirectiveResult::FirstOutOfRange;
   console.display.testDisplayLevel = static_cast<int16_t>(n);
   return DirectiveResult::Done;
 }
 
 DirectiveResult osPageDirective(Console& console, int) {
-  console.selection.osPageIndex = static_cast<uint16_t>(readNumber(console, 8));
+  console.selection.osPageIndex = static_cast<uint16_t>(readNumber(arguments(console), 8));
   console.selection.currentFrame = kOsListFrame;
   console.selection.homeFrame = kOsListFrame;
   return DirectiveResult::Done;
@@ -58,9 +58,9 @@ DirectiveResult osPageDirective(Console& console, int) {
 
 // The next frame display takes the frame for a new one and rebuilds it whole.
 DirectiveResult attributesDirective(Console& console, int) {
-  console.attributes.frameAttribute = static_cast<uint16_t>(readNumber(console, 8));
+  console.attributes.frameAttribute = static_cast<uint16_t>(readNumber(arguments(console), 8));
   console.frameDisplay.lastShownFrame = static_cast<int16_t>(console.selection.currentFrame + 1);
-  if (const auto b = static_cast<uint16_t>(readNumber(console, 8)); b != 0) console.attributes.statusAttribute = b;
+  if (const auto b = static_cast<uint16_t>(readNumber(arguments(console), 8)); b != 0) console.attributes.statusAttribute = b;
   blankScreenImage(console);
   console.draw.drawingPosition = 0;
   return DirectiveResult::Done;

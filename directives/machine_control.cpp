@@ -51,14 +51,14 @@ DirectiveResult releaseStopDirective(Console& console, int) {
 }
 
 DirectiveResult compareAddressDirective(Console& console, int stop) {
-  writeLongRegister(console.pc.port, kCompareStops[stop].loadingRegister, readOctalOrHex(console));
+  writeLongRegister(console.pc.port, kCompareStops[stop].loadingRegister, readOctalOrHex(arguments(console)));
   return DirectiveResult::Done;
 }
 
 DirectiveResult compareStopDirective(Console& console, int stop) {
   const CompareStopRow& row = kCompareStops[stop];
   setLatchBit(console.pc.port, console.latches, row.stopBit);
-  const uint32_t k = readNumber(console, 8);
+  const uint32_t k = readNumber(arguments(console), 8);
   if (k >= 1 && k <= kLastCompareValue) {
     writeLongRegister(console.pc.port, row.loadingRegister, console.stopValues.entry[row.firstValue + k - 1]);
   }
@@ -73,7 +73,7 @@ DirectiveResult addressCompareOff(Console& console, int) {
 }
 
 DirectiveResult pktDirective(Console& console, int) {
-  const uint32_t k = readNumber(console, 8);
+  const uint32_t k = readNumber(arguments(console), 8);
   if (k >= 1 && k <= kLastPktValue) {
     loadPktValue(console.pc.port, console.stopValues.entry[kFirstPktValue + k - 1]);
   } else {
@@ -85,14 +85,14 @@ DirectiveResult pktDirective(Console& console, int) {
 
 // The mode's latch is written before the period is checked: a refused period leaves the new mode.
 DirectiveResult generatorDirective(Console& console, int) {
-  const auto mode = static_cast<uint16_t>(readDecimalInPlace(console));
+  const auto mode = static_cast<uint16_t>(readDecimalInPlace(arguments(console)));
   if (mode > kLastGeneratorMode) return DirectiveResult::FirstOutOfRange;
   int& cursor = console.dispatch.argCursor;
   if (console.line.text[static_cast<size_t>(cursor)] != 0) ++cursor;  // the mode is one digit
   const int modeLatch = imap::kGeneratorMode.latch;
   const uint8_t arb = controlShadowByte(console.latches, modeLatch) & imap::kArbBit.mask;
   loadLatch(console.pc.port, console.latches, modeLatch, static_cast<uint8_t>(arb | mode));
-  const uint32_t period = readNumber(console, 8);
+  const uint32_t period = readNumber(arguments(console), 8);
   if (period > kLastGeneratorPeriod) return DirectiveResult::SecondOutOfRange;
   loadLatch(console.pc.port, console.latches, imap::kGeneratorPeriod.latch, reversedBits(period, kGeneratorPeriodBits));
   updateGeneratorMark(console);
@@ -101,8 +101,8 @@ DirectiveResult generatorDirective(Console& console, int) {
 
 // The latch keeps its ФАК and ОРК bits; bit 0 of a and of b set the two configuration bits.
 DirectiveResult configurationDirective(Console& console, int) {
-  const uint32_t a = readNumber(console, 8);
-  const uint32_t b = readNumber(console, 8);
+  const uint32_t a = readNumber(arguments(console), 8);
+  const uint32_t b = readNumber(arguments(console), 8);
   const int latch = imap::kKonfFirst.latch;
   const uint8_t kept = controlShadowByte(console.latches, latch) & (imap::kFakBit.mask | imap::kOrkBit.mask);
   const auto value = static_cast<uint8_t>(kept | ((a & 1) ? imap::kKonfFirst.mask : 0) | ((b & 1) ? imap::kKonfSecond.mask : 0));
@@ -112,7 +112,7 @@ DirectiveResult configurationDirective(Console& console, int) {
 
 // Read back through the cycle register's bits 2-4, the reversal gives f again.
 DirectiveResult sosDirective(Console& console, int) {
-  const auto f = static_cast<uint32_t>(readDecimalInPlace(console));
+  const auto f = static_cast<uint32_t>(readDecimalInPlace(arguments(console)));
   loadLatch(console.pc.port, console.latches, imap::kSosLow.latch, static_cast<uint8_t>(reversedBits(f, kSosBits) << 1));
   return DirectiveResult::Done;
 }

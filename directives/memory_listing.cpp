@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "core/arguments.h"
-#include "core/console.h"
+#include "directives/directive_console.h"
 #include "frames/catalogue.h"
 #include "frames/catalogue/frames.h"
 #include "frames/description.h"
@@ -121,14 +121,14 @@ void replaceLine(Console& console, const Bytes<N>& text) {
 
 }  // namespace
 
-DirectiveResult memoryDirective(Console& console, int) {
+DirectiveResult memoryDirective(DirectiveConsole& console, int) {
   FrameSelection& selection = console.selection;
   if (zeroAlone(console)) selection.listingAddress = 0;
-  const uint32_t address = readOctalOrHex(console);
+  const uint32_t address = readOctalOrHex(arguments(console));
   if (address > kLastListingAddress) return DirectiveResult::FirstOutOfRange;  // so is a value that is negative as a signed number
   selection.listingPageLines = kListingPage;
   int& cursor = console.dispatch.argCursor;
-  const uint16_t entryFormat = console.registerEntry.entryFormat;
+  const uint16_t entryFormat = console.entryFormat;
   if (characterAt(console, cursor) == 0 && entryFormat < std::size(kEntryFormatLetters)) {
     takeFormatCharacter(console, kEntryFormatLetters[entryFormat]);
   }
@@ -140,7 +140,7 @@ DirectiveResult memoryDirective(Console& console, int) {
   return DirectiveResult::Done;
 }
 
-DirectiveResult topOfMemoryDirective(Console& console, int) {
+DirectiveResult topOfMemoryDirective(DirectiveConsole& console, int) {
   if (console.selection.displayFormat == kHexadecimal) {
     replaceLine(console, kTopHexadecimal);
   } else {

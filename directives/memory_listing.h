@@ -9,6 +9,7 @@
 namespace velzor {
 
 struct Console;
+struct DirectiveConsole;
 
 // The highest address ПАМ accepts (octal 37777777).
 inline constexpr uint32_t kLastListingAddress = 0x7FFFFF;
@@ -16,7 +17,7 @@ inline constexpr uint32_t kLastListingAddress = 0x7FFFFF;
 inline constexpr uint16_t kListingPage = 22;
 inline constexpr uint16_t kBitRowPage = 20;
 
-DirectiveResult memoryDirective(Console& console, int unused);       // ПАМ [address] [letters]
-DirectiveResult topOfMemoryDirective(Console& console, int unused);  // ТУМ
+DirectiveResult memoryDirective(DirectiveConsole& console, int unused);      // ПАМ [address] [letters]
+DirectiveResult topOfMemoryDirective(DirectiveConsole& console, int unused);  // ТУМ
 
 }  // namespace velzor

@@ -130,7 +130,7 @@ void setKeys(CommandLine& line, const LineKeys& keys) {
 uint8_t terminalCode(uint8_t c) { return kTerminalCodes[c]; }
 
 DirectiveResult pultDirective(Console& console, int) {
-  const uint32_t n = readNumber(console, 8);
+  const uint32_t n = readNumber(arguments(console), 8);
   if (n > kSerialPortCount) return DirectiveResult::FirstOutOfRange;
   if (n == 0) {
     console.mirror.reset();

@@ -91,14 +91,4 @@ struct FrameSelection {
   bool registerEntryActive = false;
 };
 
-// The register-entry mode between its lines (its open flag and address are above, its error
-// number in DispatchState).
-struct RegisterEntryState {
-  uint16_t entryKind = 0;          // row of the RegisterEntryTable: 0 АДР, 1 АК, 2 АЧ, 3 РК, 4 СМ
-  bool namedEntry = false;         // the opening line began with a register name
-  uint16_t entryFormat = 0;        // 0-4, of the last opening; ПАМ starts from it
-  uint8_t offendingCharacter = 0;  // the character that set registerEntryError
-  bool explicitCheckBits = false;  // the value typed last carried its own check bits
-};
-
 }  // namespace velzor

@@ -9,6 +9,7 @@
 #include "frames/description.h"
 #include "programs/image_files.h"
 #include "programs/os_boot.h"
+#include "programs/program_console.h"
 #include "programs/settings.h"
 #include "programs/test_runner.h"
 
@@ -23,6 +24,13 @@ consteval std::array<uint8_t, kDirectiveNameBytes> name(const char (&utf8)[N]) {
   std::array<uint8_t, kDirectiveNameBytes> out{};
   for (std::size_t i = 0; i < bytes.size; ++i) out[i] = bytes.data[i];
   return out;
+}
+
+// A handler that reads the records of the layers above the core is given the console it is
+// (programConsole, the one seam); the core calls every handler with its Console.
+template <auto handler>
+DirectiveResult up(Console& console, int argument) {
+  return handler(programConsole(console), argument);
 }
 
 template <std::size_t N>
@@ -50,12 +58,12 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("АК"), compareAddressDirective, kAddressCompare, {"адрес", "адрес останова по адресу (рег. 0xFA)"}},
     {name("АР"), releaseStopDirective, 0, {"", "снять ОР и пустить машину"}},
     {name("АЧ"), compareAddressDirective, kWordCompare, {"адрес", "адрес сравнения слова (рег. 0xFB)"}},
-    {name("ВЫЗОС"), bootOs, 0, {"[У n] [М n] [В n] [Р] [О]", "загрузка ОС ТОРВИК"}},
+    {name("ВЫЗОС"), up<bootOs>, 0, {"[У n] [М n] [В n] [Р] [О]", "загрузка ОС ТОРВИК"}},
     latch("ВАЗ", {"", "сравнение слова вкл., по записи"}),
     {name("ВАЧ"), compareStopDirective, kWordCompare, {"[k]", "останов по сравнению слова вкл."}},
-    {name("ВВД"), loadDirective, 1, {"имя файла", "загрузка файла образа памяти (.tst)"}, LineEnd::Plain},
+    {name("ВВД"), up<loadDirective>, 1, {"имя файла", "загрузка файла образа памяти (.tst)"}, LineEnd::Plain},
     latch("ВКЧ", {"", "защёлка 0, бит 0x04 выкл."}),
-    {name("ВОС"), showSnapshotDirective, 0, {"имя файла", "показ снимка кадра из файла (.dmp)"}, LineEnd::Plain},
+    {name("ВОС"), up<showSnapshotDirective>, 0, {"имя файла", "показ снимка кадра из файла (.dmp)"}, LineEnd::Plain},
     latch("ВОШ", {"", "защёлка 0, бит 0x02 вкл."}),
     latch("ВОП", {"", "защёлка 0, бит 0x01 вкл."}),
     {name("ВАК"), compareStopDirective, kAddressCompare, {"[k]", "останов по адресу вкл."}},
@@ -65,7 +73,7 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("Г"), generatorDirective, 0, {"режим а, период б", "генератор: режим 0-5, период 0-17"}},
     {name("ДФ16"), displayFormatDirective, 1, {"", "числа шестнадцатеричные"}},
     {name("ДФ8"), displayFormatDirective, 0, {"", "числа восьмеричные"}},
-    {name("ЗАГ"), loadDirective, 0, {"имя файла", "загрузка файла образа памяти, как ВВД"}, LineEnd::Plain},
+    {name("ЗАГ"), up<loadDirective>, 0, {"имя файла", "загрузка файла образа памяти, как ВВД"}, LineEnd::Plain},
     command("З", {"", "команда 0x02 в рег. 0xEB"}),
     latch("ИОШ", {"", "защёлка 0, бит 0x02 выкл."}),
     {name("ИПЗ"), osPageDirective, 0, {"[n]", "списки ОС с элемента n (кадр 42)"}},
@@ -80,29 +88,29 @@ constexpr DirectiveRow kDirectiveTable[] = {
     {name("КНЦ"), endDirective, 0, {"", "конец работы"}},
     {name("КФ8"), displayFormatDirective, 2, {"", "числа в третьем формате"}},
     {name("К"), frameDirective, 0, {"n [В1]", "показ кадра n"}},
-    {name("НАЛ"), adjustmentDirective, 0, {"(спросит)", "наладочный цикл до нажатия клавиши"}},
+    {name("НАЛ"), up<adjustmentDirective>, 0, {"(спросит)", "наладочный цикл до нажатия клавиши"}},
     latch("НФАК", {"", "защёлка 3, бит 0x01 выкл."}),
     latch("ОРК", {"", "защёлка 3, бит 0x02 вкл."}),
     {name("ОТЛ"), testDisplayDirective, 0, {"n", "показ номеров регистров, 0 - выкл."}},
     latch("ОР", {"", "останов машины"}),
-    {name("ОС"), bootOs, 0, {"как ВЫЗОС", "загрузка ОС ТОРВИК, как ВЫЗОС"}},
+    {name("ОС"), up<bootOs>, 0, {"как ВЫЗОС", "загрузка ОС ТОРВИК, как ВЫЗОС"}},
     {name("ПУЛЬТ"), pultDirective, 0, {"[n]", "экран на терминал порта n, 0 - выкл."}},
-    {name("ПАМ"), memoryDirective, 0, {"[адрес] [Л К З А Б Д]", "показ памяти (кадр 60)"}},
+    {name("ПАМ"), up<memoryDirective>, 0, {"[адрес] [Л К З А Б Д]", "показ памяти (кадр 60)"}},
     {name("ПКТ"), pktDirective, 0, {"[k]", "РК из значения ПКТ k, затем ОР"}},
     command("ПК", {"", "команда 0x04 в рег. 0xEB"}),
-    {name("ПП"), loadBuiltinProgram, 0, {"n", "встроенная программа n (1-13, 15)"}},
+    {name("ПП"), up<loadBuiltinProgram>, 0, {"n", "встроенная программа n (1-13, 15)"}},
     {name("П"), startDirective, 0, {"", "пуск машины"}},
     latch("СОСП", {"", "защёлка 4, биты 0x08 и 0x04 выкл."}),
     {name("СОС"), sosDirective, 0, {"f", "защёлка 4 из трёх бит f"}},
-    {name("СОЗ"), saveDirective, 0, {"нач., кон., имя файла", "запись памяти в файл образа (.tst)"}, LineEnd::Plain},
+    {name("СОЗ"), up<saveDirective>, 0, {"нач., кон., имя файла", "запись памяти в файл образа (.tst)"}, LineEnd::Plain},
     command("СБ0", {"", "команда 0x08 в рег. 0xEA"}),
     command("СБ2", {"", "команда 0x08 в рег. 0xEB"}),
-    {name("ТУМ"), topOfMemoryDirective, 0, {"", "верх памяти, как ПАМ 777752 Л"}},
-    {name("Т"), runTestList, 0, {"[список]", "тестовые программы по списку"}, LineEnd::PlainOutsideEntry},
+    {name("ТУМ"), up<topOfMemoryDirective>, 0, {"", "верх памяти, как ПАМ 777752 Л"}},
+    {name("Т"), up<runTestList>, 0, {"[список]", "тестовые программы по списку"}, LineEnd::PlainOutsideEntry},
     reset("У0Б", {"", "общий сброс, контроль С ОС остаётся"}),
     reset("У0М", {"", "сброс машины"}),
-    {name("УСТ"), settingsDirective, 0, {"слово значение", "установки: УСТП, УОС, ДСТП, АЛФ"}, LineEnd::Plain},
-    {name("УПР"), saveSnapshotDirective, 0, {"имя файла", "запись снимка кадра в файл (.dmp)"}, LineEnd::Plain},
+    {name("УСТ"), up<settingsDirective>, 0, {"слово значение", "установки: УСТП, УОС, ДСТП, АЛФ"}, LineEnd::Plain},
+    {name("УПР"), up<saveSnapshotDirective>, 0, {"имя файла", "запись снимка кадра в файл (.dmp)"}, LineEnd::Plain},
     reset("У0", {"", "общий сброс"}),
     latch("ФАК", {"", "защёлка 3, бит 0x01 вкл."}),
 };

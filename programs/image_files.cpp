@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/arguments.h"
-#include "core/console.h"
+#include "programs/program_console.h"
 #include "core/line_editor.h"
 #include "core/console_services.h"
 #include "core/status_rows.h"
@@ -76,7 +76,7 @@ bool readExactly(FileHandle& file, uint8_t* destination, long count, std::string
   return false;
 }
 
-bool failLoad(Console& console, std::string_view name, std::string_view reason) {
+bool failLoad(ProgramConsole& console, std::string_view name, std::string_view reason) {
   reportFileError(console, name, reason);
   console.imageFiles.cache.valid = false;
   return false;
@@ -97,7 +97,7 @@ bool readImageHeader(FileHandle& file, uint8_t* buffer, ImageHeader& header, std
 }
 
 // Each chunk goes to memory as soon as it is read; an image of more than one chunk is not cached.
-bool loadChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t chunk, std::string& reason) {
+bool loadChunks(ProgramConsole& console, FileHandle& file, ImageHeader header, uint32_t chunk, std::string& reason) {
   uint8_t* buffer = console.transfer.bytes.data();
   uint32_t remaining = header.length;
   uint32_t address = header.start;
@@ -114,7 +114,7 @@ bool loadChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t
   return true;
 }
 
-bool loadImageFile(Console& console, const std::string& name) {
+bool loadImageFile(ProgramConsole& console, const std::string& name) {
   ImageCache& cache = console.imageFiles.cache;
   std::string reason;
   const std::unique_ptr<FileHandle> file = console.pc.files.open(name, FileMode::Read, reason);
@@ -133,20 +133,20 @@ bool loadImageFile(Console& console, const std::string& name) {
 }
 
 // The buffer still holds the image from its first record on; the file is not opened.
-bool reloadCachedImage(Console& console) {
+bool reloadCachedImage(ProgramConsole& console) {
   const ImageCache& cache = console.imageFiles.cache;
   writeMemoryBlock(console.pc.port, console.transfer.bytes.data(), cache.start, static_cast<uint16_t>(cache.length));
   showLoadSummary(console, cache.start);
   return true;
 }
 
-bool failSave(Console& console, std::string_view name, std::string_view reason) {
+bool failSave(ProgramConsole& console, std::string_view name, std::string_view reason) {
   reportFileError(console, name, reason);
   return false;
 }
 
 // The header and the first chunk go out in one write, later chunks from the buffer's start.
-bool saveChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t chunk) {
+bool saveChunks(ProgramConsole& console, FileHandle& file, ImageHeader header, uint32_t chunk) {
   uint8_t* buffer = console.transfer.bytes.data();
   encodeImageHeader(buffer, header);
   uint32_t remaining = header.length;
@@ -167,7 +167,7 @@ bool saveChunks(Console& console, FileHandle& file, ImageHeader header, uint32_t
 }
 
 // The recording as the last frame display left it: its frame number and the values it read.
-bool saveSnapshot(Console& console, const std::string& name, std::string& reason) {
+bool saveSnapshot(ProgramConsole& console, const std::string& name, std::string& reason) {
   const FrameRecording& recording = console.recording;
   const long size = std::min<long>(recording.position, static_cast<long>(recording.bytes.size()));
   if (size < 1) {
@@ -182,7 +182,7 @@ bool saveSnapshot(Console& console, const std::string& name, std::string& reason
 }
 
 // Reads one byte more than a snapshot may hold, so that a longer file is seen as such.
-long readSnapshot(Console& console, const std::string& name, SnapshotBytes& snapshot, std::string& reason) {
+long readSnapshot(ProgramConsole& console, const std::string& name, SnapshotBytes& snapshot, std::string& reason) {
   const std::unique_ptr<FileHandle> file = console.pc.files.open(name, FileMode::Read, reason);
   if (!file) return -1;
   std::array<uint8_t, std::tuple_size_v<SnapshotBytes> + 1> bytes{};
@@ -196,7 +196,7 @@ long readSnapshot(Console& console, const std::string& name, SnapshotBytes& snap
 }
 
 // The file name typed as the argument with the extension rule applied; "" when none was typed.
-std::string fileNameArgument(const Console& console, std::string_view extension) {
+std::string fileNameArgument(const ProgramConsole& console, std::string_view extension) {
   std::string name = typedArgument(console);
   if (!name.empty()) applyFileNameRule(name, extension);
   return name;
@@ -211,13 +211,13 @@ std::string shownFileName(std::string_view name, std::string_view reason) {
   return std::string(kCutMark) + std::string(name.substr(name.size() - (room - kCutMark.size())));
 }
 
-void printAddress(Console& console, uint32_t value) {
+void printAddress(ProgramConsole& console, uint32_t value) {
   console.pc.console.print(console.selection.displayFormat != kOctal ? "%lx" : "%lo", static_cast<unsigned long>(value));
 }
 
 // Names are one image's as the lookup finds files: whatever their case, but a name that leads to
 // another file (one spelt exactly so) or that is written otherwise ("prog.tst" for "prog") is another.
-bool sameImageName(const Console& console, std::string_view typed, std::string_view cached) {
+bool sameImageName(const ProgramConsole& console, std::string_view typed, std::string_view cached) {
   if (!std::equal(typed.begin(), typed.end(), cached.begin(), cached.end(), [](char a, char b) {
         return upperCase866(static_cast<uint8_t>(a)) == upperCase866(static_cast<uint8_t>(b));
       })) {
@@ -232,9 +232,9 @@ bool sameImageName(const Console& console, std::string_view typed, std::string_v
 
 }  // namespace
 
-std::string typedArgument(const Console& console) { return typedArgument(console, console.dispatch.argCursor); }
+std::string typedArgument(const ProgramConsole& console) { return typedArgument(console, console.dispatch.argCursor); }
 
-std::string typedArgument(const Console& console, int position) {
+std::string typedArgument(const ProgramConsole& console, int position) {
   const CommandLine& line = console.line;
   std::string argument;
   for (auto i = static_cast<size_t>(position); i < line.text.size() && line.text[i] != 0; ++i) {
@@ -250,7 +250,7 @@ void applyFileNameRule(std::string& name, std::string_view extension) {
   if (name.find('.') == std::string::npos) name += extension;
 }
 
-bool loadImage(Console& console, std::string& name) {
+bool loadImage(ProgramConsole& console, std::string& name) {
   ImageFileState& files = console.imageFiles;
   ImageCache& cache = files.cache;
   console.monitor.osRunning = false;
@@ -263,7 +263,7 @@ bool loadImage(Console& console, std::string& name) {
   return loadImageFile(console, name);
 }
 
-bool saveImage(Console& console, int32_t start, int32_t end, std::string& name) {
+bool saveImage(ProgramConsole& console, int32_t start, int32_t end, std::string& name) {
   ImageFileState& files = console.imageFiles;
   files.operationTimer = console.pc.clock.biosTicks();
   files.cache.valid = false;  // the save fills the buffer with other words
@@ -285,7 +285,7 @@ bool saveImage(Console& console, int32_t start, int32_t end, std::string& name) 
   return true;
 }
 
-void showLoadSummary(Console& console, uint32_t start) {
+void showLoadSummary(ProgramConsole& console, uint32_t start) {
   console.pc.console.beginMessage();
   console.pc.console.write(kStartAddress.view());
   printAddress(console, start);
@@ -295,7 +295,7 @@ void showLoadSummary(Console& console, uint32_t start) {
   console.pc.console.endMessage();
 }
 
-void showElapsedSeconds(Console& console) {
+void showElapsedSeconds(ProgramConsole& console) {
   const uint32_t now = console.pc.clock.biosTicks();
   const uint32_t start = console.imageFiles.operationTimer;
   const uint32_t ticks = now >= start ? now - start : now + kTicksPerDay - start;
@@ -304,7 +304,7 @@ void showElapsedSeconds(Console& console) {
 
 // The blanks after the message clear the echo up to the program-name field, which is then
 // blanked whole (row 24, columns 67-80): no part of the message or of a name stays in it.
-void reportFileError(Console& console, std::string_view name, std::string_view reason) {
+void reportFileError(ProgramConsole& console, std::string_view name, std::string_view reason) {
   std::string message = shownFileName(name, reason);
   message.append(kSeparator).append(reason.substr(0, kReasonCells));
   message.resize(kFailedNameCells, ' ');
@@ -314,24 +314,24 @@ void reportFileError(Console& console, std::string_view name, std::string_view r
 }
 
 // ВВД passes a failure on, so the dispatcher leaves the screen as it was; ЗАГ shows the frame.
-DirectiveResult loadDirective(Console& console, int passFailure) {
+DirectiveResult loadDirective(ProgramConsole& console, int passFailure) {
   std::string name = typedArgument(console);
   const bool loaded = loadImage(console, name);
   return passFailure != 0 && !loaded ? DirectiveResult::Silent : DirectiveResult::Done;
 }
 
-DirectiveResult saveDirective(Console& console, int) {
-  const auto start = static_cast<int32_t>(readOctalOrHex(console));
-  const auto end = static_cast<int32_t>(readOctalOrHex(console));
+DirectiveResult saveDirective(ProgramConsole& console, int) {
+  const auto start = static_cast<int32_t>(readOctalOrHex(arguments(console)));
+  const auto end = static_cast<int32_t>(readOctalOrHex(arguments(console)));
   if (end < start) return DirectiveResult::SecondBelowFirst;
-  skipSpaces(console);
+  skipSpaces(arguments(console));
   std::string name = fileNameArgument(console, kImageExtension);
   if (name.empty()) return DirectiveResult::ParameterError;  // no file named ".tst" by accident
   saveImage(console, start, end, name);
   return DirectiveResult::Done;
 }
 
-DirectiveResult saveSnapshotDirective(Console& console, int) {
+DirectiveResult saveSnapshotDirective(ProgramConsole& console, int) {
   const std::string name = fileNameArgument(console, kSnapshotExtension);
   if (name.empty()) return DirectiveResult::ParameterError;
   std::string reason;
@@ -343,7 +343,7 @@ DirectiveResult saveSnapshotDirective(Console& console, int) {
   return DirectiveResult::Done;
 }
 
-DirectiveResult showSnapshotDirective(Console& console, int) {
+DirectiveResult showSnapshotDirective(ProgramConsole& console, int) {
   const std::string name = fileNameArgument(console, kSnapshotExtension);
   if (name.empty()) return DirectiveResult::ParameterError;
   SnapshotBytes snapshot{};  // past the snapshot's end the frame reads 0

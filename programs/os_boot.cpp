@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/arguments.h"
-#include "core/console.h"
+#include "programs/program_console.h"
 #include "core/machine_run.h"
 #include "core/console_services.h"
 #include "core/status_rows.h"
@@ -133,13 +133,13 @@ struct BootFlags {
 };
 
 // Reads the letters at the ArgCursor; false after the message for one it does not know.
-bool readBootLetters(Console& console, BootFlags& flags) {
+bool readBootLetters(ProgramConsole& console, BootFlags& flags) {
   int& cursor = console.dispatch.argCursor;
   for (char c; (c = static_cast<char>(console.line.text[static_cast<size_t>(cursor)])) != 0;) {
     uint8_t* value = c == kLetterU ? &console.boot.u : c == kLetterM ? &console.boot.m : c == kLetterV ? &console.boot.v : nullptr;
     ++cursor;
     if (value != nullptr) {
-      *value = static_cast<uint8_t>(readNumber(console, 10));
+      *value = static_cast<uint8_t>(readNumber(arguments(console), 10));
     } else if (c == kLetterO) {
       flags.skipBootStages = true;
     } else if (c == kLetterR) {
@@ -152,7 +152,7 @@ bool readBootLetters(Console& console, BootFlags& flags) {
   return true;
 }
 
-void writeBootWords(Console& console, const BootFlags& flags) {
+void writeBootWords(ProgramConsole& console, const BootFlags& flags) {
   const BootParameters& boot = console.boot;
   const uint64_t bootWord = (flags.restart ? kRestartFlag : 0) | uint64_t{boot.v} << kVShift | uint64_t{boot.m} << kMShift;
   writeDataWord(console.pc.port, kBootWord, bootWord);
@@ -161,7 +161,7 @@ void writeBootWords(Console& console, const BootFlags& flags) {
 
 // The address-compare stop at the boot's first planned stop, and the machine monitor told to
 // follow the boot; АК as it stood goes to АК value 1, from where the last stage restores it.
-void armBootStages(Console& console) {
+void armBootStages(ProgramConsole& console) {
   console.stopValues.entry[0] = linkReadField(console.pc.port, imap::kAk);
   addressCompareStopOn(console.pc.port, console.latches);
   writeLongRegister(console.pc.port, kAkRegister, kBootStopAddress);
@@ -171,7 +171,7 @@ void armBootStages(Console& console) {
 
 }  // namespace
 
-DirectiveResult bootOs(Console& console, int) {
+DirectiveResult bootOs(ProgramConsole& console, int) {
   BootFlags flags;
   if (!readBootLetters(console, flags)) return DirectiveResult::Silent;
   console.monitor.bootDevice = console.boot.u;
@@ -189,8 +189,8 @@ DirectiveResult bootOs(Console& console, int) {
   return DirectiveResult::Done;
 }
 
-DirectiveResult loadBuiltinProgram(Console& console, int) {
-  const uint32_t n = readNumber(console, 10);
+DirectiveResult loadBuiltinProgram(ProgramConsole& console, int) {
+  const uint32_t n = readNumber(arguments(console), 10);
   if (n == 0 || n > std::size(kBuiltinProgramTable) || kBuiltinProgramTable[n - 1].wordCount == 0) return DirectiveResult::FirstOutOfRange;
   const BuiltinProgram& program = kBuiltinProgramTable[n - 1];
   const std::string line(lineText(console.line.text));

@@ -9,7 +9,7 @@
 
 namespace velzor {
 
-struct Console;
+struct ProgramConsole;
 
 // The boot parameters' words (decimal addresses).
 inline constexpr uint32_t kBootWord = 10;    // NВ bits 47-40, NМ bits 23-16, the Р flag bit 63
@@ -18,8 +18,8 @@ inline constexpr uint32_t kBootStopAddress = 01000000;
 inline constexpr const char* kOsImageName = "serwis";
 
 // Letters У, М, В with their numbers, О and Р; 0, or 5 after "несуществующий паp-p:%c".
-DirectiveResult bootOs(Console& console, int unused);
+DirectiveResult bootOs(ProgramConsole& console, int unused);
 // ПП n: 0, or 1 for a number that names no program (0, 14, above 15).
-DirectiveResult loadBuiltinProgram(Console& console, int unused);
+DirectiveResult loadBuiltinProgram(ProgramConsole& console, int unused);
 
 }  // namespace velzor

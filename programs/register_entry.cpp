@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/arguments.h"
-#include "core/console.h"
+#include "programs/program_console.h"
 #include "core/dispatcher.h"
 #include "core/console_services.h"
 #include "core/status_rows.h"
@@ -143,13 +143,13 @@ constexpr Layouts kCommandLayouts = {"7777 773 773 71", "FFF FF FF F", "7777 000
 
 // ---- Store actions --------------------------------------------------------------------------
 
-using StoreAction = void (*)(Console&);
+using StoreAction = void (*)(ProgramConsole&);
 
-void refreshFrameZero(Console& console) {
+void refreshFrameZero(ProgramConsole& console) {
   if (console.selection.currentFrame == 0) showFrame(console, 0);
 }
 
-void storeMemoryWord(Console& console) {
+void storeMemoryWord(ProgramConsole& console) {
   std::array<uint8_t, kMemoryWordRecordBytes> record{};
   std::reverse_copy(console.word.bytes.begin(), console.word.bytes.begin() + kMemoryWordRecordBytes, record.begin());
   if (!console.registerEntry.explicitCheckBits) setCheckBits(record.data());
@@ -157,7 +157,7 @@ void storeMemoryWord(Console& console) {
 }
 
 // Index 0 is the interface's register; index n a stop value, entry n + firstStopValue.
-void storeAddressOrStopValue(Console& console, void (*load)(Console&, uint32_t), int firstStopValue) {
+void storeAddressOrStopValue(ProgramConsole& console, void (*load)(ProgramConsole&, uint32_t), int firstStopValue) {
   const uint32_t value = wordLow32(console.word);
   const uint32_t index = console.selection.listingAddress;
   if (index == 0) {
@@ -169,18 +169,18 @@ void storeAddressOrStopValue(Console& console, void (*load)(Console&, uint32_t),
   if (entry < console.stopValues.entry.size()) console.stopValues.entry[entry] = value;
 }
 
-void loadAk(Console& console, uint32_t value) { writeLongRegister(console.pc.port, kAkRegister, value); }
-void loadAch(Console& console, uint32_t value) { writeLongRegister(console.pc.port, kAchRegister, value); }
-void loadPkt(Console& console, uint32_t value) {
+void loadAk(ProgramConsole& console, uint32_t value) { writeLongRegister(console.pc.port, kAkRegister, value); }
+void loadAch(ProgramConsole& console, uint32_t value) { writeLongRegister(console.pc.port, kAchRegister, value); }
+void loadPkt(ProgramConsole& console, uint32_t value) {
   setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   loadPktValue(console.pc.port, value);
 }
 
-void storeAk(Console& console) { storeAddressOrStopValue(console, loadAk, -1); }
-void storeAch(Console& console) { storeAddressOrStopValue(console, loadAch, 3); }
-void storeRk(Console& console) { storeAddressOrStopValue(console, loadPkt, 7); }
+void storeAk(ProgramConsole& console) { storeAddressOrStopValue(console, loadAk, -1); }
+void storeAch(ProgramConsole& console) { storeAddressOrStopValue(console, loadAch, 3); }
+void storeRk(ProgramConsole& console) { storeAddressOrStopValue(console, loadPkt, 7); }
 // СМ is only shown.
-void storeNothing(Console&) {}
+void storeNothing(ProgramConsole&) {}
 
 // ---- The RegisterEntryTable -----------------------------------------------------------------
 
@@ -231,9 +231,9 @@ constexpr std::array<RegisterEntryRow, kRegisterEntryRows> kRegisterEntryTable =
     }}},
 }};
 
-const RegisterEntryRow& rowInUse(const Console& console) { return kRegisterEntryTable[console.registerEntry.entryKind]; }
-const EntryFormat& formatInUse(const Console& console) {
-  return rowInUse(console).formats[console.registerEntry.entryFormat];
+const RegisterEntryRow& rowInUse(const ProgramConsole& console) { return kRegisterEntryTable[console.registerEntry.entryKind]; }
+const EntryFormat& formatInUse(const ProgramConsole& console) {
+  return rowInUse(console).formats[console.entryFormat];
 }
 
 // ---- Building the word ----------------------------------------------------------------------
@@ -257,7 +257,7 @@ void putBits(WordBuffer& word, int& bit, uint8_t digit, int width) {
 }
 
 // The bits fill the word from bit 0 up, as the layout says, until the layout or the digits end.
-void fillFromLayout(Console& console, std::string_view layout, DigitsBackwards digits) {
+void fillFromLayout(ProgramConsole& console, std::string_view layout, DigitsBackwards digits) {
   int bit = 0;
   for (const char code : layout) {
     if (digits.exhausted()) return;
@@ -288,7 +288,7 @@ bool checkDigit(const uint8_t*& p, const uint8_t* end) {
 }
 
 // After "Т": one or two octal digits of the tag, then, if anything follows, check bits 6 and 5.
-void readTag(Console& console, const uint8_t* p, const uint8_t* end) {
+void readTag(ProgramConsole& console, const uint8_t* p, const uint8_t* end) {
   uint8_t tag = 0;
   for (int digits = 0; digits < 2 && p < end && *p != ' '; ++digits) tag = static_cast<uint8_t>((tag << 3) | (*p++ & 7));
   if (p < end) {
@@ -310,7 +310,7 @@ uint16_t characterError(uint8_t c, bool hexadecimal) {
 
 // Every character but blanks and "Т" a digit of the base; only a clean line has its hexadecimal
 // letters replaced by their values, so a line that runs as a directive keeps its name.
-bool digitsOfTheBase(Console& console, int length) {
+bool digitsOfTheBase(ProgramConsole& console, int length) {
   const bool open = console.selection.registerEntryActive;
   bool hexadecimal = console.selection.displayFormat == kHexadecimal;
   if (console.line.lineTerminator == '\\' && open && console.selection.displayFormat != kThirdFormat) {
@@ -334,7 +334,7 @@ bool digitsOfTheBase(Console& console, int length) {
 }
 
 // A register name at the start of a line: its row is used from now on, its index read behind it.
-bool openedByName(Console& console) {
+bool openedByName(ProgramConsole& console) {
   const auto& text = console.line.text;
   for (uint16_t row = 0; row < kRegisterEntryRows; ++row) {
     const std::string_view name = kRegisterEntryTable[row].name;
@@ -357,9 +357,9 @@ int typedLength(const CommandLine& line) {
 // ---- The steps of the mode ------------------------------------------------------------------
 
 // The console output's line feed; the screen image is not told, so the entries scroll up the screen.
-void entryNewLine(Console& console) { console.pc.console.write("\n"); }
+void entryNewLine(ProgramConsole& console) { console.pc.console.write("\n"); }
 
-void leaveRegisterEntry(Console& console) {
+void leaveRegisterEntry(ProgramConsole& console) {
   showProgramName(console);
   console.line.lineTerminator = 0;
   console.registerEntry.entryKind = kMemoryWord;
@@ -369,10 +369,10 @@ void leaveRegisterEntry(Console& console) {
   showPrompt(console);
 }
 
-void showEntry(Console& console) {
+void showEntry(ProgramConsole& console) {
   entryNewLine(console);
   drawStatusRows(console, formatInUse(console).display);
-  if (console.registerEntry.entryFormat == kBitFormat) {
+  if (console.entryFormat == kBitFormat) {
     entryNewLine(console);
     drawStatusRows(console, console.registerEntry.entryKind == kSmEntry ? kSmBitRuler.bytes() : kMemoryBitRuler.bytes());
     entryNewLine(console);
@@ -387,7 +387,7 @@ void showEntry(Console& console) {
 
 // Outside memory, all ones becomes the highest address and the rest 0, so stepping wraps around;
 // a register index above the row's limit becomes 0.
-void clampAddress(Console& console) {
+void clampAddress(ProgramConsole& console) {
   uint32_t& address = console.selection.listingAddress;
   if (address == 0xFFFFFFFFu) {
     address = kHighestAddress;
@@ -398,24 +398,24 @@ void clampAddress(Console& console) {
 }
 
 // Typed digits on an opening line while a word is open are ignored: the same word, another format.
-void openEntry(Console& console, uint16_t format, int length) {
+void openEntry(ProgramConsole& console, uint16_t format, int length) {
   if (length > 0 && !console.selection.registerEntryActive) {
     if (!console.registerEntry.namedEntry) console.dispatch.argCursor = 0;
-    console.selection.listingAddress = readOctalOrHexDigits(console);
+    console.selection.listingAddress = readOctalOrHexDigits(arguments(console));
   }
   clampAddress(console);
-  console.registerEntry.entryFormat = format;
+  console.entryFormat = format;
   showEntry(console);
   console.selection.registerEntryActive = true;
 }
 
-void store(Console& console, int length) {
+void store(ProgramConsole& console, int length) {
   const uint8_t* text = console.line.text.data();
   buildWordFromDigits(console, formatInUse(console).layouts[console.selection.displayFormat], text, text + length);
   drawStatusRows(console, formatInUse(console).afterStore);
 }
 
-void step(Console& console, int length, uint32_t delta) {
+void step(ProgramConsole& console, int length, uint32_t delta) {
   if (length > 0) {
     store(console, length);
     entryNewLine(console);
@@ -425,7 +425,7 @@ void step(Console& console, int length, uint32_t delta) {
   showEntry(console);
 }
 
-void reportOffendingCharacter(Console& console) {
+void reportOffendingCharacter(ProgramConsole& console) {
   const uint16_t error = console.dispatch.registerEntryError;
   console.pc.console.beginMessage();
   console.pc.console.print(kNotDigit.format(), console.registerEntry.offendingCharacter);
@@ -436,14 +436,14 @@ void reportOffendingCharacter(Console& console) {
 }
 
 // A line that is no entry ends the mode and runs as a directive if it names one.
-void runAsDirective(Console& console) {
+void runAsDirective(ProgramConsole& console) {
   leaveRegisterEntry(console);
   dispatchDirective(console);
   if (console.dispatch.dispatchResult == kNoDirective) reportOffendingCharacter(console);
   console.dispatch.registerEntryError = 0;
 }
 
-void actOnTerminator(Console& console, int length) {
+void actOnTerminator(ProgramConsole& console, int length) {
   const uint16_t terminator = console.line.lineTerminator;
   if (const auto format = kOpeningTerminators.find(static_cast<char>(terminator));
       terminator < 0x80 && format != std::string_view::npos) {
@@ -474,7 +474,7 @@ void actOnTerminator(Console& console, int length) {
 
 }  // namespace
 
-void handleEntryLine(Console& console) {
+void handleEntryLine(ProgramConsole& console) {
   const int length = typedLength(console.line);
   const bool named = !console.selection.registerEntryActive && console.line.text[0] >= 0x80 && openedByName(console);
   if (!named && !digitsOfTheBase(console, length)) {
@@ -484,11 +484,11 @@ void handleEntryLine(Console& console) {
   actOnTerminator(console, length);
 }
 
-void redrawOpenEntry(Console& console) {
+void redrawOpenEntry(ProgramConsole& console) {
   if (console.selection.registerEntryActive) showEntry(console);
 }
 
-void buildWordFromDigits(Console& console, std::string_view layout, const uint8_t* first, const uint8_t* end) {
+void buildWordFromDigits(ProgramConsole& console, std::string_view layout, const uint8_t* first, const uint8_t* end) {
   console.word.bytes.fill(0);
   const uint8_t* digitsEnd = std::find(first, end, kTagLetter);
   if (digitsEnd != end) readTag(console, digitsEnd + 1, end);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/arguments.h"
-#include "core/console.h"
+#include "programs/program_console.h"
 #include "core/console_services.h"
 #include "platform/cp866_text.h"
 #include "programs/image_files.h"
@@ -25,35 +25,35 @@ constexpr std::string_view kCapitalLetters = "ABCDEF";
 constexpr std::string_view kSmallLetters = "abcdef";
 constexpr int kFirstLetterDigit = 10;
 
-std::string_view lineFrom(const Console& console, int position) {
+std::string_view lineFrom(const ProgramConsole& console, int position) {
   return lineText(console.line.text).substr(static_cast<size_t>(position));
 }
 
 // The value begins after the first blank or "=" from the keyword's end on, else right after the keyword.
-int valueStart(const Console& console, int keywordEnd) {
+int valueStart(const ProgramConsole& console, int keywordEnd) {
   const std::string_view rest = lineFrom(console, keywordEnd);
   const size_t separator = rest.find_first_of(" =");
   return separator == std::string_view::npos ? keywordEnd : keywordEnd + static_cast<int>(separator) + 1;
 }
 
-DirectiveResult setPathPrefix(Console& console, int keywordEnd, std::string PathSettings::*prefix) {
+DirectiveResult setPathPrefix(ProgramConsole& console, int keywordEnd, std::string PathSettings::*prefix) {
   std::string value = typedArgument(console, valueStart(console, keywordEnd));
   value.resize(std::min(value.size(), kPathPrefixLength));
   console.paths.*prefix = value;
   return DirectiveResult::Done;
 }
 
-DirectiveResult setTestPath(Console& console, int keywordEnd) {
+DirectiveResult setTestPath(ProgramConsole& console, int keywordEnd) {
   return setPathPrefix(console, keywordEnd, &PathSettings::testPathPrefix);
 }
-DirectiveResult setOsPath(Console& console, int keywordEnd) {
+DirectiveResult setOsPath(ProgramConsole& console, int keywordEnd) {
   return setPathPrefix(console, keywordEnd, &PathSettings::osPathPrefix);
 }
 
 // A size the buffer cannot serve is refused; one it can is obtained, the old buffer kept if not.
-DirectiveResult setBufferSize(Console& console, int keywordEnd) {
+DirectiveResult setBufferSize(ProgramConsole& console, int keywordEnd) {
   console.dispatch.argCursor = valueStart(console, keywordEnd);
-  const uint32_t words = readNumber(console, 10);
+  const uint32_t words = readNumber(arguments(console), 10);
   if (words < kMinimumTransferWords || words > kMaximumBlockTransferWords) return DirectiveResult::ParameterError;
   TransferBuffer& transfer = console.transfer;
   transfer.fallbackWords = transfer.transferBufferWords;
@@ -64,7 +64,7 @@ DirectiveResult setBufferSize(Console& console, int keywordEnd) {
 }
 
 // The separator after АЛФ may be any one character; the value is БОЛ or МАЛ with nothing after it.
-DirectiveResult setHexLetters(Console& console, int keywordEnd) {
+DirectiveResult setHexLetters(ProgramConsole& console, int keywordEnd) {
   const std::string_view value =
       lineFrom(console, std::min(keywordEnd + 1, static_cast<int>(lineFrom(console, 0).size())));
   const std::string_view letters = value == kCapitals.view() ? kCapitalLetters
@@ -77,7 +77,7 @@ DirectiveResult setHexLetters(Console& console, int keywordEnd) {
 
 struct SettingRow {
   std::string_view keyword;  // code page 866; matched over its own length only
-  DirectiveResult (*set)(Console& console, int keywordEnd);
+  DirectiveResult (*set)(ProgramConsole& console, int keywordEnd);
 };
 
 constexpr SettingRow kSettings[] = {
@@ -89,7 +89,7 @@ constexpr SettingRow kSettings[] = {
 
 }  // namespace
 
-DirectiveResult settingsDirective(Console& console, int) {
+DirectiveResult settingsDirective(ProgramConsole& console, int) {
   const int start = console.dispatch.argCursor;
   const std::string_view argument = lineFrom(console, start);
   for (const SettingRow& row : kSettings) {

@@ -10,7 +10,7 @@
 
 namespace velzor {
 
-struct Console;
+struct ProgramConsole;
 
 inline constexpr std::size_t kPathPrefixLength = 12;  // longer prefixes are cut
 // A save needs the header and a word before its first chunk; the buffer goes to a file in one
@@ -20,6 +20,6 @@ inline constexpr uint32_t kMaximumBlockTransferWords = kLargestBlockCount / kMem
 static_assert(kMaximumBlockTransferWords == 7281);
 
 // Result 0, or 4 ("Ошибка паpаметpа") for a keyword, letter case or buffer size it does not know.
-DirectiveResult settingsDirective(Console& console, int);
+DirectiveResult settingsDirective(ProgramConsole& console, int);
 
 }  // namespace velzor

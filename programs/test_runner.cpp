@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/arguments.h"
-#include "core/console.h"
+#include "programs/program_console.h"
 #include "core/line_editor.h"
 #include "core/machine_monitor.h"
 #include "core/machine_run.h"
@@ -53,15 +53,15 @@ bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
 int leadingNumber(std::string_view text) { return readLeadingDecimal(text, DecimalOverflow::Saturate); }
 
 // The mark outside the PC's screen: the test that runs, "" once the list has ended.
-void markTestList(Console& console, std::string_view cp866) {
+void markTestList(ProgramConsole& console, std::string_view cp866) {
   if (console.pc.notes != nullptr) console.pc.notes->testListMark(cp866);
 }
 
-void showMessage(Console& console, std::string_view text) {
+void showMessage(ProgramConsole& console, std::string_view text) {
   console.pc.console.printMessage(kNumberedMessage.format(), kPrefix.format(), std::string(text).c_str(), kTrailer.format());
 }
 
-void showListError(Console& console, std::string_view reason) {
+void showListError(ProgramConsole& console, std::string_view reason) {
   console.pc.console.printMessage(kListError.format(), kPrefix.format(), kParameterError.format(), std::string(reason).c_str());
 }
 
@@ -69,7 +69,7 @@ void showListError(Console& console, std::string_view reason) {
 
 // Writes the range a-b in place of its "-": a comma, a+1 ... b-1 each with a comma; b itself
 // is copied after. False after message 08.
-bool expandRange(Console& console, std::string& expanded, size_t itemStart, std::string_view after) {
+bool expandRange(ProgramConsole& console, std::string& expanded, size_t itemStart, std::string_view after) {
   const int a = leadingNumber(std::string_view(expanded).substr(itemStart));
   const int b = leadingNumber(after);
   std::string_view reason;
@@ -91,7 +91,7 @@ bool expandRange(Console& console, std::string& expanded, size_t itemStart, std:
 
 // savedList with its ranges written out and the commas between parameters made ";". False
 // after message 08; a list that would not fit the expanded list is refused the same way.
-bool expandList(Console& console, std::string_view saved, std::string& expanded) {
+bool expandList(ProgramConsole& console, std::string_view saved, std::string& expanded) {
   expanded.clear();
   bool inPair = false;
   size_t itemStart = 0;
@@ -137,7 +137,7 @@ int findNamedTest(std::string_view item, size_t slash) {
   return -1;
 }
 
-void startTestProgram(Console& console) {
+void startTestProgram(ProgramConsole& console) {
   setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   resetMachine(console, kGeneralReset);
   clearLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
@@ -148,7 +148,7 @@ void startTestProgram(Console& console) {
 enum class WaitEnd : uint8_t { kEnded, kSkipped, kRestart, kNewList };
 
 // A Т line typed during a test acts on the run; any other line is none of the runner's.
-std::optional<WaitEnd> testRunLine(Console& console) {
+std::optional<WaitEnd> testRunLine(ProgramConsole& console) {
   const std::string_view line = lineText(console.line.text);
   if (line.empty() || line[0] != kTestLetter) return std::nullopt;
   if (line.size() == 1) return WaitEnd::kSkipped;
@@ -159,7 +159,7 @@ std::optional<WaitEnd> testRunLine(Console& console) {
 
 // Keys, lines and the machine are served until the test's end stop (for a continuous test,
 // until a Т line). A directive's message stays until the next key, as outside a test.
-WaitEnd waitForTestEnd(Console& console) {
+WaitEnd waitForTestEnd(ProgramConsole& console) {
   for (bool endReported = false;;) {
     if (endReported && !console.testRun.continuous) return WaitEnd::kEnded;
     switch (loopPass(console)) {
@@ -179,7 +179,7 @@ WaitEnd waitForTestEnd(Console& console) {
   }
 }
 
-void addTestTime(Console& console) {
+void addTestTime(ProgramConsole& console) {
   TestRunState& run = console.testRun;
   run.accumulatedSeconds += console.pc.clock.now().seconds - run.testStartSeconds;
   const long total = run.accumulatedSeconds;
@@ -188,7 +188,7 @@ void addTestTime(Console& console) {
 
 }  // namespace
 
-bool writeTestParameters(Console& console, std::string_view text, int index) {
+bool writeTestParameters(ProgramConsole& console, std::string_view text, int index) {
   TestRunState& run = console.testRun;
   for (size_t i = 0; i < text.size() && text[i] != '/';) {
     if (text[i] == ';') {
@@ -215,7 +215,7 @@ bool writeTestParameters(Console& console, std::string_view text, int index) {
   return true;
 }
 
-TestToken nextTestToken(Console& console, std::string_view savedList) {
+TestToken nextTestToken(ProgramConsole& console, std::string_view savedList) {
   TestRunState& run = console.testRun;
   if (!run.listExpanded) {
     std::string expanded;
@@ -235,7 +235,7 @@ TestToken nextTestToken(Console& console, std::string_view savedList) {
   return {TokenKind::kItem, std::move(item)};
 }
 
-TestResult runTest(Console& console, std::string_view item) {
+TestResult runTest(ProgramConsole& console, std::string_view item) {
   TestRunState& run = console.testRun;
   run.parameterAddress = kFirstParameterAddress;
   run.continuous = false;
@@ -296,7 +296,7 @@ TestResult runTest(Console& console, std::string_view item) {
 namespace {
 
 // One pass over the list; true when another pass follows.
-bool runPass(Console& console) {
+bool runPass(ProgramConsole& console) {
   TestRunState& run = console.testRun;
   run.listExpanded = false;
   run.stopAfterPass = false;
@@ -334,7 +334,7 @@ bool runPass(Console& console) {
 
 }  // namespace
 
-DirectiveResult runTestList(Console& console, int) {
+DirectiveResult runTestList(ProgramConsole& console, int) {
   TestRunState& run = console.testRun;
   run.resetTime = true;
   const std::string_view argument = lineText(console.line.text).substr(static_cast<size_t>(console.dispatch.argCursor));

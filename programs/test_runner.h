@@ -16,7 +16,7 @@
 
 namespace velzor {
 
-struct Console;
+struct ProgramConsole;
 
 struct TestProgram {
   std::array<char, 8> name{};  // what the operator types, code page 866, 0-terminated
@@ -50,7 +50,7 @@ inline constexpr auto kDefaultTestList = cp866Text("1-13,20с");
 inline constexpr std::size_t kExpandedListLength = 79;
 
 // The handler of Т; always 0, the after-action "Есть" when the run ends normally.
-DirectiveResult runTestList(Console& console, int unused);
+DirectiveResult runTestList(ProgramConsole& console, int unused);
 
 enum class TokenKind : uint8_t { kItem, kExhausted, kError };
 struct TestToken {
@@ -58,7 +58,7 @@ struct TestToken {
   std::string item;
 };
 // The next item of the list, expanding savedList first; kError after message 08.
-TestToken nextTestToken(Console& console, std::string_view savedList);
+TestToken nextTestToken(ProgramConsole& console, std::string_view savedList);
 
 enum TestResult : uint16_t {
   kTestDone = 0,       // the test ended, or the operator typed Т alone
@@ -67,10 +67,10 @@ enum TestResult : uint16_t {
   kTestRestart = 11,   // Т0
   kTestNewList = 12,   // Т and a new list, which the command line holds
 };
-TestResult runTest(Console& console, std::string_view item);
+TestResult runTest(ProgramConsole& console, std::string_view item);
 
 // The parameters after an item's first "/" (up to the closing one) into the top of memory,
 // for the test of row index. False after message 08.
-bool writeTestParameters(Console& console, std::string_view text, int index);
+bool writeTestParameters(ProgramConsole& console, std::string_view text, int index);
 
 }  // namespace velzor

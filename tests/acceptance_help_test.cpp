@@ -106,7 +106,7 @@ TEST(HelpScreen, ShowsTheDirectivesOverTheFrameAndPutsTheFrameBack) {
 TEST(HelpScreen, NothingGoesToTheMachineAndAttributesComeBack) {
   TestConsole t;
   CountingPort counted(t.pc.port);
-  Console console(t.pc.services(counted), upperLayers());
+  ProgramConsole console(t.pc.services(counted));
   const VideoMemory before = t.pc.video;
   t.pc.keyboard.type({0x5400, 0x5100, 0x5100, 0x4900, 0x011B});
   while (!t.pc.keyboard.keys.empty()) lineEditor(console);

@@ -326,7 +326,7 @@ TEST(CoreArguments, ReadNumber) {
   for (const Case& c : cases) {
     TestConsole t;
     setLine(t.console, c.text);
-    EXPECT_EQ(readNumber(t.console, c.radix), c.value) << c.text;
+    EXPECT_EQ(readNumber(arguments(t.console), c.radix), c.value) << c.text;
     EXPECT_EQ(t.console.dispatch.argCursor, c.cursor) << c.text;
   }
 }
@@ -347,13 +347,13 @@ TEST(CoreArguments, ReadOctalOrHexMapsLettersInPlace) {
     TestConsole t;
     t.console.selection.displayFormat = c.format;
     setLine(t.console, c.text);
-    EXPECT_EQ(readOctalOrHex(t.console), c.value) << c.text;
+    EXPECT_EQ(readOctalOrHex(arguments(t.console)), c.value) << c.text;
     EXPECT_EQ(t.console.dispatch.argCursor, c.cursor) << c.text;
   }
   TestConsole t;
   t.console.selection.displayFormat = 1;
   setLine(t.console, "1Ф"_cp);
-  readOctalOrHex(t.console);
+  readOctalOrHex(arguments(t.console));
   EXPECT_EQ(t.console.line.text[1], 15) << "the letter is replaced by its value";
 }
 
@@ -365,7 +365,7 @@ TEST(CoreArguments, DecimalInPlaceLeavesTheCursor) {
   for (const Case& c : {Case{" -1", -1}, Case{"+12a", 12}, Case{"x", 0}, Case{"65536", 65536}}) {
     TestConsole t;
     setLine(t.console, c.text);
-    EXPECT_EQ(readDecimalInPlace(t.console), c.value) << c.text;
+    EXPECT_EQ(readDecimalInPlace(arguments(t.console)), c.value) << c.text;
     EXPECT_EQ(t.console.dispatch.argCursor, 0);
   }
 }

@@ -11,7 +11,7 @@
 #include "directives/adjustment.h"
 #include "link/memory.h"
 #include "platform/script_keyboard.h"
-#include "programs/upper_layers.h"
+#include "programs/program_console.h"
 #include "tests/support/recording_port.h"
 #include "tests/support/test_platform.h"
 
@@ -28,7 +28,7 @@ class AdjustmentTest : public ::testing::Test {
     clock = VirtualClock();
     keyboard = std::make_unique<ScriptKeyboard>(std::string(script), ScriptServices{video, stream, clock, dumps, dumps, {}});
     input = std::make_unique<FormattedInput>(*keyboard, stream);
-    console = std::make_unique<Console>(Platform{port, video, stream, *keyboard, clock, files, commands, *input, serial}, upperLayers());
+    console = std::make_unique<ProgramConsole>(Platform{port, video, stream, *keyboard, clock, files, commands, *input, serial});
   }
   AdjustmentEnd nal() { return runAdjustment(*console); }
   // The key the line editor would take next.
@@ -58,7 +58,7 @@ class AdjustmentTest : public ::testing::Test {
   std::ostringstream dumps;
   std::unique_ptr<ScriptKeyboard> keyboard;
   std::unique_ptr<FormattedInput> input;
-  std::unique_ptr<Console> console;
+  std::unique_ptr<ProgramConsole> console;
 };
 
 TEST_F(AdjustmentTest, EachProcedureRepeatsItsOperationOnceForEveryKeyboardQuestionUntilAKey) {

@@ -34,7 +34,7 @@ class MemoryListing : public test::SimulatedFrames {
   uint16_t pam(const std::string& cp866Arguments) {
     test::setLine(console, "ПАМ "_cp + cp866Arguments);
     console.dispatch.argCursor = 3;
-    skipSpaces(console);
+    skipSpaces(arguments(console));
     return static_cast<uint16_t>(memoryDirective(console, 0));
   }
   void keys(std::initializer_list<uint16_t> words) {
@@ -228,13 +228,13 @@ TEST_F(MemoryListing, NoLetterTakesTheFormatOfTheLastRegisterEntry) {
   for (const Case& c : cases) {
     ASSERT_EQ(pam("Б"_cp), 0);
     console.frameDisplay.fullRebuildRequest = false;
-    console.registerEntry.entryFormat = c.entryFormat;
+    console.entryFormat = c.entryFormat;
     EXPECT_EQ(pam("100"_cp), 0) << c.entryFormat;
     EXPECT_EQ(console.memoryListing[15], c.wordFormat15) << c.entryFormat;
     EXPECT_EQ(console.memoryListing[16], c.wordFormat16) << c.entryFormat;
     EXPECT_EQ(console.frameDisplay.fullRebuildRequest, c.entryFormat <= 4) << c.entryFormat;
   }
-  console.registerEntry.entryFormat = 4;
+  console.entryFormat = 4;
   EXPECT_EQ(pam("100 Б"_cp), 0);
   EXPECT_EQ(setBytes(), kFormatБ) << "a typed letter, not the entry's";
 }

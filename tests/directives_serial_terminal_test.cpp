@@ -180,7 +180,7 @@ TEST(SerialTerminal, APortThatIsNotThereChangesNothingElse) {
   TestConsole plain;
   TestPlatform pc;
   TermiosSerialPorts absent({"/nonexistent/ttyS0", "/nonexistent/ttyS1", "/nonexistent/ttyS2"});
-  Console console{pc.services(pc.port, absent), upperLayers()};
+  ProgramConsole console{pc.services(pc.port, absent)};
   for (Console* c : {&plain.console, &console}) startUp(*c);
   typeKeys(console, pc.keyboard, "ПУЛЬТ 2\r"_cp);
   EXPECT_EQ(console.line.hotKey, 8);
@@ -200,7 +200,7 @@ struct SerialTerminalOnPseudoTerminal : ::testing::Test {
   PseudoTerminal pty;
   TestPlatform pc;
   TermiosSerialPorts serial{{pty.slavePath(), "", ""}};
-  Console console{pc.services(pc.port, serial), upperLayers()};
+  ProgramConsole console{pc.services(pc.port, serial)};
 
   void SetUp() override { ASSERT_TRUE(pty.ready()); }
 };

@@ -93,7 +93,7 @@ class SlowFieldPort : public test::RegisterPort {
 
 TEST_F(FrameDisplay, ARunningMachineIsStoppedForTheReadingAndStartedAgain) {
   SlowFieldPort slow(tc.pc.clock);
-  Console machineConsole(tc.pc.services(slow), upperLayers());
+  ProgramConsole machineConsole(tc.pc.services(slow));
   machineConsole.frameDisplay.catalogue = console().frameDisplay.catalogue;
   slow.script(0x40, {1, 2});  // the machine moves: running
   slow.script(0x30, {0123});

@@ -10,7 +10,7 @@
 #include "frames/catalogue.h"
 #include "frames/frame_display.h"
 #include "platform/linux/port_backends.h"
-#include "programs/upper_layers.h"
+#include "programs/program_console.h"
 #include "tests/support/test_platform.h"
 
 namespace velzor {
@@ -58,7 +58,7 @@ VideoMemory draw(int frame, uint16_t format, const Drawing& how) {
     ADD_FAILURE() << link.error;
     return pc.video;
   }
-  Console console{pc.services(*link.port), upperLayers()};
+  ProgramConsole console{pc.services(*link.port)};
   console.frameDisplay.catalogue = how.catalogue;
   console.selection.displayFormat = format;
   console.selection.currentFrame = static_cast<int16_t>(frame);

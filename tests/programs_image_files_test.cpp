@@ -11,7 +11,7 @@
 #include "core/console_services.h"
 #include "platform/linux/dos_files.h"
 #include "programs/image_files.h"
-#include "programs/upper_layers.h"
+#include "programs/program_console.h"
 #include "tests/support/simulated_console.h"
 #include "tests/support/temporary_directory.h"
 
@@ -401,7 +401,7 @@ class HostFiles : public ::testing::Test {
   DosFiles files;
   test::TestPlatform pc;
   sim::Simulator machine{pc.clock, true};
-  Console console{Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, files, pc.commands, pc.input, pc.serial}, upperLayers()};
+  ProgramConsole console{Platform{machine, pc.video, pc.console, pc.keyboard, pc.clock, files, pc.commands, pc.input, pc.serial}};
 };
 
 TEST_F(HostFiles, ImageSavedToAFileLoadsBackWordForWord) {

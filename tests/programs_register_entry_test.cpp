@@ -174,7 +174,7 @@ TEST_F(RegisterEntry, StepsStoreAndOpenTheNextOrPreviousWord) {
   EXPECT_EQ(console.selection.listingAddress, 0101u) << "an opening line without an address reopens the last word";
   type("200:");
   EXPECT_EQ(console.selection.listingAddress, 0101u) << "digits on an opening line are ignored while a word is open";
-  EXPECT_EQ(console.registerEntry.entryFormat, 1);
+  EXPECT_EQ(console.entryFormat, 1);
 }
 
 TEST_F(RegisterEntry, AddressesAndIndexesAreClamped) {

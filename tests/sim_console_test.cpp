@@ -32,7 +32,7 @@ using test::operator""_cp;
 struct SimulatedPc {
   test::TestPlatform pc;
   sim::Simulator machine{pc.clock, true};
-  Console console{pc.services(machine), upperLayers()};
+  ProgramConsole console{pc.services(machine)};
 
   SimulatedPc() {
     pc.keyboard.onIdlePoll = [this] { pc.clock.advanceHundredths(1); };
@@ -332,7 +332,7 @@ TEST(SimConsole, LatchDirectivesReadBackAndSurviveAResync) {
     SimulatedPc s;
     for (const std::string& line : c.lines) s.enter(line);
     EXPECT_EQ(linkSelectAndRead(s.machine, c.reg, 0), c.readBack) << c.lines.back();
-    Console fresh{s.console.pc, upperLayers()};
+    ProgramConsole fresh{s.console.pc};
     startUp(fresh);
     EXPECT_EQ(fresh.latches.latch, s.console.latches.latch) << c.lines.back();
   }

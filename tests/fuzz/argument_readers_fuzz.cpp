@@ -12,7 +12,7 @@
 #include "core/arguments.h"
 #include "core/console.h"
 #include "platform/formatted_input.h"
-#include "programs/upper_layers.h"
+#include "programs/program_console.h"
 #include "tests/fuzz/fuzz_bytes.h"
 #include "tests/fuzz/fuzz_targets.h"
 #include "tests/support/test_platform.h"
@@ -38,7 +38,7 @@ class ListKeyboard : public Keyboard {
 
 void readArguments(FuzzBytes& input) {
   test::TestPlatform pc;
-  Console console(pc.services(), upperLayers());
+  ProgramConsole console(pc.services());
   console.selection.displayFormat = static_cast<uint16_t>(input.byte() % 3);
   int& cursor = console.dispatch.argCursor;
   cursor = input.byte() % (kCommandLineLength + 1);
@@ -51,12 +51,12 @@ void readArguments(FuzzBytes& input) {
     const uint8_t reader = input.byte();
     if (reader == 0xFF) return;
     switch (reader % 6) {
-      case 0: skipSpaces(console); break;
-      case 1: readNumber(console, reader & 8 ? 10 : 8); break;
-      case 2: readOctalOrHex(console); break;
-      case 3: readOctalOrHexDigits(console); break;
-      case 4: mapHexLetter(console, std::min(end, static_cast<int>(input.byte()) % (kCommandLineLength + 1))); break;
-      case 5: readDecimalInPlace(console); break;
+      case 0: skipSpaces(arguments(console)); break;
+      case 1: readNumber(arguments(console), reader & 8 ? 10 : 8); break;
+      case 2: readOctalOrHex(arguments(console)); break;
+      case 3: readOctalOrHexDigits(arguments(console)); break;
+      case 4: mapHexLetter(arguments(console), std::min(end, static_cast<int>(input.byte()) % (kCommandLineLength + 1))); break;
+      case 5: readDecimalInPlace(arguments(console)); break;
     }
     check(cursor >= 0 && cursor <= end, "the readers stop at the line's end");
     check(console.line.text[static_cast<std::size_t>(end)] == 0, "the line keeps its end");

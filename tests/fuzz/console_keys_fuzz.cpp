@@ -20,7 +20,8 @@
 #include "platform/clocks.h"
 #include "platform/key_words.h"
 #include "programs/test_runner.h"
-#include "programs/upper_layers.h"
+#include "programs/program_console.h"
+#include "programs/directive_table.h"
 #include "sim/listing.h"
 #include "sim/simulator.h"
 #include "tests/fuzz/fuzz_bytes.h"
@@ -102,7 +103,7 @@ class FuzzKeyboard : public Keyboard {
   }
   // КНЦ ends the program, so its row gives the next one.
   void typeDirective(uint8_t n) {
-    const auto table = upperLayers().directives;
+    const auto table = directiveTable();
     std::size_t row = n % table.size();
     if (table[row].handler == endDirective) row = (row + 1) % table.size();
     for (uint8_t c : table[row].name) {
@@ -157,7 +158,7 @@ struct KeysRun {
   test::RecordingCommandProcessor commands;
   FormattedInput answers{keyboard, stream};
   test::MemorySerialPorts serial;
-  Console console{Platform{machine, video, stream, keyboard, clock, files, commands, answers, serial}, upperLayers()};
+  ProgramConsole console{Platform{machine, video, stream, keyboard, clock, files, commands, answers, serial}};
 };
 
 void checkRecords(const KeysRun& run) {

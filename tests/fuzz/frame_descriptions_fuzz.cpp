@@ -15,7 +15,7 @@
 #include "frames/frame_display.h"
 #include "frames/interpreter.h"
 #include "link/interface_map.h"
-#include "programs/upper_layers.h"
+#include "programs/program_console.h"
 #include "sim/simulator.h"
 #include "tests/fuzz/fuzz_bytes.h"
 #include "tests/fuzz/fuzz_targets.h"
@@ -35,7 +35,7 @@ constexpr std::size_t kTrailingZeros = 1024;
 struct FrameRun {
   test::TestPlatform pc;
   sim::Simulator machine{pc.clock, true};
-  Console console{pc.services(machine), upperLayers()};
+  ProgramConsole console{pc.services(machine)};
 };
 
 void setUp(FrameRun& run, FuzzBytes& input) {

@@ -9,7 +9,7 @@
 #include "core/console.h"
 #include "core/main_loop.h"
 #include "link/memory_image_file.h"
-#include "programs/upper_layers.h"
+#include "programs/program_console.h"
 #include "sim/simulator.h"
 #include "tests/support/test_platform.h"
 
@@ -58,7 +58,7 @@ struct SimulatedConsole {
   }
   TestPlatform pc;
   sim::Simulator machine{pc.clock, true};
-  Console console{pc.services(machine), upperLayers()};
+  ProgramConsole console{pc.services(machine)};
 };
 
 }  // namespace velzor::test

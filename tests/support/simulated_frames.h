@@ -43,7 +43,7 @@ class SimulatedFrames : public ::testing::Test {
 
   TestPlatform pc;
   sim::Simulator machine{pc.clock, true};
-  Console console{pc.services(machine), upperLayers()};
+  ProgramConsole console{pc.services(machine)};
 };
 
 }  // namespace velzor::test

@@ -18,7 +18,7 @@
 #include "frames/description.h"
 #include "platform/clocks.h"
 #include "platform/platform.h"
-#include "programs/upper_layers.h"
+#include "programs/program_console.h"
 #include "tests/support/memory_serial_ports.h"
 #include "tests/support/register_port.h"
 #include "tests/support/screen_text.h"
@@ -196,7 +196,7 @@ struct TestPlatform {
 // A fresh console on the in-memory PC. Not copyable: the console holds references into pc.
 struct TestConsole {
   TestPlatform pc;
-  Console console{pc.services(), upperLayers()};
+  ProgramConsole console{pc.services()};
 
   TestConsole() = default;
   TestConsole(const TestConsole&) = delete;
