@@ -93,8 +93,8 @@ void greetOs(Console& console) {
   std::string name(kOsName.view());
   name.push_back(static_cast<char>(first));
   name.push_back(static_cast<char>(second));
-  writeProgramName(console, name);
-  showProgramName(console);
+  writeProgramName(console.pc.port, console.word, name);
+  showProgramName(console, console.monitor);
   placeInputCursor(console);
   console.monitor.osSignalWatch = true;
   console.monitor.osRunning = true;

@@ -9,19 +9,19 @@
 
 namespace velzor {
 
-struct Console;
+struct FrameRecords;
 
 // A status description that begins with this byte draws over the status rows as they are.
 inline constexpr uint8_t kKeepStatusRows = 1;
 
-void drawStatusRows(Console& console, const uint8_t* description);
+void drawStatusRows(FrameRecords& console, const uint8_t* description);
 // Takes the status rows from the screen first, so what the console output wrote there stays.
-void refreshStatusRows(Console& console, const uint8_t* description);
+void refreshStatusRows(FrameRecords& console, const uint8_t* description);
 // Takes the run-time clock's cells (row 25, columns 69-80) from the screen, where the clock was
 // printed, so a redraw that keeps the status rows keeps the clock as it was last printed.
-void takeClockFromScreen(Console& console);
+void takeClockFromScreen(FrameRecords& console);
 // Row 24, column 5: just after the prompt.
-void placeInputCursor(Console& console);
+void placeInputCursor(FrameRecords& console);
 
 namespace status {
 

@@ -10,20 +10,20 @@ namespace velzor {
 
 namespace {
 
-void applyLatchStep(Console& console, const LatchStep& step) {
+void applyLatchStep(PortIo& port, ControlShadow& latches, const LatchStep& step) {
   if (step.bit.mask == 0) return;
   if (step.operation == LatchOperation::Set) {
-    setLatchBit(console.pc.port, console.latches, step.bit);
+    setLatchBit(port, latches, step.bit);
   } else {
-    clearLatchBit(console.pc.port, console.latches, step.bit);
+    clearLatchBit(port, latches, step.bit);
   }
 }
 
 }  // namespace
 
 DirectiveResult latchDirective(Console& console, int row) {
-  applyLatchStep(console, kLatchDirectives[row].first);
-  applyLatchStep(console, kLatchDirectives[row].second);
+  applyLatchStep(console.pc.port, console.latches, kLatchDirectives[row].first);
+  applyLatchStep(console.pc.port, console.latches, kLatchDirectives[row].second);
   return DirectiveResult::Done;
 }
 
@@ -35,17 +35,17 @@ DirectiveResult commandDirective(Console& console, int row) {
 }
 
 DirectiveResult resetDirective(Console& console, int row) {
-  resetMachine(console, row);
+  resetMachine(console.pc.port, console.monitor, row);
   return DirectiveResult::Done;
 }
 
 DirectiveResult startDirective(Console& console, int) {
-  startMachine(console);
+  startMachine(console.pc.port, console.runClock, console.monitor);
   return DirectiveResult::Done;
 }
 
 DirectiveResult releaseStopDirective(Console& console, int) {
-  releaseStop(console);
+  releaseStop(console.pc.port, console.latches, console.runClock, console.monitor);
   console.dispatch.afterAction = kConfirm;
   return DirectiveResult::Done;
 }

@@ -360,13 +360,13 @@ int typedLength(const CommandLine& line) {
 void entryNewLine(ProgramConsole& console) { console.pc.console.write("\n"); }
 
 void leaveRegisterEntry(ProgramConsole& console) {
-  showProgramName(console);
+  showProgramName(console, console.monitor);
   console.line.lineTerminator = 0;
   console.registerEntry.entryKind = kMemoryWord;
   console.registerEntry.namedEntry = false;
   console.selection.registerEntryActive = false;
   console.line.lineStarted = false;
-  showPrompt(console);
+  showPrompt(console, console.monitor);
 }
 
 void showEntry(ProgramConsole& console) {

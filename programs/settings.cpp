@@ -58,7 +58,7 @@ DirectiveResult setBufferSize(ProgramConsole& console, int keywordEnd) {
   TransferBuffer& transfer = console.transfer;
   transfer.fallbackWords = transfer.transferBufferWords;
   transfer.transferBufferWords = words;
-  allocateTransferBuffer(console);
+  allocateTransferBuffer(console.transfer, console);
   console.imageFiles.cache.valid = false;  // the new buffer holds no image
   return DirectiveResult::Done;
 }
