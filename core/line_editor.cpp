@@ -67,12 +67,12 @@ void finishLine(CommandLine& line, const Platform& pc, int end) {
   line.plainLine = false;
 }
 
-void eraseEcho(Console& console) {
+void eraseEcho(FrameRecords& console) {
   console.pc.console.write("\b \b");
   refreshStatusRows(console, status::EmptyDescription.bytes());
 }
 
-void erase(Console& console) {
+void erase(FrameRecords& console) {
   CommandLine& line = console.line;
   if (line.insertionPoint == 0) return;
   eraseEcho(console);
@@ -81,7 +81,7 @@ void erase(Console& console) {
 }
 
 // One cell of the echo; from the first column, the last of the row above, which "\b" stops short of.
-void eraseEchoCell(Console& console) {
+void eraseEchoCell(FrameRecords& console) {
   const VideoMemory& video = console.pc.video;
   if (video.cursorColumn != 0 || video.cursorRow == 0) {
     eraseEcho(console);
@@ -94,7 +94,7 @@ void eraseEchoCell(Console& console) {
 }
 
 // The whole line and its echo, back to where the echo began, also from row 25 into row 24.
-void eraseLine(Console& console) {
+void eraseLine(FrameRecords& console) {
   CommandLine& line = console.line;
   for (; line.insertionPoint > 0; --line.insertionPoint) eraseEchoCell(console);
   if (line.blankEchoed) eraseEchoCell(console);
@@ -125,10 +125,10 @@ bool beginsPlain(const CommandLine& line, std::span<const DirectiveRow> directiv
 }
 
 // Returns false when the rule removed the character and the key is done with.
-bool applyFirstCharacterRules(Console& console) {
+bool applyFirstCharacterRules(FrameRecords& console, std::span<const DirectiveRow> directives) {
   CommandLine& line = console.line;
   const uint8_t first = line.text[0];
-  if (beginsPlain(line, console.upper.directives, console.selection.registerEntryActive)) {
+  if (beginsPlain(line, directives, console.selection.registerEntryActive)) {
     line.plainLine = true;
   } else if (lineBegins(line, kDosBeginning.bytes(), kDosBeginning.size)) {
     line.plainLine = true;
@@ -150,8 +150,9 @@ bool applyFirstCharacterRules(Console& console) {
 }
 
 // One typed character: refused with the bell at 80, else echoed, stored upper-cased and the
-// first-character rules applied. False when the character is done with.
-bool storeCharacter(Console& console, uint8_t k) {
+// first-character rules applied (the directive rows say which lines only Enter ends). False when
+// the character is done with.
+bool storeCharacter(FrameRecords& console, std::span<const DirectiveRow> directives, uint8_t k) {
   CommandLine& line = console.line;
   if (line.insertionPoint >= kCommandLineLength) {
     echo(console.pc.console, kBell);
@@ -162,7 +163,7 @@ bool storeCharacter(Console& console, uint8_t k) {
   if (console.mirror) refreshStatusRows(console, status::EmptyDescription.bytes());
   line.typed[static_cast<size_t>(line.insertionPoint)] = k;
   line.text[static_cast<size_t>(line.insertionPoint++)] = upperCase866(k);
-  return applyFirstCharacterRules(console);
+  return applyFirstCharacterRules(console, directives);
 }
 
 // While a word is open for entry its value's signs and Enter end the line too.
@@ -181,7 +182,7 @@ bool isTerminator(bool registerEntryActive, uint8_t k) {
 // is erased, a leading blank's too, and the earlier line typed again as its keys came, except
 // that the terminator that ended it is held, shown, until Enter ends the line with it. Past the
 // newest the line stays empty.
-void recallLine(Console& console, int step) {
+void recallLine(FrameRecords& console, std::span<const DirectiveRow> directives, int step) {
   CommandLine& line = console.line;
   const std::string* recalled = line.history.step(step);
   eraseLine(console);
@@ -192,25 +193,27 @@ void recallLine(Console& console, int step) {
   for (char c : *recalled) {
     if (line.insertionPoint == kCommandLineLength) return;  // a longer line (from elsewhere) is cut
     const auto k = static_cast<uint8_t>(c);
-    if (!storeCharacter(console, k) || line.plainLine || !isTerminator(console.selection.registerEntryActive, upperCase866(k))) continue;
+    if (!storeCharacter(console, directives, k) || line.plainLine) continue;
+    if (!isTerminator(console.selection.registerEntryActive, upperCase866(k))) continue;
     line.terminatorHeld = true;
     return;
   }
 }
 
-void hotKey(Console& console) {
+// The key starts the machine as П does, so the run clock and the monitor hear of it.
+void hotKey(FrameRecords& console, RunClock& runClock, MonitorState& monitor) {
   if (controlShadowByte(console.latches, imap::kOperatorStop.latch) & imap::kOperatorStop.mask) {
     sendStartCommand(console.pc.port);
   } else {
-    startMachine(console.pc.port, console.runClock, console.monitor);
+    startMachine(console.pc.port, runClock, monitor);
   }
   showFrame(console, console.frameDisplay.lastShownFrame);
 }
 
-void showCurrentFrame(FrameRecords& frames) { showFrame(frames, frames.selection.currentFrame); }
+void showCurrentFrame(FrameRecords& console) { showFrame(console, console.selection.currentFrame); }
 
-void pageUp(FrameRecords& frames) {
-  FrameSelection& s = frames.selection;
+void pageUp(FrameRecords& console) {
+  FrameSelection& s = console.selection;
   if (s.currentFrame == kOsListFrame) {
     --s.osPageIndex;
   } else if (s.currentFrame == kMemoryListingFrame) {
@@ -219,18 +222,18 @@ void pageUp(FrameRecords& frames) {
     --s.currentFrame;
     s.pagingDirection = -1;
   }
-  showCurrentFrame(frames);
+  showCurrentFrame(console);
 }
 
-void pageDown(FrameRecords& frames) {
-  FrameSelection& s = frames.selection;
+void pageDown(FrameRecords& console) {
+  FrameSelection& s = console.selection;
   if (s.currentFrame == kOsListFrame) {
     ++s.osPageIndex;
   } else if (s.currentFrame != kMemoryListingFrame) {
     ++s.currentFrame;
     s.pagingDirection = +1;
   }
-  showCurrentFrame(frames);
+  showCurrentFrame(console);
 }
 
 void changeFormat(Console& console, uint16_t format) {
@@ -247,7 +250,7 @@ void changeFormat(Console& console, uint16_t format) {
 }
 
 // F1-F9 select frames 1-9, F10 frame 0; after one typed digit d, frame d n becomes the Home frame.
-void selectFrame(Console& console, uint8_t scan) {
+void selectFrame(FrameRecords& console, uint8_t scan) {
   const int n = scan == scanOf("F10") ? 0 : scan - scanOf("F1") + 1;
   CommandLine& line = console.line;
   FrameSelection& s = console.selection;
@@ -298,7 +301,7 @@ void functionKey(Console& console, uint8_t scan) {
       if (s.registerEntryActive) {
         emptyLine(console.line);
       } else {
-        recallLine(console, scan == scanOf("Up") ? -1 : +1);
+        recallLine(console, console.upper.directives, scan == scanOf("Up") ? -1 : +1);
       }
       break;
     case scanOf("Alt1"):
@@ -343,7 +346,7 @@ uint8_t upperCase866(uint8_t c) {
   return c;
 }
 
-void startLine(Console& console) {
+void startLine(FrameRecords& console) {
   if (console.line.insertionPoint != 0 || console.selection.registerEntryActive) return;
   drawStatusRows(console, status::LineStartDescription.bytes());
   console.line.lineStarted = true;
@@ -374,7 +377,7 @@ bool lineEditor(Console& console) {
   }
   const uint8_t k = character;
   if (k == line.hotKey && line.lineMode == kOrdinaryLine) {
-    hotKey(console);
+    hotKey(console, console.runClock, console.monitor);
     return false;
   }
   if (console.mirror && k == kEscape) {
@@ -386,7 +389,7 @@ bool lineEditor(Console& console) {
     return false;
   }
   if (line.terminatorHeld) return endWithHeldTerminator(line, console.pc, k);
-  if (!storeCharacter(console, k)) return false;
+  if (!storeCharacter(console, console.upper.directives, k)) return false;
   if (!line.plainLine && isTerminator(console.selection.registerEntryActive, upperCase866(k))) {
     line.lineTerminator = upperCase866(k);
     finishLine(line, console.pc, line.insertionPoint - 1);

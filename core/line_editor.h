@@ -6,11 +6,12 @@
 
 namespace velzor {
 
-struct Console;
 class CommandHistory;
 class LineHistory;
-struct FrameSelection;
+struct Console;
 struct FrameDisplayState;
+struct FrameRecords;
+struct FrameSelection;
 
 // Takes exactly one key; true when it finished a line.
 bool lineEditor(Console& console);
@@ -18,7 +19,7 @@ uint8_t upperCase866(uint8_t c);
 // The lines kept from earlier runs, for Up and Down.
 void loadRecalledLines(CommandHistory& recalled, LineHistory* kept);
 // The first character of a new line clears the old messages.
-void startLine(Console& console);
+void startLine(FrameRecords& console);
 // Sets DisplayFormat and asks the next frame display to rebuild the whole frame.
 void setDisplayFormat(FrameSelection& selection, FrameDisplayState& frameDisplay, uint16_t format);
 

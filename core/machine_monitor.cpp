@@ -4,9 +4,11 @@
 #include <array>
 #include <string_view>
 
-#include "core/console.h"
 #include "core/console_services.h"
+#include "core/monitor_state.h"
+#include "core/run_clock.h"
 #include "core/status_rows.h"
+#include "frames/frame_records.h"
 #include "frames/interpreter.h"
 #include "link/interface_map.h"
 #include "link/latches.h"
@@ -74,50 +76,50 @@ bool blockStandsStill(PortIo& port, uint8_t firstRegister) {
 }
 
 // A boot stage: the next planned stop address, the machine started again, the stage shown.
-void nextStage(Console& console, uint32_t compareAddress, uint16_t nextState, const uint8_t* stageDescription) {
+void nextStage(FrameRecords& console, MonitorState& monitor, uint32_t compareAddress, uint16_t nextState,
+               const uint8_t* stageDescription) {
   addressCompareStopOn(console.pc.port, console.latches);
   writeLongRegister(console.pc.port, kAkRegister, compareAddress);
-  console.monitor.bootState = nextState;
+  monitor.bootState = nextState;
   sendStartCommand(console.pc.port);
   refreshStatusRows(console, stageDescription);
 }
 
-void greetOs(Console& console) {
+void greetOs(FrameRecords& console, MonitorState& monitor) {
   refreshStatusRows(console, kBlankBootLine.bytes());
   uint8_t* word = console.word.bytes.data();
   readMemoryWordForDisplay(console.pc.port, word, kOsVersionAddress);
   const auto first = static_cast<uint8_t>('0' + word[1]);
   const auto second = static_cast<uint8_t>('0' + word[0]);
-  console.monitor.osVersion = {first, second};
+  monitor.osVersion = {first, second};
   console.pc.console.printMessage(kGreeting.format(), first, second);
   std::string name(kOsName.view());
   name.push_back(static_cast<char>(first));
   name.push_back(static_cast<char>(second));
   writeProgramName(console.pc.port, console.word, name);
-  showProgramName(console, console.monitor);
+  showProgramName(console, monitor);
   placeInputCursor(console);
-  console.monitor.osSignalWatch = true;
-  console.monitor.osRunning = true;
+  monitor.osSignalWatch = true;
+  monitor.osRunning = true;
   console.fields.osTableCache.valid = false;
 }
 
-void reportBootFailure(Console& console) {
+void reportBootFailure(FrameRecords& console, MonitorState& monitor) {
   console.pc.console.beginMessage();
   console.pc.console.write(kBootFailureStart.view());
   const uint8_t code = linkReadRegister(console.pc.port, kBootResult);
   const auto* failure = std::find_if(std::begin(kBootFailures), std::end(kBootFailures),
                                      [code](const BootFailure& f) { return f.code == code; });
-  if (failure != std::end(kBootFailures)) console.pc.console.print(failure->format, console.monitor.bootDevice);
+  if (failure != std::end(kBootFailures)) console.pc.console.print(failure->format, monitor.bootDevice);
   console.pc.console.write(kBootFailureEnd.view());
   console.pc.console.endMessage();
-  console.monitor.bootState = 0;
+  monitor.bootState = 0;
   placeInputCursor(console);
 }
 
 }  // namespace
 
-bool pollMachine(Console& console) {
-  MonitorState& monitor = console.monitor;
+bool pollMachine(FrameRecords& console, MonitorState& monitor, RunClock& runClock) {
   PortIo& port = console.pc.port;
   if (monitor.osRunning && monitor.osSignalWatch) {
     if (linkSelectAndRead(port, kOsSignal, 0) & kOsSignalRaised) {
@@ -131,39 +133,38 @@ bool pollMachine(Console& console) {
                        std::all_of(std::begin(kStableBlocks), std::end(kStableBlocks),
                                    [&](uint8_t first) { return blockStandsStill(port, first); }));
   if (!halted) return false;
-  console.runClock.restartRequest = true;
+  runClock.restartRequest = true;
   return true;
 }
 
-bool stepBoot(Console& console) {
-  MonitorState& monitor = console.monitor;
+bool stepBoot(FrameRecords& console, MonitorState& monitor, RunClock& runClock) {
   PortIo& port = console.pc.port;
   if (monitor.bootState == 0) return false;
   if ((linkSelectAndRead(port, kPanelRegister, 0) & kAddressCompareShown) &&
       (linkReadRegister(port, kStopStatus) & kStopStatusAddressCompare)) {
     switch (monitor.bootState) {
       case 1:
-        nextStage(console, 0x7001, 2, kFirstStage.bytes());
+        nextStage(console, monitor, 0x7001, 2, kFirstStage.bytes());
         break;
       case 2:
-        nextStage(console, 0x7002, 3, kSecondStage.bytes());
+        nextStage(console, monitor, 0x7002, 3, kSecondStage.bytes());
         break;
       case 3:
         writeLongRegister(port, kAkRegister, console.stopValues.entry[0]);
         monitor.bootState = 0;
         addressCompareStopOff(port, console.latches);
         sendStartCommand(port);
-        greetOs(console);
+        greetOs(console, monitor);
         break;
       default:
         monitor.bootState = 0;
         return false;
     }
-    console.runClock.restartRequest = false;
+    runClock.restartRequest = false;
     return true;
   }
   const bool operatorStop = linkSelectAndRead(port, kStartRegister, 0) & kOperatorStopShown;
-  if (!operatorStop && (linkReadRegister(port, kRunStatus) & kRunStatusHalted)) reportBootFailure(console);
+  if (!operatorStop && (linkReadRegister(port, kRunStatus) & kRunStatusHalted)) reportBootFailure(console, monitor);
   return false;
 }
 

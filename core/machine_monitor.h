@@ -5,15 +5,17 @@
 
 namespace velzor {
 
-struct Console;
 struct ControlShadow;
+struct FrameRecords;
+struct MonitorState;
+struct RunClock;
 class PortIo;
 
-// True when the machine is halted. A halt without the halt bit is believed only when the
-// registers stand still.
-bool pollMachine(Console& console);
+// True when the machine is halted (the run clock starts again when it next runs). A halt
+// without the halt bit is believed only when the registers stand still.
+bool pollMachine(FrameRecords& console, MonitorState& monitor, RunClock& runClock);
 // True when the halt was a planned boot stop and the machine runs again.
-bool stepBoot(Console& console);
+bool stepBoot(FrameRecords& console, MonitorState& monitor, RunClock& runClock);
 // True for a СТОП halt; the latches because the stop's kind is read with the AIND latch bit set.
 bool isStopHalt(PortIo& port, ControlShadow& latches);
 // True for the normal end of a test program.

@@ -66,8 +66,7 @@ uint32_t idleMillisecondsAfterPoll(bool halted, Clock& clock) {
 
 }  // namespace
 
-void idleTick(Console& console) {
-  RunClock& clock = console.runClock;
+void idleTick(FrameRecords& console, RunClock& clock) {
   if (clock.restartRequest) {
     const DosTime start = console.pc.clock.now();
     clock.baseSeconds = start.seconds;
@@ -131,8 +130,8 @@ PassEvent loopPass(Console& console) {
     loop.idleMilliseconds = 0;
     return lineEditor(console) ? PassEvent::kLineFinished : PassEvent::kKeyTaken;
   }
-  loop.lastPollResult = pollMachine(console);
-  if (!loop.lastPollResult) idleTick(console);
+  loop.lastPollResult = pollMachine(console, console.monitor, console.runClock);
+  if (!loop.lastPollResult) idleTick(console, console.runClock);
   loop.idleMilliseconds = idleMillisecondsAfterPoll(loop.lastPollResult, console.pc.clock);
   return loop.lastPollResult ? PassEvent::kHalted : PassEvent::kRunning;
 }
@@ -143,8 +142,8 @@ void mainLoopPass(Console& console) {
       handleFinishedLine(console);
       break;
     case PassEvent::kHalted:
-      if (!stepBoot(console) && console.runClock.stopReportArmed) {
-        reportStop(console);
+      if (!stepBoot(console, console.monitor, console.runClock) && console.runClock.stopReportArmed) {
+        reportStop(console, console.monitor);
         console.pc.console.write("\a");
         console.runClock.stopReportArmed = false;
       }

@@ -4,11 +4,12 @@
 #include <array>
 #include <string_view>
 
-#include "core/console.h"
 #include "core/machine_monitor.h"
+#include "core/monitor_state.h"
 #include "core/status_rows.h"
 #include "frames/catalogue.h"
 #include "frames/frame_display.h"
+#include "frames/frame_records.h"
 #include "frames/interpreter.h"
 #include "link/interface_map.h"
 #include "link/latches.h"
@@ -62,13 +63,13 @@ struct ReasonWriter {
 };
 
 // A СТОП of the OS shows its stop frame, so the frame records besides the port.
-void reportHaltReasons(FrameRecords& frames, bool osRunning, ReasonWriter& out, uint8_t compareStatus) {
-  PortIo& port = frames.pc.port;
+void reportHaltReasons(FrameRecords& console, bool osRunning, ReasonWriter& out, uint8_t compareStatus) {
+  PortIo& port = console.pc.port;
   bool written = false;
-  if (!(compareStatus & kIoShown) && isStopHalt(port, frames.latches)) {
+  if (!(compareStatus & kIoShown) && isStopHalt(port, console.latches)) {
     out.write(kReasonStop.view());
     written = true;
-    if ((linkSelectAndRead(port, kRkOperation, 0) & kRkOperationOsStop) && osRunning) showFrame(frames, kOsStopFrame);
+    if ((linkSelectAndRead(port, kRkOperation, 0) & kRkOperationOsStop) && osRunning) showFrame(console, kOsStopFrame);
   }
   if (linkReadRegister(port, kStopStatus) & kStopStatusAddressCompare) {
     out.write(kReasonAk.view());
@@ -82,19 +83,19 @@ void reportHaltReasons(FrameRecords& frames, bool osRunning, ReasonWriter& out, 
 }
 
 // 0: the word compare was off; 1: АЧ and РР differ; 2: they agree.
-int wordCompareKind(FrameRecords& frames, uint8_t compareStatus) {
+int wordCompareKind(FrameRecords& console, uint8_t compareStatus) {
   if (!(compareStatus & kWordCompareShown)) return 0;
-  const CellArray cells{frames.screen.bytes.data(), kScreenColumns * kScreenRows};
+  const CellArray cells{console.screen.bytes.data(), kScreenColumns * kScreenRows};
   std::array<uint8_t, 4> ach{};
-  drawDescription(frames, kAchField.bytes(), 0, cells);
-  std::copy_n(frames.word.bytes.begin(), 4, ach.begin());
-  drawDescription(frames, kRrField.bytes(), 0, cells);
-  return std::equal(ach.begin(), ach.end(), frames.word.bytes.begin()) ? 2 : 1;
+  drawDescription(console, kAchField.bytes(), 0, cells);
+  std::copy_n(console.word.bytes.begin(), 4, ach.begin());
+  drawDescription(console, kRrField.bytes(), 0, cells);
+  return std::equal(ach.begin(), ach.end(), console.word.bytes.begin()) ? 2 : 1;
 }
 
-void reportWordCompareReasons(FrameRecords& frames, ReasonWriter& out, uint8_t compareStatus) {
-  const int kind = wordCompareKind(frames, compareStatus);
-  const uint8_t hit = linkReadRegister(frames.pc.port, kCompareHits);
+void reportWordCompareReasons(FrameRecords& console, ReasonWriter& out, uint8_t compareStatus) {
+  const int kind = wordCompareKind(console, compareStatus);
+  const uint8_t hit = linkReadRegister(console.pc.port, kCompareHits);
   if ((hit & kCompareHitOnWrite) && (compareStatus & kCompareOnWritesShown)) {
     out.write(kReasonAchWrite.view());
   } else if (!(compareStatus & kCompareOnWritesShown) && (hit & kCompareHitOnRead)) {
@@ -118,7 +119,7 @@ void reportChannel(PortIo& port, ReasonWriter& out) {
 
 }  // namespace
 
-void reportStop(Console& console) {
+void reportStop(FrameRecords& console, MonitorState& monitor) {
   PortIo& port = console.pc.port;
   refreshStatusRows(console, kBlankMessages.bytes());
   console.pc.console.beginMessage();
@@ -127,11 +128,11 @@ void reportStop(Console& console) {
   const uint8_t compareStatus = linkSelectAndRead(port, kPanelRegister, 0);
   ReasonWriter out{console.pc.console};
   if (linkSelectAndRead(port, kStopGroups, 0) & kStopGroupReset) out.write(kReasonReset.view());
-  if (linkReadRegister(port, kRunStatus) & kRunStatusHalted) reportHaltReasons(console, console.monitor.osRunning, out, compareStatus);
+  if (linkReadRegister(port, kRunStatus) & kRunStatusHalted) reportHaltReasons(console, monitor.osRunning, out, compareStatus);
   if (linkReadRegister(port, kStopGroups) & kStopGroupWordCompare) reportWordCompareReasons(console, out, compareStatus);
   if (!(linkReadRegister(port, kRunStatus) & kRunStatusNoChannelCheck)) reportChannel(port, out);
-  if (console.monitor.bootState != 0) {
-    console.monitor.bootState = 0;
+  if (monitor.bootState != 0) {
+    monitor.bootState = 0;
     addressCompareStopOff(port, console.latches);
   }
   if (out.endsWithComma) console.pc.console.write("\b ");

@@ -141,7 +141,7 @@ void startTestProgram(ProgramConsole& console) {
   setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   resetMachine(console.pc.port, console.monitor, kGeneralReset);
   clearLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-  pollMachine(console);
+  pollMachine(console, console.monitor, console.runClock);
   startMachine(console.pc.port, console.runClock, console.monitor);
 }
 
