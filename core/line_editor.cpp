@@ -17,6 +17,7 @@
 #include "platform/cp866_text.h"
 #include "platform/key_words.h"
 #include "platform/line_history.h"
+#include "platform/screen_places.h"
 #include "platform/session_log.h"
 
 namespace velzor {
@@ -87,8 +88,8 @@ void eraseEchoCell(FrameRecords& console) {
     eraseEcho(console);
     return;
   }
-  const std::string lastCellAbove =
-      "\x1b[" + std::to_string(video.cursorRow) + ";" + std::to_string(kScreenColumns) + "H";
+  // Video memory's row from 0 is the row above counted from 1.
+  const std::string lastCellAbove(cursorTo(ScreenPlace{video.cursorRow, kScreenColumns}).view());
   console.pc.console.write(lastCellAbove + " " + lastCellAbove);
   refreshStatusRows(console, status::EmptyDescription.bytes());
 }

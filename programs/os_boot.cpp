@@ -29,7 +29,7 @@ constexpr int kGeneralReset = rowOf(kResetDirectives, "У0");
 constexpr auto kBootLine = textAt(Place::kInput, "Вызов ОС ТОРВИК: NУ=%d; NМ=%d; NВ=%d;");
 constexpr auto kUnknownLetterMessage = cp866Text("несуществующий паp-p:%c");
 constexpr auto kProgramNameAt = textAt(Place::kProgramName, "%s");
-constexpr auto kReadingOs = describe(status::keep, Y(23, 68), text(" ЧТ ОС с МД "));
+constexpr auto kReadingOs = describe(status::keep, Y(Place::kOsReading), text(" ЧТ ОС с МД "));
 
 constexpr char kLetterU = cp866Text("У").bytes[0];
 constexpr char kLetterM = cp866Text("М").bytes[0];

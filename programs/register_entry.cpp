@@ -54,36 +54,39 @@ constexpr auto memoryWord(const Shown&... shown) {
 }
 template <typename... Shown>
 constexpr auto memoryWordStored(const Shown&... shown) {
-  return describe(status::keep, Y(24, 19), routine(Routine::ReadListingWord), shown..., shared(Shared::TagAndParity));
+  return describe(status::keep, Y(Place::kStoredValue), routine(Routine::ReadListingWord), shown...,
+                  shared(Shared::TagAndParity));
 }
 template <std::size_t N>
 constexpr auto registerHead(const char (&name)[N]) {
-  return seq(Y(23, 5), text(name), routine(Routine::ShowListingAddress), routine(Routine::SetRemainingBits, 6), at(3), X(18), text("/"));
+  return seq(Y(Place::kOpenedWord), text(name), routine(Routine::ShowListingAddress), routine(Routine::SetRemainingBits, 6),
+             at(3), X(18), text("/"));
 }
 template <std::size_t N>
 constexpr auto stopValue(const char (&name)[N], Routine shownBy) {
   return describe(registerHead(name), routine(shownBy));
 }
-constexpr auto stopValueStored(Routine shownBy) { return describe(status::keep, Y(24, 19), routine(shownBy)); }
+constexpr auto stopValueStored(Routine shownBy) { return describe(status::keep, Y(Place::kStoredValue), routine(shownBy)); }
 template <typename... Shown>
 constexpr auto smWord(const Shown&... shown) {
   return describe(registerHead("СМ"), shared(Shared::Sm), shown...);
 }
 template <typename... Shown>
 constexpr auto smWordStored(const Shown&... shown) {
-  return describe(status::keep, Y(24, 19), shared(Shared::Sm), shown...);
+  return describe(status::keep, Y(Place::kStoredValue), shared(Shared::Sm), shown...);
 }
 
 constexpr auto kWord0 = memoryWord(at(4));
 constexpr auto kWord1 = memoryWord(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kWord2 = memoryWord(at(7));
 constexpr auto kWord3 = memoryWord(at(15), Z, routine(Routine::WriteWordCharacters), Z);
-constexpr auto kWord4 = describe(Y(23, 1), routine(Routine::ShowListingAddress), at(9), X(18), text("/"));
+constexpr auto kWord4 = describe(Y(Place::kOpenedBitWord), routine(Routine::ShowListingAddress), at(9), X(18), text("/"));
 constexpr auto kWord0Stored = memoryWordStored(at(4));
 constexpr auto kWord1Stored = memoryWordStored(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kWord2Stored = memoryWordStored(at(7));
 constexpr auto kWord3Stored = memoryWordStored(at(15), Z, routine(Routine::WriteWordCharacters), Z);
-constexpr auto kWord4Stored = describe(status::keep, Y(24, 5), routine(Routine::ReadListingWord), shared(Shared::BitRow64));
+constexpr auto kWord4Stored =
+    describe(status::keep, Y(Place::kEntryValue), routine(Routine::ReadListingWord), shared(Shared::BitRow64));
 
 constexpr auto kAk = stopValue("АК", Routine::DrawAkStopValue);
 constexpr auto kAch = stopValue("АЧ", Routine::DrawAchStopValue);
@@ -96,17 +99,17 @@ constexpr auto kSm0 = smWord(at(4));
 constexpr auto kSm1 = smWord(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kSm2 = smWord(at(7));
 constexpr auto kSm3 = smWord(at(15));
-constexpr auto kSm4 = describe(Y(23, 1), text("СМ"), routine(Routine::ShowListingAddress), at(9), X(18), text("/"));
+constexpr auto kSm4 = describe(Y(Place::kOpenedBitWord), text("СМ"), routine(Routine::ShowListingAddress), at(9), X(18), text("/"));
 constexpr auto kSm0Stored = smWordStored(at(4));
 constexpr auto kSm1Stored = smWordStored(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kSm2Stored = smWordStored(at(7));
 constexpr auto kSm3Stored = smWordStored(at(15));
-constexpr auto kSm4Stored = describe(status::keep, Y(24, 5), shared(Shared::Sm), shared(Shared::BitRow64));
+constexpr auto kSm4Stored = describe(status::keep, Y(Place::kEntryValue), shared(Shared::Sm), shared(Shared::BitRow64));
 
 // Entry format 4: the bit numbers over the word, then the word as a row of bits.
-constexpr auto kMemoryBitRuler = describe(Y(23, 5), routine(Routine::ReadListingWord), at(13));
-constexpr auto kSmBitRuler = describe(Y(23, 5), shared(Shared::Sm), at(13));
-constexpr auto kBitRow = describe(Y(23, 5), shared(Shared::BitRow64));
+constexpr auto kMemoryBitRuler = describe(Y(Place::kOpenedWord), routine(Routine::ReadListingWord), at(13));
+constexpr auto kSmBitRuler = describe(Y(Place::kOpenedWord), shared(Shared::Sm), at(13));
+constexpr auto kBitRow = describe(Y(Place::kOpenedWord), shared(Shared::BitRow64));
 
 // ---- Input layouts and value columns --------------------------------------------------------
 
