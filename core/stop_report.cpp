@@ -34,8 +34,6 @@ constexpr auto kBlankSignalMark = describe(status::keep, Y(Place::kSignalMark), 
 constexpr auto kReasonsStart = textAt(Place::kMessage, "Причина: ");
 
 // АЧ and РР as the description language reads a 4-register field, from the highest register.
-constexpr auto kAchField = describe(I(kAch.highRegister(), kAch.registers, 1, down(28)));
-constexpr auto kRrField = describe(I(kRr.highRegister(), kRr.registers, 1, down(28)));
 
 constexpr auto kReasonReset = cp866Text(" У0,");
 constexpr auto kReasonStop = cp866Text("СТОП,");
@@ -83,18 +81,13 @@ void reportHaltReasons(FrameRecords& console, bool osRunning, ReasonWriter& out,
 }
 
 // 0: the word compare was off; 1: АЧ and РР differ; 2: they agree.
-int wordCompareKind(FrameRecords& console, uint8_t compareStatus) {
+int wordCompareKind(PortIo& port, uint8_t compareStatus) {
   if (!(compareStatus & kWordCompareShown)) return 0;
-  const CellArray cells{console.screen.bytes.data(), kScreenColumns * kScreenRows};
-  std::array<uint8_t, 4> ach{};
-  drawDescription(console, kAchField.bytes(), 0, cells);
-  std::copy_n(console.word.bytes.begin(), 4, ach.begin());
-  drawDescription(console, kRrField.bytes(), 0, cells);
-  return std::equal(ach.begin(), ach.end(), console.word.bytes.begin()) ? 2 : 1;
+  return linkReadField(port, kAch) == linkReadField(port, kRr) ? 2 : 1;
 }
 
 void reportWordCompareReasons(FrameRecords& console, ReasonWriter& out, uint8_t compareStatus) {
-  const int kind = wordCompareKind(console, compareStatus);
+  const int kind = wordCompareKind(console.pc.port, compareStatus);
   const uint8_t hit = linkReadRegister(console.pc.port, kCompareHits);
   if ((hit & kCompareHitOnWrite) && (compareStatus & kCompareOnWritesShown)) {
     out.write(kReasonAchWrite.view());
