@@ -91,7 +91,7 @@ std::unique_ptr<PortIo> openLink(const Options& options, HostServices& host, Clo
     host.simulator = simulator.get();
     return simulator;
   });
-  if (!choice.port) fail("--link=" + options.link + ": " + choice.error);
+  if (!choice.port) fail(givenOption(options, "--link", options.link) + ": " + choice.error);
   return std::move(choice.port);
 }
 
@@ -104,7 +104,7 @@ std::string webToken(const Options& options) {
     return token;
   }
   const std::string token = webTokenFromFile(options.webTokenFile, error);
-  if (token.empty()) fail("--web-token-file=" + options.webTokenFile + ": " + error);
+  if (token.empty()) fail(givenOption(options, "--web-token-file", options.webTokenFile) + ": " + error);
   return token;
 }
 
@@ -119,7 +119,7 @@ bool startWebConsole(const Options& options, HostServices& host) {
   std::string error;
   web->server = WebServer::start(settings, web->channel, error);
   if (!web->server) {
-    fail("--web=" + options.webAddress + ":" + std::to_string(options.webPort) + ": " + error);
+    fail(givenOption(options, "--web", options.webAddress + ":" + std::to_string(options.webPort)) + ": " + error);
     return false;
   }
   web->url = "http://" + web->server->boundAddress() + "/";
@@ -167,7 +167,7 @@ std::string inputNamedBy(const Options& options, const std::string& path) {
   for (const auto& [option, input] : inputs) {
     std::error_code failure;
     if (!input.empty() && input != "-" && std::filesystem::equivalent(input, path, failure)) {
-      return std::string(option) + "=" + input;
+      return givenOption(options, option, input);
     }
   }
   return {};
@@ -179,17 +179,17 @@ bool openSessionFiles(const Options& options, SessionFiles& files) {
   for (const SessionFile& w : table) {
     if (w.path.empty()) continue;
     if (const std::string input = inputNamedBy(options, w.path); !input.empty()) {
-      fail(std::string(w.option) + "=" + w.path + ": the same file as " + input);
+      fail(givenOption(options, w.option, w.path) + ": the same file as " + input);
       return false;
     }
     if (const SessionFile* earlier = openedAlready(table, w)) {
-      fail(std::string(w.option) + "=" + w.path + ": the same file as " + std::string(earlier->option) + "=" + earlier->path);
+      fail(givenOption(options, w.option, w.path) + ": the same file as " + givenOption(options, earlier->option, earlier->path));
       return false;
     }
     std::string error;
     w.file = LineFile::open(w.path, w.mode, error);
     if (!w.file) {
-      fail(std::string(w.option) + "=" + w.path + ": cannot be opened (" + error + ")");
+      fail(givenOption(options, w.option, w.path) + ": cannot be opened (" + error + ")");
       return false;
     }
   }
@@ -201,7 +201,7 @@ int checkSessionFiles(const Options& options, SessionFiles& files, int status) {
   for (const SessionFile& w : sessionFileTable(options, files)) {
     if (w.file) w.file->finish();
     if (!w.file || w.file->error().empty()) continue;
-    fail(std::string(w.option) + "=" + w.path + ": not everything could be written (" + w.file->error() + ")");
+    fail(givenOption(options, w.option, w.path) + ": not everything could be written (" + w.file->error() + ")");
     if (status == kExitDone) status = kExitOutputFailed;
   }
   return status;
@@ -373,7 +373,7 @@ bool readScriptText(const std::string& name, std::string& text, std::string& pro
 // The start-up file whole and checked, or the message why not; "" without --init.
 bool readInitText(const Options& options, std::string& text, std::string& problem) {
   if (options.init.empty()) return true;
-  const std::string what = "--init=" + options.init + ": ";
+  const std::string what = givenOption(options, "--init", options.init) + ": ";
   BoundedRead read = readBounded(options.init, kLongestScriptBytes);
   if (read.tooLong) problem = what + "longer than the most a script may hold";
   if (!read.error.empty()) problem = what + "cannot be read (" + read.error + ")";

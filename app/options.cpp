@@ -241,11 +241,20 @@ Options settingsChoice(int argc, const char* const* argv) {
   return choice;
 }
 
+// "--link" of "--link=sim" or of "--no-history".
+std::string_view optionName(std::string_view argument) { return argument.substr(0, argument.find('=')); }
+
+// An option given again replaces what a settings file gave.
+void forgetFileOption(Options& options, std::string_view option) {
+  std::erase_if(options.givenInFiles, [option](const auto& given) { return given.first == option; });
+}
+
 // The command line onto options: "" or the message naming the first bad option.
 std::string applyArguments(int argc, const char* const* argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string problem = parseOne(argv[i], options);
     if (!problem.empty()) return "velzor: " + std::string(argv[i]) + ": " + problem + " (see --help)";
+    forgetFileOption(options, optionName(argv[i]));
   }
   return {};
 }
@@ -289,10 +298,21 @@ std::string applySettingsText(std::string_view text, const std::string& fileName
     text.remove_prefix(std::min(end + 1, text.size()));
     ++number;
     if (line.empty() || line.front() == '#') continue;
+    const std::string place = fileName + ":" + std::to_string(number);
     const std::string problem = applySettingsLine(line, options);
-    if (!problem.empty()) return "velzor: " + fileName + ":" + std::to_string(number) + ": " + problem;
+    if (!problem.empty()) return "velzor: " + place + ": " + problem;
+    const std::string option = "--" + std::string(trimmed(line.substr(0, line.find('='))));
+    forgetFileOption(options, option);
+    options.givenInFiles.emplace_back(option, place);
   }
   return {};
+}
+
+std::string givenOption(const Options& options, std::string_view option, std::string_view value) {
+  for (const auto& [name, place] : options.givenInFiles) {
+    if (name == option) return place + ": " + std::string(option.substr(2)) + "=" + std::string(value);
+  }
+  return std::string(option) + "=" + std::string(value);
 }
 
 OptionsResult readOptions(int argc, const char* const* argv, const SettingsPlaces& places) {

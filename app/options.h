@@ -39,7 +39,14 @@ struct Options {
   int webViewers = kDefaultWebViewers;
   bool help = false;
   bool version = false;
+  // The options a settings file gave and the command line did not give again, with the file's
+  // line ("--link", "/etc/velzor.conf:3"), so a value found bad later is named where it stands.
+  std::vector<std::pair<std::string, std::string>> givenInFiles;
 };
+
+// An option's value as a message names it: "--link=zro", or "/etc/velzor.conf:3: link=zro"
+// when a settings file gave it.
+std::string givenOption(const Options& options, std::string_view option, std::string_view value);
 
 struct OptionsResult {
   Options options;

@@ -36,7 +36,7 @@ std::string checkInitText(std::string_view utf8, std::string_view name) {
 }
 
 InitKeyboard::InitKeyboard(std::string text, std::string name, Keyboard& then, InitServices services)
-    : text_(std::move(text)), name_(std::move(name)), steps_(text_, false), then_(then), services_(std::move(services)) {}
+    : KeyboardInFront(then), text_(std::move(text)), name_(std::move(name)), steps_(text_, false), services_(std::move(services)) {}
 
 bool InitKeyboard::typing(bool& keyWaiting) {
   keyWaiting = false;
@@ -77,19 +77,9 @@ void InitKeyboard::expectNotMet() {
   services_.console.tellMessage(message);  // whole, for the session log
 }
 
-bool InitKeyboard::keyWaiting() {
+bool InitKeyboard::keyWaitingAsked(KeyQuestion question) {
   bool waiting = false;
-  return typing(waiting) ? waiting : then_.keyWaiting();
-}
-
-bool InitKeyboard::keyWaitingWithin(uint32_t idleMilliseconds) {
-  bool waiting = false;
-  return typing(waiting) ? waiting : then_.keyWaitingWithin(idleMilliseconds);
-}
-
-bool InitKeyboard::keyWaitingAtFullSpeed() {
-  bool waiting = false;
-  return typing(waiting) ? waiting : then_.keyWaitingAtFullSpeed();
+  return typing(waiting) ? waiting : question.askOf(behind_);
 }
 
 uint16_t InitKeyboard::takeKey() {
@@ -100,7 +90,7 @@ uint16_t InitKeyboard::takeKey() {
       return next_.keyWord;
     }
   }
-  return then_.takeKey();
+  return behind_.takeKey();
 }
 
 }  // namespace velzor

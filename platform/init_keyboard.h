@@ -25,22 +25,19 @@ struct InitServices {
 // "" when the file holds only keys, {wait} and {expect}, all well formed; else "NAME:LINE: ...".
 std::string checkInitText(std::string_view utf8, std::string_view name);
 
-class InitKeyboard : public Keyboard {
+class InitKeyboard : public KeyboardInFront {
  public:
   // text: checked by checkInitText; name: the file's, for the message of an {expect} not met.
   InitKeyboard(std::string text, std::string name, Keyboard& then, InitServices services);
   InitKeyboard(const InitKeyboard&) = delete;
   InitKeyboard& operator=(const InitKeyboard&) = delete;
 
-  bool keyWaiting() override;
-  bool keyWaitingWithin(uint32_t idleMilliseconds) override;
-  bool keyWaitingAtFullSpeed() override;
   uint16_t takeKey() override;
-  void betweenChunks() override { then_.betweenChunks(); }
   // Whether every key of the file has been typed (or an {expect} not met ended it).
   bool finished() const { return done_; }
 
  private:
+  bool keyWaitingAsked(KeyQuestion question) override;
   // Whether the start-up keys are still being typed; a key of theirs is then next_ when waiting.
   bool typing(bool& keyWaiting);
   void expectNotMet();
@@ -53,7 +50,6 @@ class InitKeyboard : public Keyboard {
   bool done_ = false;
   bool expecting_ = false;
   uint64_t waitLeftMilliseconds_ = 0;
-  Keyboard& then_;
   InitServices services_;
 };
 

@@ -32,4 +32,42 @@ class Keyboard {
   uint8_t statusByte = 0;  // the BIOS keyboard status byte; bit 1 is the DOS keyboard flag
 };
 
+// One of the three ways to ask whether a key is waiting, as a value a keyboard in front of
+// another can pass on unchanged.
+struct KeyQuestion {
+  enum class Kind : uint8_t { Now, Within, AtFullSpeed };
+  Kind kind = Kind::Now;
+  uint32_t idleMilliseconds = 0;  // for Within
+
+  bool askOf(Keyboard& keyboard) const {
+    switch (kind) {
+      case Kind::Within: return keyboard.keyWaitingWithin(idleMilliseconds);
+      case Kind::AtFullSpeed: return keyboard.keyWaitingAtFullSpeed();
+      case Kind::Now: break;
+    }
+    return keyboard.keyWaiting();
+  }
+};
+
+// A keyboard in front of another (the web viewers', the start-up file's, the recorder, the
+// signal watch): every question and every call goes on to the keyboard behind as it was asked,
+// unless the one in front answers it first.
+class KeyboardInFront : public Keyboard {
+ public:
+  bool keyWaiting() final { return keyWaitingAsked({KeyQuestion::Kind::Now, 0}); }
+  bool keyWaitingWithin(uint32_t idleMilliseconds) final {
+    return keyWaitingAsked({KeyQuestion::Kind::Within, idleMilliseconds});
+  }
+  bool keyWaitingAtFullSpeed() final { return keyWaitingAsked({KeyQuestion::Kind::AtFullSpeed, 0}); }
+  uint16_t takeKey() override { return behind_.takeKey(); }
+  void betweenChunks() override { behind_.betweenChunks(); }
+
+ protected:
+  explicit KeyboardInFront(Keyboard& behind) : behind_(behind) {}
+  // Whether a key is waiting, asked in the way given.
+  virtual bool keyWaitingAsked(KeyQuestion question) { return question.askOf(behind_); }
+
+  Keyboard& behind_;
+};
+
 }  // namespace velzor

@@ -19,7 +19,7 @@ std::string waitToken(int64_t hundredths) {
 }
 
 RecordingKeyboard::RecordingKeyboard(Keyboard& keyboard, Clock& clock, Write write)
-    : keyboard_(keyboard), clock_(clock), write_(std::move(write)), lastHundredths_(hundredthsOf(clock.now())) {}
+    : KeyboardInFront(keyboard), clock_(clock), write_(std::move(write)), lastHundredths_(hundredthsOf(clock.now())) {}
 
 std::string RecordingKeyboard::pauseToken() {
   const int64_t now = hundredthsOf(clock_.now());
@@ -33,7 +33,7 @@ void RecordingKeyboard::interrupted() {
 }
 
 uint16_t RecordingKeyboard::takeKey() {
-  const uint16_t word = keyboard_.takeKey();
+  const uint16_t word = behind_.takeKey();
   std::string text = pauseToken();
   text += scriptTextOfKey(word);
   // A line of the script that begins with "#" is a comment: a "#" there is written as its key word.

@@ -18,18 +18,14 @@ namespace velzor {
 // Pauses shorter than this (the resolution of the DOS clock) are not written.
 inline constexpr int64_t kShortestPauseHundredths = 1;
 
-class RecordingKeyboard : public Keyboard {
+class RecordingKeyboard : public KeyboardInFront {
  public:
   using Write = std::function<void(std::string_view text)>;
 
   // Time is measured from now on the clock given.
   RecordingKeyboard(Keyboard& keyboard, Clock& clock, Write write);
   // Every question goes to the keyboard as it was asked, so the terminal may wait as long.
-  bool keyWaiting() override { return keyboard_.keyWaiting(); }
-  bool keyWaitingWithin(uint32_t idleMilliseconds) override { return keyboard_.keyWaitingWithin(idleMilliseconds); }
-  bool keyWaitingAtFullSpeed() override { return keyboard_.keyWaitingAtFullSpeed(); }
   uint16_t takeKey() override;
-  void betweenChunks() override { keyboard_.betweenChunks(); }
   // A host command was interrupted now.
   void interrupted();
 
@@ -37,7 +33,6 @@ class RecordingKeyboard : public Keyboard {
   // The pause since the last key or interrupt, as a token ("" when too short to be written).
   std::string pauseToken();
 
-  Keyboard& keyboard_;
   Clock& clock_;
   Write write_;
   int64_t lastHundredths_;

@@ -15,18 +15,12 @@ bool WebKeyboard::webKeyWaiting() {
   return !channel_.keys.empty();
 }
 
-bool WebKeyboard::keyWaiting() { return webKeyWaiting() || keyboard_.keyWaiting(); }
-
-bool WebKeyboard::keyWaitingWithin(uint32_t idleMilliseconds) {
-  return webKeyWaiting() || keyboard_.keyWaitingWithin(idleMilliseconds);
-}
-
-bool WebKeyboard::keyWaitingAtFullSpeed() { return webKeyWaiting() || keyboard_.keyWaitingAtFullSpeed(); }
+bool WebKeyboard::keyWaitingAsked(KeyQuestion question) { return webKeyWaiting() || question.askOf(behind_); }
 
 uint16_t WebKeyboard::takeKey() {
   for (;;) {
     if (webKeyWaiting()) return channel_.keys.take();
-    if (keyboard_.keyWaitingWithin(kTakeKeyLookMilliseconds)) return keyboard_.takeKey();
+    if (behind_.keyWaitingWithin(kTakeKeyLookMilliseconds)) return behind_.takeKey();
   }
 }
 

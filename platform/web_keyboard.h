@@ -11,21 +11,18 @@
 
 namespace velzor {
 
-class WebKeyboard : public Keyboard {
+class WebKeyboard : public KeyboardInFront {
  public:
   using Note = std::function<void(std::string_view)>;  // a line for the session log, or none
   WebKeyboard(Keyboard& keyboard, const VideoMemory& video, WebChannel& channel, Note note)
-      : keyboard_(keyboard), video_(video), channel_(channel), note_(std::move(note)) {}
+      : KeyboardInFront(keyboard), video_(video), channel_(channel), note_(std::move(note)) {}
 
-  bool keyWaiting() override;
-  bool keyWaitingWithin(uint32_t idleMilliseconds) override;
-  bool keyWaitingAtFullSpeed() override;
   uint16_t takeKey() override;
 
  private:
+  bool keyWaitingAsked(KeyQuestion question) override;
   bool webKeyWaiting();
 
-  Keyboard& keyboard_;
   const VideoMemory& video_;
   WebChannel& channel_;
   Note note_;

@@ -88,6 +88,30 @@ TEST(SettingsFile, AFileEveryUserMayWriteIsRefused) {
   EXPECT_EQ(run.err, "velzor: --init=" + init + ": every user may write it, and it acts as yours (chmod o-w)\n");
 }
 
+// A value that is only found bad when it is used (a link, a file to open) is named where it was
+// given: the file's line, or the command line's option that replaced it.
+TEST(SettingsFile, AValueFoundBadLaterIsNamedWhereItStands) {
+  TemporaryDirectory directory("velzor-settings-given");
+  const std::string system = (directory.path / "system.conf").string();
+  const std::string user = (directory.path / "user.conf").string();
+  std::ofstream(system) << "# the link\nlink=zro\nlog=/nonexistent/a.log\n";
+  std::ofstream(user) << "\nlog=/nonexistent/b.log\n";
+  const char* alone[] = {"velzor"};
+  const OptionsResult files = readOptions(1, alone, {system, user, ""});
+  ASSERT_EQ(files.error, "");
+  EXPECT_EQ(givenOption(files.options, "--link", files.options.link), system + ":2: link=zro");
+  EXPECT_EQ(givenOption(files.options, "--log", files.options.log), user + ":2: log=/nonexistent/b.log");
+  EXPECT_EQ(givenOption(files.options, "--record", "x"), "--record=x");
+  const char* replaced[] = {"velzor", "--link=zero"};
+  const OptionsResult command = readOptions(2, replaced, {system, user, ""});
+  EXPECT_EQ(givenOption(command.options, "--link", command.options.link), "--link=zero");
+
+  const ProgramRun run = runVelzor("{screen}", {"--config=" + system});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "velzor: " + system +
+                         ":2: link=zro: unknown link \"zro\" (sim, zero, ones, ppdev[:DEVICE], ioport[:ADDRESS])\n");
+}
+
 TEST(SettingsFile, TheUsualPlacesFollowTheEnvironment) {
   EXPECT_EQ(settingsPlacesOf("/x/config", "/home/o").userFile, "/x/config/velzor/velzor.conf");
   EXPECT_EQ(settingsPlacesOf(nullptr, "/home/o").userFile, "/home/o/.config/velzor/velzor.conf");

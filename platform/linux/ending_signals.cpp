@@ -32,29 +32,19 @@ void endOnSignal() {
   if (pendingSignal != 0) throw ProgramExit{128 + pendingSignal};
 }
 
-bool SignalWatchingKeyboard::keyWaiting() {
+bool SignalWatchingKeyboard::keyWaitingAsked(KeyQuestion question) {
   endOnSignal();
-  return keyboard_.keyWaiting();
-}
-
-bool SignalWatchingKeyboard::keyWaitingWithin(uint32_t idleMilliseconds) {
-  endOnSignal();
-  return keyboard_.keyWaitingWithin(idleMilliseconds);
-}
-
-bool SignalWatchingKeyboard::keyWaitingAtFullSpeed() {
-  endOnSignal();
-  return keyboard_.keyWaitingAtFullSpeed();
+  return question.askOf(behind_);
 }
 
 uint16_t SignalWatchingKeyboard::takeKey() {
   endOnSignal();
-  return keyboard_.takeKey();
+  return behind_.takeKey();
 }
 
 void SignalWatchingKeyboard::betweenChunks() {
   endOnSignal();
-  keyboard_.betweenChunks();
+  behind_.betweenChunks();
 }
 
 }  // namespace velzor

@@ -21,17 +21,14 @@ void ignoreBrokenPipes();
 
 // Script mode's keyboard with the ending signals looked at before every question, so a run ends
 // as the terminal frontend ends it.
-class SignalWatchingKeyboard : public Keyboard {
+class SignalWatchingKeyboard : public KeyboardInFront {
  public:
-  explicit SignalWatchingKeyboard(Keyboard& keyboard) : keyboard_(keyboard) {}
-  bool keyWaiting() override;
-  bool keyWaitingWithin(uint32_t idleMilliseconds) override;
-  bool keyWaitingAtFullSpeed() override;
+  explicit SignalWatchingKeyboard(Keyboard& keyboard) : KeyboardInFront(keyboard) {}
   uint16_t takeKey() override;
   void betweenChunks() override;
 
  private:
-  Keyboard& keyboard_;
+  bool keyWaitingAsked(KeyQuestion question) override;
 };
 
 }  // namespace velzor
