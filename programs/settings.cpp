@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/arguments.h"
 #include "programs/program_console.h"
@@ -52,7 +53,7 @@ int valueStart(const CommandLine& line, int keywordEnd) {
 
 DirectiveResult setPathPrefix(std::string& prefix, std::string value) {
   value.resize(std::min(value.size(), kPathPrefixLength));
-  prefix = value;
+  prefix = std::move(value);
   return DirectiveResult::Done;
 }
 
