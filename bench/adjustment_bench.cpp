@@ -40,7 +40,7 @@ uint64_t accessesOfOneRepetition(const velzor::AdjustmentProcedure& procedure, v
   velzor::test::CountingPort port{machine};
   velzor::ProgramConsole console{pc.services(port)};
   answers(console.adjustment);
-  velzor::repeatOnce(console, procedure);
+  velzor::repeatOnce(console.pc, console.adjustment, procedure);
   return port.accesses;
 }
 
@@ -54,7 +54,7 @@ void repetitions(benchmark::State& state, std::string_view name, void (*answers)
   answers(console.adjustment);
   for (auto _ : state) {
     benchmark::DoNotOptimize(console.pc.input.keyWaiting());
-    velzor::repeatOnce(console, procedure);
+    velzor::repeatOnce(console.pc, console.adjustment, procedure);
   }
   const auto accesses = static_cast<double>(accessesOfOneRepetition(procedure, answers));
   state.counters["port_accesses"] = accesses;

@@ -41,100 +41,92 @@ constexpr int kLoadBytes = 4;
 
 uint8_t low8(uint16_t value) { return static_cast<uint8_t>(value & 0xFF); }
 
-void askOctal(DirectiveConsole& console, std::string_view question, uint16_t& value) {
-  console.pc.console.write(question);
-  console.pc.input.readOctal(value);
+void askOctal(FormattedInput& input, ConsoleStream& stream, std::string_view question, uint16_t& value) {
+  stream.write(question);
+  input.readOctal(value);
 }
 
-void askDelay(DirectiveConsole& console, const std::string& word) {
-  console.pc.console.print(kDelayQuestion.format(), word.c_str());
-  console.pc.input.readDecimal(console.adjustment.delay);
+void askDelay(FormattedInput& input, ConsoleStream& stream, AdjustmentValues& v, const std::string& word) {
+  stream.print(kDelayQuestion.format(), word.c_str());
+  input.readDecimal(v.delay);
 }
 
-void askReset(DirectiveConsole& console, const std::string& word) {
-  askDelay(console, word);
-  console.pc.console.printMessage(kResetBanner.format(), word.c_str());
+void askReset(FormattedInput& input, ConsoleStream& stream, PortIo&, AdjustmentValues& v, const std::string& word) {
+  askDelay(input, stream, v, word);
+  stream.printMessage(kResetBanner.format(), word.c_str());
 }
 
-void askRead(DirectiveConsole& console, const std::string& word) {
-  AdjustmentValues& v = console.adjustment;
-  askOctal(console, kSelectorQuestion.view(), v.selector);
+void askRead(FormattedInput& input, ConsoleStream& stream, PortIo& port, AdjustmentValues& v, const std::string& word) {
+  askOctal(input, stream, kSelectorQuestion.view(), v.selector);
   v.selectorInUse = v.selector != kNoSelector;
   if (!v.selectorInUse) v.selector = 0;
-  askOctal(console, kRegisterQuestion.view(), v.registerNumber);
-  askDelay(console, word);
+  askOctal(input, stream, kRegisterQuestion.view(), v.registerNumber);
+  askDelay(input, stream, v, word);
   if (v.selectorInUse) {
-    console.pc.console.printMessage(kReadBanner.format(), word.c_str(), unsigned{v.selector}, unsigned{v.registerNumber},
-                             int{v.delay});
+    stream.printMessage(kReadBanner.format(), word.c_str(), unsigned{v.selector}, unsigned{v.registerNumber},
+                        int{v.delay});
   } else {
-    console.pc.console.printMessage(kReadBannerWithoutSelector.format(), word.c_str(), unsigned{v.registerNumber},
-                             int{v.delay});
+    stream.printMessage(kReadBannerWithoutSelector.format(), word.c_str(), unsigned{v.registerNumber}, int{v.delay});
   }
   // Without a selector in use ИА is 0: the first read still selects, the loop's reads do not.
-  const uint8_t value = linkSelectAndRead(console.pc.port, low8(v.registerNumber), low8(v.selector));
-  console.pc.console.printMessage(kReadValue.format(), unsigned{value});
+  const uint8_t value = linkSelectAndRead(port, low8(v.registerNumber), low8(v.selector));
+  stream.printMessage(kReadValue.format(), unsigned{value});
 }
 
-void askWrite(DirectiveConsole& console, const std::string& word) {
-  AdjustmentValues& v = console.adjustment;
-  askOctal(console, kRegisterQuestion.view(), v.registerNumber);
-  askOctal(console, kDataQuestion.view(), v.data);
-  console.pc.console.printMessage(kWriteBanner.format(), word.c_str(), unsigned{v.registerNumber}, unsigned{v.data},
-                           int{v.delay});
+void askWrite(FormattedInput& input, ConsoleStream& stream, PortIo&, AdjustmentValues& v, const std::string& word) {
+  askOctal(input, stream, kRegisterQuestion.view(), v.registerNumber);
+  askOctal(input, stream, kDataQuestion.view(), v.data);
+  stream.printMessage(kWriteBanner.format(), word.c_str(), unsigned{v.registerNumber}, unsigned{v.data},
+                      int{v.delay});
 }
 
-void askMemoryWrite(DirectiveConsole& console, const std::string& word) {
-  AdjustmentValues& v = console.adjustment;
-  console.pc.console.write(kAddressQuestion.view());
-  console.pc.input.readLongOctal(v.address);
-  askOctal(console, kDataQuestion.view(), v.data);
-  askDelay(console, word);
-  console.pc.console.printMessage(kMemoryWriteBanner.format(), word.c_str(), static_cast<unsigned long>(v.address),
-                           unsigned{v.data}, int{v.delay});
+void askMemoryWrite(FormattedInput& input, ConsoleStream& stream, PortIo& port, AdjustmentValues& v,
+                    const std::string& word) {
+  stream.write(kAddressQuestion.view());
+  input.readLongOctal(v.address);
+  askOctal(input, stream, kDataQuestion.view(), v.data);
+  askDelay(input, stream, v, word);
+  stream.printMessage(kMemoryWriteBanner.format(), word.c_str(), static_cast<unsigned long>(v.address),
+                      unsigned{v.data}, int{v.delay});
   for (int i = 0; i < kFilledWordBytes; ++i) v.word[static_cast<std::size_t>(i)] = low8(v.data);
-  writeMemoryWord(console.pc.port, v.word.data(), v.address);
-  readMemoryWord(console.pc.port, v.word.data(), v.address);
-  console.pc.console.printMessage(kReadBackValue.format(), unsigned{v.word[kMemoryWordRecordBytes - 1]});
+  writeMemoryWord(port, v.word.data(), v.address);
+  readMemoryWord(port, v.word.data(), v.address);
+  stream.printMessage(kReadBackValue.format(), unsigned{v.word[kMemoryWordRecordBytes - 1]});
 }
 
-void askLoad(DirectiveConsole& console, const std::string& word) {
-  AdjustmentValues& v = console.adjustment;
-  askOctal(console, kRegisterQuestion.view(), v.registerNumber);
+void askLoad(FormattedInput& input, ConsoleStream& stream, PortIo&, AdjustmentValues& v, const std::string& word) {
+  askOctal(input, stream, kRegisterQuestion.view(), v.registerNumber);
   for (int k = 1; k <= kLoadBytes; ++k) {
     uint8_t& byte = v.loadBytes[static_cast<std::size_t>(k - 1)];
     uint16_t answer = byte;
-    console.pc.console.print(kLoadByteQuestion.format(), k);
-    console.pc.input.readOctal(answer);
+    stream.print(kLoadByteQuestion.format(), k);
+    input.readOctal(answer);
     byte = low8(answer);
   }
-  askDelay(console, word);
-  console.pc.console.printMessage(kLoadBanner.format(), word.c_str());
-  console.pc.input.takeKeyWithEcho();  // the loop starts with the key after this one
+  askDelay(input, stream, v, word);
+  stream.printMessage(kLoadBanner.format(), word.c_str());
+  input.takeKeyWithEcho();  // the loop starts with the key after this one
 }
 
-void operateReset(DirectiveConsole& console) { linkStart(console.pc.port); }
+void operateReset(PortIo& port, const AdjustmentValues&) { linkStart(port); }
 
-void operateRead(DirectiveConsole& console) {
-  const AdjustmentValues& v = console.adjustment;
+void operateRead(PortIo& port, const AdjustmentValues& v) {
   if (v.selectorInUse) {
-    linkSelectAndRead(console.pc.port, low8(v.registerNumber), low8(v.selector));
+    linkSelectAndRead(port, low8(v.registerNumber), low8(v.selector));
   } else {
-    linkReadRegister(console.pc.port, low8(v.registerNumber));
+    linkReadRegister(port, low8(v.registerNumber));
   }
 }
 
-void operateWrite(DirectiveConsole& console) {
-  linkWriteRegister(console.pc.port, low8(console.adjustment.registerNumber), low8(console.adjustment.data));
+void operateWrite(PortIo& port, const AdjustmentValues& v) {
+  linkWriteRegister(port, low8(v.registerNumber), low8(v.data));
 }
 
-void operateMemoryWrite(DirectiveConsole& console) {
-  writeMemoryWord(console.pc.port, console.adjustment.word.data(), console.adjustment.address);
-}
+void operateMemoryWrite(PortIo& port, const AdjustmentValues& v) { writeMemoryWord(port, v.word.data(), v.address); }
 
 // Byte 4, the most significant, first: a 32-bit value entering a loading register.
-void operateLoad(DirectiveConsole& console) {
-  const AdjustmentValues& v = console.adjustment;
-  linkWriteBlock(console.pc.port, &v.loadBytes[kLoadBytes - 1], low8(v.registerNumber), kLoadBytes, -1, 0);
+void operateLoad(PortIo& port, const AdjustmentValues& v) {
+  linkWriteBlock(port, &v.loadBytes[kLoadBytes - 1], low8(v.registerNumber), kLoadBytes, -1, 0);
 }
 
 constexpr AdjustmentProcedure kProcedures[] = {
@@ -154,11 +146,10 @@ const AdjustmentProcedure* findProcedure(std::string_view word) {
 }
 
 // Idles for the given pause units, or until a key waits; the keyboard may wait out the rest.
-void pause(DirectiveConsole& console, int units) {
-  Platform& pc = console.pc;
-  const int64_t end = hundredthsOf(pc.clock.now()) + int64_t{units} * kPauseUnitHundredths;
-  for (int64_t now = hundredthsOf(pc.clock.now()); now < end; now = hundredthsOf(pc.clock.now())) {
-    if (pc.keyboard.keyWaitingWithin(static_cast<uint32_t>((end - now) * 10))) return;
+void pause(Clock& clock, Keyboard& keyboard, int units) {
+  const int64_t end = hundredthsOf(clock.now()) + int64_t{units} * kPauseUnitHundredths;
+  for (int64_t now = hundredthsOf(clock.now()); now < end; now = hundredthsOf(clock.now())) {
+    if (keyboard.keyWaitingWithin(static_cast<uint32_t>((end - now) * 10))) return;
   }
 }
 
@@ -166,28 +157,28 @@ void pause(DirectiveConsole& console, int units) {
 
 std::span<const AdjustmentProcedure> adjustmentProcedures() { return kProcedures; }
 
-void repeatOnce(DirectiveConsole& console, const AdjustmentProcedure& procedure) {
-  procedure.operate(console);
-  const int units = console.adjustment.delay / 2;  // rounds toward zero: a delay of 1 gives none
-  if (units > 0) pause(console, units);
+void repeatOnce(Platform& pc, const AdjustmentValues& values, const AdjustmentProcedure& procedure) {
+  procedure.operate(pc.port, values);
+  const int units = values.delay / 2;  // rounds toward zero: a delay of 1 gives none
+  if (units > 0) pause(pc.clock, pc.keyboard, units);
 }
 
-AdjustmentEnd runAdjustment(DirectiveConsole& console) {
-  console.pc.console.write(kOperationQuestion.view());
+AdjustmentEnd runAdjustment(Platform& pc, AdjustmentValues& values) {
+  pc.console.write(kOperationQuestion.view());
   std::string word;
-  const bool whole = console.pc.input.readWord(word, kOperationWordCharacters);
+  const bool whole = pc.input.readWord(word, kOperationWordCharacters);
   // What follows an over-long word was meant for it, not for the next НАЛ's question.
-  if (!whole) console.pc.input.dropLine();
+  if (!whole) pc.input.dropLine();
   for (char& c : word) c = static_cast<char>(upperCase866(static_cast<uint8_t>(c)));
   const AdjustmentProcedure* procedure = whole ? findProcedure(word) : nullptr;
   if (procedure == nullptr) return AdjustmentEnd::NoSuchProcedure;
-  procedure->ask(console, word);
-  while (!console.pc.input.keyWaiting()) repeatOnce(console, *procedure);
+  procedure->ask(pc.input, pc.console, pc.port, values, word);
+  while (!pc.input.keyWaiting()) repeatOnce(pc, values, *procedure);
   return AdjustmentEnd::Stopped;
 }
 
 DirectiveResult adjustmentDirective(DirectiveConsole& console, int) {
-  runAdjustment(console);
+  runAdjustment(console.pc, console.adjustment);
   return DirectiveResult::Silent;
 }
 

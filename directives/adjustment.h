@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "core/dispatch_state.h"
+#include "directives/adjustment_values.h"
+#include "platform/platform.h"
 
 namespace velzor {
 
@@ -28,20 +30,25 @@ inline constexpr std::size_t kOperationWordCharacters = 5;
 // the loop pauses ЗАДЕРЖКА / 2 units (none when that is 0 or less); a key cuts the pause short.
 inline constexpr int kPauseUnitHundredths = 1;
 
+// ask puts its questions and its banner on the stream, reads the answers into the values and
+// may make a first operation over the port; operate is the link operation of one repetition.
 struct AdjustmentProcedure {
-  std::string_view name;                                   // the operation word, code page 866
-  void (*ask)(DirectiveConsole& console, const std::string& word);  // its questions and its banner
-  void (*operate)(DirectiveConsole& console);                       // the link operation of one repetition
+  std::string_view name;  // the operation word, code page 866
+  void (*ask)(FormattedInput& input, ConsoleStream& stream, PortIo& port, AdjustmentValues& values,
+              const std::string& word);
+  void (*operate)(PortIo& port, const AdjustmentValues& values);
 };
 
 // СБРОС, ЧТ, ЗП, ЗПП and ЗПАК.
 std::span<const AdjustmentProcedure> adjustmentProcedures();
 
-// НАЛ: the dialogue, then the loop until a key waits.
-AdjustmentEnd runAdjustment(DirectiveConsole& console);
+// НАЛ: the dialogue, then the loop until a key waits. The platform gives the console stream,
+// the formatted input, the port, the clock and the keyboard; of the console's records it
+// uses only the values.
+AdjustmentEnd runAdjustment(Platform& pc, AdjustmentValues& values);
 DirectiveResult adjustmentDirective(DirectiveConsole& console, int);
 
-// One turn of the loop: the operation once, then the pause.
-void repeatOnce(DirectiveConsole& console, const AdjustmentProcedure& procedure);
+// One turn of the loop: the operation once over the port, then the pause (clock, keyboard).
+void repeatOnce(Platform& pc, const AdjustmentValues& values, const AdjustmentProcedure& procedure);
 
 }  // namespace velzor

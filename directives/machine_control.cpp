@@ -10,20 +10,20 @@ namespace velzor {
 
 namespace {
 
-void applyLatchStep(Console& console, const LatchStep& step) {
+void applyLatchStep(PortIo& port, ControlShadow& latches, const LatchStep& step) {
   if (step.bit.mask == 0) return;
   if (step.operation == LatchOperation::Set) {
-    setLatchBit(console.pc.port, console.latches, step.bit);
+    setLatchBit(port, latches, step.bit);
   } else {
-    clearLatchBit(console.pc.port, console.latches, step.bit);
+    clearLatchBit(port, latches, step.bit);
   }
 }
 
 }  // namespace
 
 DirectiveResult latchDirective(Console& console, int row) {
-  applyLatchStep(console, kLatchDirectives[row].first);
-  applyLatchStep(console, kLatchDirectives[row].second);
+  applyLatchStep(console.pc.port, console.latches, kLatchDirectives[row].first);
+  applyLatchStep(console.pc.port, console.latches, kLatchDirectives[row].second);
   return DirectiveResult::Done;
 }
 

@@ -71,38 +71,38 @@ void setElement(MemoryListingDescription& description, std::size_t offset, const
   description[offset + 1] = element[1];
 }
 
-void applyFormat(Console& console, const ListingFormat& format) {
-  MemoryListingDescription& description = console.memoryListing;
+// Frame 60's description, format Д's mark for routine 42 and its page: the frame layer's records.
+void applyFormat(FrameRecords& frames, const ListingFormat& format) {
+  MemoryListingDescription& description = frames.memoryListing;
   setElement(description, kListingLeadIn, format.leadIn);
   description[kListingRows] = format.rows;
   description[kListingFirstRow] = format.firstRow;
   setElement(description, kListingWordFormat, format.word);
-  console.fields.memoryListing64 = format.bitRow;
-  if (format.bitRow) console.selection.listingPageLines = format.rows;
+  frames.fields.memoryListing64 = format.bitRow;
+  if (format.bitRow) frames.selection.listingPageLines = format.rows;
 }
 
 // A blank or a format letter; false for any other character.
-bool takeFormatCharacter(Console& console, uint8_t c) {
+bool takeFormatCharacter(FrameRecords& frames, uint8_t c) {
   if (c != ' ') {
     const ListingFormat* format = formatOf(c);
     if (format == nullptr) return false;
-    applyFormat(console, *format);
+    applyFormat(frames, *format);
   }
-  console.frameDisplay.fullRebuildRequest = true;
+  frames.frameDisplay.fullRebuildRequest = true;
   return true;
 }
 
-// The character at position, or the end of the line past the buffer.
-uint8_t characterAt(const Console& console, int position) {
-  const auto& text = console.line.text;
-  return static_cast<std::size_t>(position) < text.size() ? text[static_cast<std::size_t>(position)] : 0;
+// The character ahead places past the read position, or the end of the line past the buffer.
+uint8_t characterAt(Arguments args, int ahead = 0) {
+  const auto position = static_cast<std::size_t>(args.position + ahead);
+  return position < args.text.size() ? args.text[position] : 0;
 }
 
 // "0" alone is the address 0; any other text that reads as 0 ("00", "0Л") keeps the address.
-bool zeroAlone(const Console& console) {
-  const int cursor = console.dispatch.argCursor;
-  const uint8_t next = characterAt(console, cursor + 1);
-  return characterAt(console, cursor) == '0' && (next == 0 || next == ' ');
+bool zeroAlone(Arguments args) {
+  const uint8_t next = characterAt(args, 1);
+  return characterAt(args) == '0' && (next == 0 || next == ' ');
 }
 
 // The texts of the top 22 words of the first 256K: octal 777752, hexadecimal 3FFEA written with
@@ -110,30 +110,29 @@ bool zeroAlone(const Console& console) {
 constexpr auto kTopOctal = cp866("777752 Л");
 constexpr auto kTopHexadecimal = cp866("3ФФЕА Л");
 
-// The command line becomes text, and the ArgCursor stands at its start.
+// The command line becomes text, and the read position stands at its start.
 template <std::size_t N>
-void replaceLine(Console& console, const Bytes<N>& text) {
-  auto& line = console.line.text;
-  std::copy_n(text.data.begin(), text.size, line.begin());
-  line[text.size] = 0;
-  console.dispatch.argCursor = 0;
+void replaceLine(Arguments args, const Bytes<N>& text) {
+  std::copy_n(text.data.begin(), text.size, args.text.begin());
+  args.text[text.size] = 0;
+  args.position = 0;
 }
 
 }  // namespace
 
 DirectiveResult memoryDirective(DirectiveConsole& console, int) {
   FrameSelection& selection = console.selection;
-  if (zeroAlone(console)) selection.listingAddress = 0;
-  const uint32_t address = readOctalOrHex(arguments(console));
+  const Arguments args = arguments(console);
+  if (zeroAlone(args)) selection.listingAddress = 0;
+  const uint32_t address = readOctalOrHex(args);
   if (address > kLastListingAddress) return DirectiveResult::FirstOutOfRange;  // so is a value that is negative as a signed number
   selection.listingPageLines = kListingPage;
-  int& cursor = console.dispatch.argCursor;
   const uint16_t entryFormat = console.entryFormat;
-  if (characterAt(console, cursor) == 0 && entryFormat < std::size(kEntryFormatLetters)) {
+  if (characterAt(args) == 0 && entryFormat < std::size(kEntryFormatLetters)) {
     takeFormatCharacter(console, kEntryFormatLetters[entryFormat]);
   }
-  for (; characterAt(console, cursor) != 0; ++cursor) {
-    if (!takeFormatCharacter(console, characterAt(console, cursor))) return DirectiveResult::ParameterError;
+  for (; characterAt(args) != 0; ++args.position) {
+    if (!takeFormatCharacter(console, characterAt(args))) return DirectiveResult::ParameterError;
   }
   if (address != 0) selection.listingAddress = address;
   selection.currentFrame = kMemoryListingFrame;
@@ -142,9 +141,9 @@ DirectiveResult memoryDirective(DirectiveConsole& console, int) {
 
 DirectiveResult topOfMemoryDirective(DirectiveConsole& console, int) {
   if (console.selection.displayFormat == kHexadecimal) {
-    replaceLine(console, kTopHexadecimal);
+    replaceLine(arguments(console), kTopHexadecimal);
   } else {
-    replaceLine(console, kTopOctal);
+    replaceLine(arguments(console), kTopOctal);
   }
   return memoryDirective(console, 0);
 }

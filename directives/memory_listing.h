@@ -8,7 +8,6 @@
 
 namespace velzor {
 
-struct Console;
 struct DirectiveConsole;
 
 // The highest address ПАМ accepts (octal 37777777).

@@ -30,7 +30,7 @@ class AdjustmentTest : public ::testing::Test {
     input = std::make_unique<FormattedInput>(*keyboard, stream);
     console = std::make_unique<ProgramConsole>(Platform{port, video, stream, *keyboard, clock, files, commands, *input, serial});
   }
-  AdjustmentEnd nal() { return runAdjustment(*console); }
+  AdjustmentEnd nal() { return runAdjustment(console->pc, console->adjustment); }
   // The key the line editor would take next.
   uint8_t nextKey() { return static_cast<uint8_t>(keyboard->takeKey() & 0xFF); }
   // The screen as one text, row after row, so that a wrapped line reads whole.
