@@ -4,9 +4,10 @@
 #include <new>
 #include <string>
 
-#include "core/console.h"
+#include "core/monitor_state.h"
 #include "core/status_rows.h"
 #include "frames/description.h"
+#include "frames/frame_records.h"
 #include "link/interface_map.h"
 #include "link/link.h"
 #include "link/memory.h"
@@ -47,13 +48,12 @@ bool obtainTransferBuffer(TransferBuffer& transfer) {
 
 }  // namespace
 
-void setDosKeyboardFlag(Console& console, bool on) {
-  uint8_t& status = console.pc.keyboard.statusByte;
+void setDosKeyboardFlag(Keyboard& keyboard, bool on) {
+  uint8_t& status = keyboard.statusByte;
   status = on ? (status | kDosKeyboardFlag) : (status & static_cast<uint8_t>(~kDosKeyboardFlag));
 }
 
-bool allocateTransferBuffer(Console& console) {
-  TransferBuffer& transfer = console.transfer;
+bool allocateTransferBuffer(TransferBuffer& transfer, FrameRecords& console) {
   if (transfer.transferBufferWords <= kMaximumTransferWords && obtainTransferBuffer(transfer)) return true;
   transfer.transferBufferWords = transfer.fallbackWords;
   refreshStatusRows(console, status::MemoryShortDescription.bytes());
@@ -61,7 +61,7 @@ bool allocateTransferBuffer(Console& console) {
   return false;
 }
 
-void showProgramName(Console& console) {
+void showProgramName(FrameRecords& console, MonitorState& monitor) {
   uint8_t* word = console.word.bytes.data();
   readMemoryWord(console.pc.port, word, 0);
   word[1 + kNameBytes] = 0;
@@ -70,7 +70,7 @@ void showProgramName(Console& console) {
   if (std::any_of(name.begin(), name.end(), [](char c) { return isControlCharacter(static_cast<uint8_t>(c)); })) {
     shown = kUnknownName.view();
   } else if (name.starts_with(kOsNamePrefix.view())) {
-    console.monitor.osVersion = {static_cast<uint8_t>(name[6]), static_cast<uint8_t>(name[7])};
+    monitor.osVersion = {static_cast<uint8_t>(name[6]), static_cast<uint8_t>(name[7])};
     shown = std::string(kOsShownPrefix.view()) + std::string(name.substr(6, 2));
   } else {
     shown = name;
@@ -84,36 +84,36 @@ void showProgramName(Console& console) {
   placeInputCursor(console);
 }
 
-void writeProgramName(Console& console, std::string_view name) {
-  uint8_t* word = console.word.bytes.data();
+void writeProgramName(PortIo& port, WordBuffer& buffer, std::string_view name) {
+  uint8_t* word = buffer.bytes.data();
   std::fill(word + 1, word + 1 + kNameBytes, ' ');
   for (size_t i = 0; i < name.size() && i < kNameBytes && name[i] != 0; ++i) word[1 + i] = static_cast<uint8_t>(name[i]);
   setCheckBits(word);
-  writeMemoryWord(console.pc.port, word, 0);
+  writeMemoryWord(port, word, 0);
 }
 
-void blankScreenImage(Console& console) {
-  const auto attribute = static_cast<uint8_t>(console.attributes.statusAttribute);
-  for (size_t offset = 0; offset < console.screen.bytes.size(); offset += 2) {
-    console.screen.bytes[offset] = ' ';
-    console.screen.bytes[offset + 1] = attribute;
+void blankScreenImage(ScreenImage& screen, const Attributes& attributes) {
+  const auto attribute = static_cast<uint8_t>(attributes.statusAttribute);
+  for (size_t offset = 0; offset < screen.bytes.size(); offset += 2) {
+    screen.bytes[offset] = ' ';
+    screen.bytes[offset + 1] = attribute;
   }
 }
 
-void showPrompt(Console& console) {
-  if (console.monitor.osRunning) drawOsTag(console);
+void showPrompt(FrameRecords& console, const MonitorState& monitor) {
+  if (monitor.osRunning) drawOsTag(console, monitor);
   refreshStatusRows(console, kPromptOnly.bytes());
 }
 
-void updateGeneratorMark(Console& console) {
+void updateGeneratorMark(FrameRecords& console) {
   const uint8_t generator = linkSelectAndRead(console.pc.port, imap::kGeneratorReadBack, 0);
   refreshStatusRows(console, (generator & kGeneratorRunning) ? status::GeneratorMarkOn.bytes() : status::GeneratorMarkOff.bytes());
 }
 
-void drawOsTag(Console& console) {
+void drawOsTag(FrameRecords& console, const MonitorState& monitor) {
   auto tag = kOsTag;
   for (int i = 0; i < 2; ++i) {
-    const uint8_t c = console.monitor.osVersion[static_cast<size_t>(i)];
+    const uint8_t c = monitor.osVersion[static_cast<size_t>(i)];
     // A version byte that the interpreter would take as a command is shown as "?".
     tag.data[kOsTagVersion + static_cast<size_t>(i)] = isCommandByte(c) ? '?' : c;
   }

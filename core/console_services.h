@@ -9,20 +9,28 @@
 
 namespace velzor {
 
-struct Console;
+class Keyboard;
+class PortIo;
+struct Attributes;
+struct FrameRecords;
+struct MonitorState;
+struct ScreenImage;
+struct WordBuffer;
 
-// Obtains 9 x transferBufferWords bytes; on failure keeps the previous buffer and falls back
-// to its word count. Returns false on failure.
-bool allocateTransferBuffer(Console& console);
-void showProgramName(Console& console);
+// Obtains 9 x transferBufferWords bytes; on failure keeps the previous buffer, falls back to
+// its word count and says so in the status rows. Returns false on failure.
+bool allocateTransferBuffer(TransferBuffer& transfer, FrameRecords& console);
+// Shows the name in memory word 0 in the name field; an OS's name sets the OsTag's version.
+void showProgramName(FrameRecords& console, MonitorState& monitor);
 // Writes at most 8 characters (code page 866), blank-padded, into memory word 0.
-void writeProgramName(Console& console, std::string_view name);
-void showPrompt(Console& console);
+void writeProgramName(PortIo& port, WordBuffer& buffer, std::string_view name);
+// The prompt, after the OsTag while the OS runs.
+void showPrompt(FrameRecords& console, const MonitorState& monitor);
 // The OsTag: "ТОРВИК1" and the two version characters at row 24, column 69.
-void drawOsTag(Console& console);
+void drawOsTag(FrameRecords& console, const MonitorState& monitor);
 // Every cell of the ScreenImage a blank in the status attribute.
-void blankScreenImage(Console& console);
-void updateGeneratorMark(Console& console);
-void setDosKeyboardFlag(Console& console, bool on);
+void blankScreenImage(ScreenImage& screen, const Attributes& attributes);
+void updateGeneratorMark(FrameRecords& console);
+void setDosKeyboardFlag(Keyboard& keyboard, bool on);
 
 }  // namespace velzor

@@ -31,40 +31,40 @@ const DirectiveRow* findDirective(std::span<const DirectiveRow> directives, cons
   return nullptr;
 }
 
-void reportResult(Console& console, DirectiveResult result) {
+void reportResult(ConsoleStream& stream, AfterAction& afterAction, DirectiveResult result) {
   if (result == DirectiveResult::Done) return;
-  console.pc.console.write(cursorTo(Place::kMessage).view());
+  stream.write(cursorTo(Place::kMessage).view());
   switch (result) {
-    case DirectiveResult::FirstOutOfRange: console.pc.console.writeMessage(kRange1.view()); break;
-    case DirectiveResult::SecondOutOfRange: console.pc.console.writeMessage(kRange2.view()); break;
-    case DirectiveResult::SecondBelowFirst: console.pc.console.writeMessage(kOrder.view()); break;
-    case DirectiveResult::ParameterError: console.pc.console.writeMessage(kParameter.view()); break;
+    case DirectiveResult::FirstOutOfRange: stream.writeMessage(kRange1.view()); break;
+    case DirectiveResult::SecondOutOfRange: stream.writeMessage(kRange2.view()); break;
+    case DirectiveResult::SecondBelowFirst: stream.writeMessage(kOrder.view()); break;
+    case DirectiveResult::ParameterError: stream.writeMessage(kParameter.view()); break;
     case DirectiveResult::Done:
-    case DirectiveResult::Silent: console.dispatch.afterAction = kNothing; break;
+    case DirectiveResult::Silent: afterAction = kNothing; break;
   }
 }
 
-void performAfterAction(Console& console) {
-  switch (console.dispatch.afterAction) {
+void performAfterAction(FrameRecords& console, AfterAction& afterAction) {
+  switch (afterAction) {
     case kConfirm: refreshStatusRows(console, status::DoneDescription.bytes()); break;
     case kShowFrame: showFrame(console, console.selection.currentFrame); break;
     default: break;
   }
-  console.dispatch.afterAction = kShowFrame;
+  afterAction = kShowFrame;
 }
 
 }  // namespace
 
-void reportNoDirective(Console& console) { console.pc.console.writeMessage(kUnknown.view()); }
+void reportNoDirective(ConsoleStream& stream) { stream.writeMessage(kUnknown.view()); }
 
-void runDosCommand(Console& console, std::string_view line) {
+void runDosCommand(CommandProcessor& commands, ConsoleStream& stream, std::string_view line) {
   std::string error;
-  const bool started = console.pc.commands.run(line, console.pc.console, error);
+  const bool started = commands.run(line, stream, error);
   // A sequence the command's output left unfinished must not swallow the console's own output.
-  console.pc.console.abandonSequence();
+  stream.abandonSequence();
   if (!started) {
-    console.pc.console.writeMessage(error);
-    console.pc.console.write("\n");
+    stream.writeMessage(error);
+    stream.write("\n");
   }
 }
 
@@ -75,16 +75,16 @@ void dispatchDirective(Console& console) {
   if (const DirectiveRow* row = findDirective(console.upper.directives, console.line, nameLength)) {
     dispatch.argCursor = nameLength;
     skipSpaces(arguments(console));
-    reportResult(console, row->handler(console, row->argument));
-    performAfterAction(console);
+    reportResult(console.pc.console, dispatch.afterAction, row->handler(console, row->argument));
+    performAfterAction(console, dispatch.afterAction);
     // Lines dispatched while the directive ran (during a test) leave their result; this one was found.
     dispatch.dispatchResult = kDispatched;
   } else if (dispatch.registerEntryError != 0) {
     dispatch.dispatchResult = kNoDirective;
   } else if (console.line.lineMode == kBlankLine) {
-    runDosCommand(console, lineText(console.line.typed));
+    runDosCommand(console.pc.commands, console.pc.console, lineText(console.line.typed));
   } else {
-    reportNoDirective(console);
+    reportNoDirective(console.pc.console);
   }
   refreshStatusRows(console, status::EmptyDescription.bytes());
   placeInputCursor(console);

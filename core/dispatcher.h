@@ -6,12 +6,15 @@
 
 namespace velzor {
 
+class CommandProcessor;
+class ConsoleStream;
 struct Console;
 
+// Takes the whole Console: the handlers it runs do (DirectiveHandler).
 void dispatchDirective(Console& console);
 // "Такой директивы нету еще!..." on row 25.
-void reportNoDirective(Console& console);
+void reportNoDirective(ConsoleStream& stream);
 // A line typed after a leading blank goes to the command processor (COMSPEC).
-void runDosCommand(Console& console, std::string_view line);
+void runDosCommand(CommandProcessor& commands, ConsoleStream& stream, std::string_view line);
 
 }  // namespace velzor

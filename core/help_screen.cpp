@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/console.h"
+#include "core/directive_row.h"
+#include "frames/frame_records.h"
 #include "frames/screen_output.h"
 #include "platform/cp866.h"
 #include "platform/key_words.h"
@@ -72,13 +73,12 @@ void writeRow(VideoMemory& video, int row, std::string_view cp866, uint8_t attri
 
 int pageCount(std::size_t lines) { return static_cast<int>((lines + kTextRows - 1) / kTextRows); }
 
-void drawPage(Console& console, const std::vector<std::string>& lines, int page) {
-  VideoMemory& video = console.pc.video;
+void drawPage(VideoMemory& video, const Attributes& attributes, const std::vector<std::string>& lines, int page) {
   const std::string heading = " Справка, стр. " + std::to_string(page + 1) + " из " +
                               std::to_string(pageCount(lines.size())) +
                               "   PgUp, PgDn: листать   другая клавиша: назад к кадру";
   writeRow(video, kFirstRow, cp866FromHostText(heading), kHeadingAttribute);
-  const auto attribute = static_cast<uint8_t>(console.attributes.frameAttribute);
+  const auto attribute = static_cast<uint8_t>(attributes.frameAttribute);
   for (int row = 0; row < kTextRows; ++row) {
     const std::size_t line = static_cast<std::size_t>(page * kTextRows + row);
     writeRow(video, kFirstRow + 1 + row, line < lines.size() ? cp866FromHostText(lines[line]) : "", attribute);
@@ -87,9 +87,9 @@ void drawPage(Console& console, const std::vector<std::string>& lines, int page)
 
 }  // namespace
 
-std::vector<std::string> helpLines(const Console& console) {
+std::vector<std::string> helpLines(std::span<const DirectiveRow> directives) {
   std::vector<const DirectiveRow*> rows;
-  for (const DirectiveRow& row : console.upper.directives) rows.push_back(&row);
+  for (const DirectiveRow& row : directives) rows.push_back(&row);
   std::sort(rows.begin(), rows.end(), [](const DirectiveRow* a, const DirectiveRow* b) { return a->name < b->name; });
   std::vector<std::string> lines;
   for (const DirectiveRow* row : rows) {
@@ -102,26 +102,24 @@ std::vector<std::string> helpLines(const Console& console) {
   return lines;
 }
 
-void showHelp(Console& console) {
-  HelpState& help = console.help;
+void showHelp(HelpState& help, FrameRecords& console, std::span<const DirectiveRow> directives) {
   VideoMemory& video = console.pc.video;
   const auto first = video.bytes.begin() + kFirstRow * kScreenColumns * 2;
   help.savedRows.assign(first, first + kRows * kScreenColumns * 2);
+  help.lines = helpLines(directives);
   help.page = 0;
   help.shown = true;
   console.frameDisplay.helpOver = true;
   console.frameDisplay.drawnUnderHelp = false;
-  drawPage(console, helpLines(console), help.page);
+  drawPage(video, console.attributes, help.lines, help.page);
 }
 
-void helpKey(Console& console, uint16_t key) {
-  HelpState& help = console.help;
-  const std::vector<std::string> lines = helpLines(console);
+void helpKey(HelpState& help, FrameRecords& console, uint16_t key) {
   const auto scan = static_cast<uint8_t>(key >> 8);
   const bool functionKey = (key & 0xFF) == 0;
   if (functionKey && (scan == scanOf("PgUp") || scan == scanOf("PgDn"))) {
-    help.page = std::clamp(help.page + (scan == scanOf("PgDn") ? 1 : -1), 0, pageCount(lines.size()) - 1);
-    drawPage(console, lines, help.page);
+    help.page = std::clamp(help.page + (scan == scanOf("PgDn") ? 1 : -1), 0, pageCount(help.lines.size()) - 1);
+    drawPage(console.pc.video, console.attributes, help.lines, help.page);
     return;
   }
   help.shown = false;
@@ -130,8 +128,8 @@ void helpKey(Console& console, uint16_t key) {
   if (console.frameDisplay.drawnUnderHelp) presentFrameArea(console);
 }
 
-void keepHelpOver(Console& console) {
-  if (console.help.shown) drawPage(console, helpLines(console), console.help.page);
+void keepHelpOver(const HelpState& help, VideoMemory& video, const Attributes& attributes) {
+  if (help.shown) drawPage(video, attributes, help.lines, help.page);
 }
 
 }  // namespace velzor

@@ -16,6 +16,7 @@
 #include "platform/cp866_text.h"
 #include "platform/key_words.h"
 #include "platform/line_history.h"
+#include "platform/screen_places.h"
 #include "platform/session_log.h"
 
 namespace velzor {
@@ -87,8 +88,8 @@ void eraseEchoCell(Console& console) {
     eraseEcho(console);
     return;
   }
-  const std::string lastCellAbove =
-      "\x1b[" + std::to_string(video.cursorRow) + ";" + std::to_string(kScreenColumns) + "H";
+  // Video memory's row from 0 is the row above counted from 1.
+  const std::string lastCellAbove(cursorTo(ScreenPlace{video.cursorRow, kScreenColumns}).view());
   console.pc.console.write(lastCellAbove + " " + lastCellAbove);
   refreshStatusRows(console, status::EmptyDescription.bytes());
 }
@@ -140,7 +141,7 @@ bool applyFirstCharacterRules(Console& console) {
     line.insertionPoint = 0;
     return false;
   } else if (first == ' ') {
-    setDosKeyboardFlag(console, true);
+    setDosKeyboardFlag(console.pc.keyboard, true);
     line.plainLine = true;
     line.lineMode = kBlankLine;
     line.insertionPoint = 0;
@@ -186,7 +187,7 @@ void recallLine(Console& console, int step) {
   eraseLine(console);
   line.plainLine = false;
   line.lineMode = kOrdinaryLine;
-  setDosKeyboardFlag(console, false);
+  setDosKeyboardFlag(console.pc.keyboard, false);
   if (recalled == nullptr) return;
   for (char c : *recalled) {
     if (line.insertionPoint == kCommandLineLength) return;  // a longer line (from elsewhere) is cut
@@ -201,7 +202,7 @@ void hotKey(Console& console) {
   if (controlShadowByte(console.latches, imap::kOperatorStop.latch) & imap::kOperatorStop.mask) {
     sendStartCommand(console.pc.port);
   } else {
-    startMachine(console);
+    startMachine(console.pc.port, console.runClock, console.monitor);
   }
   showFrame(console, console.frameDisplay.lastShownFrame);
 }
@@ -286,8 +287,8 @@ void functionKey(Console& console, uint8_t scan) {
       }
       break;
     case scanOf("CtrlPrtSc"):
-      resetMachine(console, rowOf(kResetDirectives, "У0"));
-      releaseStop(console);
+      resetMachine(console.pc.port, console.monitor, rowOf(kResetDirectives, "У0"));
+      releaseStop(console.pc.port, console.latches, console.runClock, console.monitor);
       refreshStatusRows(console, status::ResetAndRunDescription.bytes());
       console.pc.console.tellMessage(cp866Text(status::kResetAndRunText).view());
       placeInputCursor(console);
@@ -310,7 +311,7 @@ void functionKey(Console& console, uint8_t scan) {
       changeFormat(console, kHexadecimal);
       break;
     case scanOf("ShiftF1"):
-      showHelp(console);
+      showHelp(console.help, console, console.upper.directives);
       break;
     default:
       if (scan >= scanOf("F1") && scan <= scanOf("F10")) {
@@ -363,7 +364,7 @@ bool lineEditor(Console& console) {
   CommandLine& line = console.line;
   const uint16_t key = console.pc.keyboard.takeKey();
   if (console.help.shown) {
-    helpKey(console, key);
+    helpKey(console.help, console, key);
     return false;
   }
   const auto character = static_cast<uint8_t>(key & 0xFF);
@@ -396,7 +397,7 @@ bool lineEditor(Console& console) {
     placeInputCursor(console);
     line.lineTerminator = 0;
     finishLine(console, line.insertionPoint - 1);
-    setDosKeyboardFlag(console, false);
+    setDosKeyboardFlag(console.pc.keyboard, false);
     return true;
   }
   return false;

@@ -32,7 +32,9 @@ constexpr uint32_t kOsVersionAddress = 06000004;
 
 constexpr auto kSignalMark = describe(status::keep, Y(Place::kSignalMark), routine(Routine::SaveAttribute, 0xA6), text("С"), routine(Routine::RestoreAttribute));
 constexpr auto kFirstStage = describe(status::keep, Y(Place::kProgramName), text("ГЕНС3"), L(7, " "));
-constexpr auto kSecondStage = describe(status::keep, Y(23, 73), text("1"));
+constexpr auto kSecondStage = describe(status::keep, Y(Place::kBootStage), text("1"));
+// The second stage writes over the "3" of "ГЕНС3".
+static_assert(placeOf(Place::kBootStage).column == placeOf(Place::kProgramName).column + 4);
 constexpr auto kBlankBootLine = describe(status::keep, Y(Place::kInput), L(16, " "));
 
 constexpr auto kBootFailureStart = textAt(Place::kBootFailure, "\x1b[46;7m");
@@ -95,8 +97,8 @@ void greetOs(Console& console) {
   std::string name(kOsName.view());
   name.push_back(static_cast<char>(first));
   name.push_back(static_cast<char>(second));
-  writeProgramName(console, name);
-  showProgramName(console);
+  writeProgramName(console.pc.port, console.word, name);
+  showProgramName(console, console.monitor);
   placeInputCursor(console);
   console.monitor.osSignalWatch = true;
   console.monitor.osRunning = true;

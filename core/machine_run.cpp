@@ -1,27 +1,28 @@
 #include "core/machine_run.h"
 
-#include "core/console.h"
+#include "core/monitor_state.h"
+#include "core/run_clock.h"
 #include "link/latches.h"
 
 namespace velzor {
 
-void resetMachine(Console& console, int row) {
+void resetMachine(PortIo& port, MonitorState& monitor, int row) {
   const ResetDirectiveRow& r = kResetDirectives[row];
-  writeCommand(console.pc.port, r.command);
-  if (r.endsOs) console.monitor.osRunning = false;
-  if (r.endsSignalWatch) console.monitor.osSignalWatch = false;
+  writeCommand(port, r.command);
+  if (r.endsOs) monitor.osRunning = false;
+  if (r.endsSignalWatch) monitor.osSignalWatch = false;
 }
 
-void startMachine(Console& console) {
-  sendStartCommand(console.pc.port);
-  console.runClock.restartRequest = true;
-  console.runClock.stopReportArmed = true;
-  if (console.monitor.osRunning) console.monitor.osSignalWatch = true;
+void startMachine(PortIo& port, RunClock& runClock, MonitorState& monitor) {
+  sendStartCommand(port);
+  runClock.restartRequest = true;
+  runClock.stopReportArmed = true;
+  if (monitor.osRunning) monitor.osSignalWatch = true;
 }
 
-void releaseStop(Console& console) {
-  clearLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-  startMachine(console);
+void releaseStop(PortIo& port, ControlShadow& latches, RunClock& runClock, MonitorState& monitor) {
+  clearLatchBit(port, latches, imap::kOperatorStop);
+  startMachine(port, runClock, monitor);
 }
 
 }  // namespace velzor

@@ -8,7 +8,10 @@
 
 namespace velzor {
 
-struct Console;
+class PortIo;
+struct ControlShadow;
+struct MonitorState;
+struct RunClock;
 
 struct ResetDirectiveRow {
   std::string_view name;
@@ -24,10 +27,10 @@ inline constexpr ResetDirectiveRow kResetDirectives[] = {
 };
 
 // The start command; the run clock starts again and the stop report is armed.
-void startMachine(Console& console);
+void startMachine(PortIo& port, RunClock& runClock, MonitorState& monitor);
 // ОР off, then startMachine.
-void releaseStop(Console& console);
+void releaseStop(PortIo& port, ControlShadow& latches, RunClock& runClock, MonitorState& monitor);
 // row: of kResetDirectives.
-void resetMachine(Console& console, int row);
+void resetMachine(PortIo& port, MonitorState& monitor, int row);
 
 }  // namespace velzor

@@ -109,24 +109,24 @@ void takeOutHeldTime(RunClock& clock, DosTime start, DosTime now) {
 }
 
 void startUp(Console& console) {
-  blankScreenImage(console);
+  blankScreenImage(console.screen, console.attributes);
   console.line.insertionPoint = 0;
   console.recording.position = 0;
   console.transfer.transferBufferWords = kInitialTransferWords;
   console.transfer.fallbackWords = kInitialTransferWords;
-  allocateTransferBuffer(console);
+  allocateTransferBuffer(console.transfer, console);
   resyncLatches(console.pc.port, console.latches);
-  setDosKeyboardFlag(console, false);
+  setDosKeyboardFlag(console.pc.keyboard, false);
   loadRecalledLines(console);
   refreshStatusRows(console, status::TitleDescription.bytes());
-  showProgramName(console);
+  showProgramName(console, console.monitor);
   updateGeneratorMark(console);
-  showPrompt(console);
+  showPrompt(console, console.monitor);
 }
 
 PassEvent loopPass(Console& console) {
   MainLoopState& loop = console.mainLoop;
-  keepHelpOver(console);
+  keepHelpOver(console.help, console.pc.video, console.attributes);
   if (console.pc.keyboard.keyWaitingWithin(loop.idleMilliseconds)) {
     loop.idleMilliseconds = 0;
     return lineEditor(console) ? PassEvent::kLineFinished : PassEvent::kKeyTaken;

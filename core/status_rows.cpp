@@ -1,6 +1,6 @@
 #include "core/status_rows.h"
 
-#include "core/console.h"
+#include "frames/frame_records.h"
 #include "frames/interpreter.h"
 #include "frames/screen_output.h"
 
@@ -13,38 +13,38 @@ constexpr int kScreenCells = kScreenColumns * kScreenRows;
 constexpr int kClockOffset = cellOffset(placeOf(Place::kClock).row, placeOf(Place::kClock).column);
 constexpr int kClockBytes = cellOffset(25, 81) - kClockOffset;
 
-void blankStatusRows(Console& console) {
-  const auto attribute = static_cast<uint8_t>(console.attributes.statusAttribute);
+void blankStatusRows(ScreenImage& screen, const Attributes& attributes) {
+  const auto attribute = static_cast<uint8_t>(attributes.statusAttribute);
   for (int offset = kStatusRowsOffset; offset < kStatusRowsOffset + kStatusRowsBytes; offset += 2) {
-    console.screen.bytes[offset] = ' ';
-    console.screen.bytes[offset + 1] = attribute;
+    screen.bytes[offset] = ' ';
+    screen.bytes[offset + 1] = attribute;
   }
 }
 
 }  // namespace
 
-void drawStatusRows(Console& console, const uint8_t* description) {
+void drawStatusRows(FrameRecords& console, const uint8_t* description) {
   if (description[0] == kKeepStatusRows) {
     ++description;
   } else {
-    blankStatusRows(console);
+    blankStatusRows(console.screen, console.attributes);
   }
   console.draw.currentAttribute = console.attributes.statusAttribute;
   drawDescription(console, description, kStatusRowsFirstCell, CellArray{console.screen.bytes.data(), kScreenCells});
   presentStatusRows(console);
 }
 
-void refreshStatusRows(Console& console, const uint8_t* description) {
+void refreshStatusRows(FrameRecords& console, const uint8_t* description) {
   takeStatusRowsFromScreen(console);
   drawStatusRows(console, description);
 }
 
-void takeClockFromScreen(Console& console) {
+void takeClockFromScreen(FrameRecords& console) {
   const auto first = console.pc.video.bytes.begin() + kClockOffset;
   std::copy(first, first + kClockBytes, console.screen.bytes.begin() + kClockOffset);
 }
 
-void placeInputCursor(Console& console) {
+void placeInputCursor(FrameRecords& console) {
   if (console.mirror) console.mirror->sendInputCursor();
   setCursor(console, placeOf(Place::kInput));
 }

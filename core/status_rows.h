@@ -9,19 +9,19 @@
 
 namespace velzor {
 
-struct Console;
+struct FrameRecords;
 
 // A status description that begins with this byte draws over the status rows as they are.
 inline constexpr uint8_t kKeepStatusRows = 1;
 
-void drawStatusRows(Console& console, const uint8_t* description);
+void drawStatusRows(FrameRecords& console, const uint8_t* description);
 // Takes the status rows from the screen first, so what the console output wrote there stays.
-void refreshStatusRows(Console& console, const uint8_t* description);
+void refreshStatusRows(FrameRecords& console, const uint8_t* description);
 // Takes the run-time clock's cells (row 25, columns 69-80) from the screen, where the clock was
 // printed, so a redraw that keeps the status rows keeps the clock as it was last printed.
-void takeClockFromScreen(Console& console);
+void takeClockFromScreen(FrameRecords& console);
 // Row 24, column 5: just after the prompt.
-void placeInputCursor(Console& console);
+void placeInputCursor(FrameRecords& console);
 
 namespace status {
 
@@ -38,14 +38,14 @@ inline constexpr auto HintDescription =
              text("-СПРАВОЧНАЯ"), text("  "), text("ИНФОРМАЦИЯ"));
 inline constexpr auto DoneDescription = describe(keep, Y(Place::kMessage), text("Есть"), L(39, " "));
 // These two blank both rows first.
-inline constexpr auto TitleDescription = describe(Y(23, 8), text("Пультовая машина Велзор-Т :1.31"));
+inline constexpr auto TitleDescription = describe(Y(Place::kTitle), text("Пультовая машина Велзор-Т :1.31"));
 inline constexpr auto BlankPromptDescription = describe(Y(Place::kPrompt), text("ПМ> "));
 inline constexpr char kResetAndRunText[] = "У0+АР";
 inline constexpr auto ResetAndRunDescription = describe(keep, Y(Place::kMessage), text(kResetAndRunText), L(63, " "));
 // Row 24 from column 67 to the end: the program-name field.
 inline constexpr auto NameFieldBlankDescription = describe(keep, Y(Place::kNameField), L(14, " "));
 inline constexpr char kMemoryShortText[] = "Памяти недостаточно";
-inline constexpr auto MemoryShortDescription = describe(keep, Y(24, 5), text(kMemoryShortText));
+inline constexpr auto MemoryShortDescription = describe(keep, Y(Place::kMemoryShort), text(kMemoryShortText));
 inline constexpr auto GeneratorMarkOn = describe(keep, Y(Place::kGeneratorMark), routine(Routine::SaveAttribute, 0xA6), text("Г"), routine(Routine::RestoreAttribute));
 inline constexpr auto GeneratorMarkOff = describe(keep, Y(Place::kGeneratorMark), routine(Routine::SaveAttribute, 0x26), text(" "), routine(Routine::RestoreAttribute));
 

@@ -61,13 +61,13 @@ DirectiveResult attributesDirective(Console& console, int) {
   console.attributes.frameAttribute = static_cast<uint16_t>(readNumber(arguments(console), 8));
   console.frameDisplay.lastShownFrame = static_cast<int16_t>(console.selection.currentFrame + 1);
   if (const auto b = static_cast<uint16_t>(readNumber(arguments(console), 8)); b != 0) console.attributes.statusAttribute = b;
-  blankScreenImage(console);
+  blankScreenImage(console.screen, console.attributes);
   console.draw.drawingPosition = 0;
   return DirectiveResult::Done;
 }
 
 DirectiveResult endDirective(Console& console, int) {
-  setDosKeyboardFlag(console, true);
+  setDosKeyboardFlag(console.pc.keyboard, true);
   throw ProgramExit{0};
 }
 

@@ -35,17 +35,17 @@ DirectiveResult commandDirective(Console& console, int row) {
 }
 
 DirectiveResult resetDirective(Console& console, int row) {
-  resetMachine(console, row);
+  resetMachine(console.pc.port, console.monitor, row);
   return DirectiveResult::Done;
 }
 
 DirectiveResult startDirective(Console& console, int) {
-  startMachine(console);
+  startMachine(console.pc.port, console.runClock, console.monitor);
   return DirectiveResult::Done;
 }
 
 DirectiveResult releaseStopDirective(Console& console, int) {
-  releaseStop(console);
+  releaseStop(console.pc.port, console.latches, console.runClock, console.monitor);
   console.dispatch.afterAction = kConfirm;
   return DirectiveResult::Done;
 }

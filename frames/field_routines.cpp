@@ -30,7 +30,8 @@ constexpr uint8_t kBlankShown = 0xFF;  // shown blank by the PC
 constexpr int kSosReadBackShift = 2;
 static_assert(imap::readBackBit(imap::kSosHigh, imap::kCycleRegister) == 1 << kSosReadBackShift);
 
-// The check syndromes of routine 22, index 0 first (octal, nine bits).
+// The check syndromes of routine 22, index 0 first (octal, nine bits). Index 39 repeats 214, where
+// the machine's code gives 241: the search finds bit 33 for 214, and 241 names no bit.
 constexpr std::array<uint16_t, 80> kSyndromeTable{
     0150, 0111, 0114, 0115, 0112, 0113, 0116, 0117,  //  0-7
     0140, 0141, 0144, 0145, 0142, 0143, 0146, 0147,  //  8-15

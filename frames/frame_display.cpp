@@ -59,17 +59,18 @@ void clearFrameArea(FrameRecords& console) {
 }
 
 void putStatusCell(FrameRecords& console, int column, uint8_t character) {
-  const int offset = cellOffset(23, column);
+  const int offset = cellOffset(placeOf(Place::kFrameNumber).row, column);
   console.screen.bytes[offset] = character;
   console.screen.bytes[offset + 1] = static_cast<uint8_t>(console.attributes.statusAttribute);
 }
 
-// К and the number at row 23, columns 78-80.
+// К and the number after it, in three cells.
 void drawFrameNumber(FrameRecords& console, int n) {
   const auto& digits = console.display.hexDigitTable;
-  putStatusCell(console, 78, kFrameLetter);
-  putStatusCell(console, 79, n < 10 ? digits[n] : digits[n / 10]);
-  putStatusCell(console, 80, n < 10 ? ' ' : digits[n % 10]);
+  const int column = placeOf(Place::kFrameNumber).column;
+  putStatusCell(console, column, kFrameLetter);
+  putStatusCell(console, column + 1, n < 10 ? digits[n] : digits[n / 10]);
+  putStatusCell(console, column + 2, n < 10 ? ' ' : digits[n % 10]);
   console.frameNumberDrawn();
 }
 

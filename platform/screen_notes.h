@@ -4,7 +4,14 @@
 // place and gives none.
 #include <string_view>
 
+#include "platform/screen_places.h"
+
 namespace velzor {
+
+// Where the notes stand, counted as the screen's places are: on the row below the PC's screen when
+// the terminal has one, else right of it past one blank column, one note a row.
+inline constexpr ScreenPlace kNotesBelow{kScreenRows + 1, 1};
+inline constexpr ScreenPlace kNotesBeside{1, kScreenColumns + 2};
 
 class ScreenNotes {
  public:

@@ -13,8 +13,8 @@
 namespace velzor {
 
 struct ScreenPlace {
-  int row;     // 1-25
-  int column;  // 1-80
+  int row;     // 1-25 on the PC's screen (the notes outside it, platform/screen_notes.h, below it)
+  int column;  // 1-80 on the PC's screen (the notes, right of it)
 };
 
 enum class Place : uint8_t {
@@ -33,6 +33,14 @@ enum class Place : uint8_t {
   kBootFailure,   // the OS boot's failure message
   kGreeting,      // the started OS's greeting
   kRefusedFrame,  // a frame that may not be shown
+  kTitle,         // the console's title, on the status rows blanked at start-up
+  kMemoryShort,   // "Памяти недостаточно": no transfer buffer of the size asked for
+  kBootStage,     // the digit of the machine's start stage, the last of "ГЕНС3"
+  kOsReading,     // the OS boot's " ЧТ ОС с МД ", over the program-name field
+  kOpenedWord,    // the register entry's opened word (name or address, "/", value), over the typed line
+  kOpenedBitWord, // the same in the bit format, from the row's start, over the prompt
+  kStoredValue,   // the register entry's stored word, shown again over the typed value
+  kFrameNumber,   // К and the number of the frame shown
 };
 
 struct PlaceRow {
@@ -46,6 +54,9 @@ inline constexpr PlaceRow kScreenPlaces[] = {
     {Place::kStartAddress, {25, 7}},   {Place::kEntryValue, {25, 5}},   {Place::kTestTime, {25, 60}},
     {Place::kGeneratorMark, {25, 67}}, {Place::kSignalMark, {25, 68}},  {Place::kClock, {25, 69}},
     {Place::kBootFailure, {24, 40}},   {Place::kGreeting, {25, 12}},    {Place::kRefusedFrame, {12, 31}},
+    {Place::kTitle, {24, 8}},          {Place::kMemoryShort, {25, 5}},  {Place::kBootStage, {24, 73}},
+    {Place::kOsReading, {24, 68}},     {Place::kOpenedWord, {24, 5}},   {Place::kOpenedBitWord, {24, 1}},
+    {Place::kStoredValue, {25, 19}},   {Place::kFrameNumber, {23, 78}},
 };
 
 constexpr bool everyPlaceInItsRow() {

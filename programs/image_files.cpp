@@ -119,8 +119,8 @@ bool loadImageFile(ProgramConsole& console, const std::string& name) {
   std::string reason;
   const std::unique_ptr<FileHandle> file = console.pc.files.open(name, FileMode::Read, reason);
   if (!file) return failLoad(console, name, reason);
-  writeProgramName(console, name);
-  showProgramName(console);
+  writeProgramName(console.pc.port, console.word, name);
+  showProgramName(console, console.monitor);
   const uint32_t chunk = bufferWords(console.transfer);
   if (chunk == 0) return failLoad(console, name, kNoBuffer.view());
   ImageHeader header;

@@ -29,7 +29,7 @@ constexpr int kGeneralReset = rowOf(kResetDirectives, "У0");
 constexpr auto kBootLine = textAt(Place::kInput, "Вызов ОС ТОРВИК: NУ=%d; NМ=%d; NВ=%d;");
 constexpr auto kUnknownLetterMessage = cp866Text("несуществующий паp-p:%c");
 constexpr auto kProgramNameAt = textAt(Place::kProgramName, "%s");
-constexpr auto kReadingOs = describe(status::keep, Y(23, 68), text(" ЧТ ОС с МД "));
+constexpr auto kReadingOs = describe(status::keep, Y(Place::kOsReading), text(" ЧТ ОС с МД "));
 
 constexpr char kLetterU = cp866Text("У").bytes[0];
 constexpr char kLetterM = cp866Text("М").bytes[0];
@@ -181,8 +181,8 @@ DirectiveResult bootOs(ProgramConsole& console, int) {
   writeBootWords(console, flags);
   drawStatusRows(console, status::PromptDescription.bytes());
   console.pc.console.printMessage(kBootLine.format(), console.boot.u, console.boot.m, console.boot.v);
-  resetMachine(console, kGeneralReset);
-  releaseStop(console);
+  resetMachine(console.pc.port, console.monitor, kGeneralReset);
+  releaseStop(console.pc.port, console.latches, console.runClock, console.monitor);
   if (!flags.skipBootStages) armBootStages(console);
   sendStartCommand(console.pc.port);
   console.dispatch.afterAction = kNothing;
@@ -197,7 +197,7 @@ DirectiveResult loadBuiltinProgram(ProgramConsole& console, int) {
   refreshStatusRows(console, status::NameFieldBlankDescription.bytes());
   console.pc.console.print(kProgramNameAt.format(), line.c_str());
   refreshStatusRows(console, status::EmptyDescription.bytes());
-  writeProgramName(console, line);
+  writeProgramName(console.pc.port, console.word, line);
   placeInputCursor(console);
   console.pc.console.beginMessage();
   console.pc.console.print("%s", program.title.data());
@@ -210,8 +210,8 @@ DirectiveResult loadBuiltinProgram(ProgramConsole& console, int) {
   const uint16_t last = writeDataWords(console.pc.port, data.data(), kBuiltinStartAddress, program.wordCount);
   console.selection.listingAddress = kBuiltinStartAddress;
   if (program.startsItself) {
-    resetMachine(console, kGeneralReset);
-    releaseStop(console);
+    resetMachine(console.pc.port, console.monitor, kGeneralReset);
+    releaseStop(console.pc.port, console.latches, console.runClock, console.monitor);
   }
   console.pc.console.printMessage(kProgramBounds.format(), static_cast<unsigned>(kBuiltinStartAddress), static_cast<unsigned long>(last));
   console.monitor.osRunning = false;

@@ -54,36 +54,39 @@ constexpr auto memoryWord(const Shown&... shown) {
 }
 template <typename... Shown>
 constexpr auto memoryWordStored(const Shown&... shown) {
-  return describe(status::keep, Y(24, 19), routine(Routine::ReadListingWord), shown..., shared(Shared::TagAndParity));
+  return describe(status::keep, Y(Place::kStoredValue), routine(Routine::ReadListingWord), shown...,
+                  shared(Shared::TagAndParity));
 }
 template <std::size_t N>
 constexpr auto registerHead(const char (&name)[N]) {
-  return seq(Y(23, 5), text(name), routine(Routine::ShowListingAddress), routine(Routine::SetRemainingBits, 6), at(3), X(18), text("/"));
+  return seq(Y(Place::kOpenedWord), text(name), routine(Routine::ShowListingAddress), routine(Routine::SetRemainingBits, 6),
+             at(3), X(18), text("/"));
 }
 template <std::size_t N>
 constexpr auto stopValue(const char (&name)[N], Routine shownBy) {
   return describe(registerHead(name), routine(shownBy));
 }
-constexpr auto stopValueStored(Routine shownBy) { return describe(status::keep, Y(24, 19), routine(shownBy)); }
+constexpr auto stopValueStored(Routine shownBy) { return describe(status::keep, Y(Place::kStoredValue), routine(shownBy)); }
 template <typename... Shown>
 constexpr auto smWord(const Shown&... shown) {
   return describe(registerHead("СМ"), shared(Shared::Sm), shown...);
 }
 template <typename... Shown>
 constexpr auto smWordStored(const Shown&... shown) {
-  return describe(status::keep, Y(24, 19), shared(Shared::Sm), shown...);
+  return describe(status::keep, Y(Place::kStoredValue), shared(Shared::Sm), shown...);
 }
 
 constexpr auto kWord0 = memoryWord(at(4));
 constexpr auto kWord1 = memoryWord(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kWord2 = memoryWord(at(7));
 constexpr auto kWord3 = memoryWord(at(15), Z, routine(Routine::WriteWordCharacters), Z);
-constexpr auto kWord4 = describe(Y(23, 1), routine(Routine::ShowListingAddress), at(9), X(18), text("/"));
+constexpr auto kWord4 = describe(Y(Place::kOpenedBitWord), routine(Routine::ShowListingAddress), at(9), X(18), text("/"));
 constexpr auto kWord0Stored = memoryWordStored(at(4));
 constexpr auto kWord1Stored = memoryWordStored(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kWord2Stored = memoryWordStored(at(7));
 constexpr auto kWord3Stored = memoryWordStored(at(15), Z, routine(Routine::WriteWordCharacters), Z);
-constexpr auto kWord4Stored = describe(status::keep, Y(24, 5), routine(Routine::ReadListingWord), shared(Shared::BitRow64));
+constexpr auto kWord4Stored =
+    describe(status::keep, Y(Place::kEntryValue), routine(Routine::ReadListingWord), shared(Shared::BitRow64));
 
 constexpr auto kAk = stopValue("АК", Routine::DrawAkStopValue);
 constexpr auto kAch = stopValue("АЧ", Routine::DrawAchStopValue);
@@ -96,17 +99,17 @@ constexpr auto kSm0 = smWord(at(4));
 constexpr auto kSm1 = smWord(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kSm2 = smWord(at(7));
 constexpr auto kSm3 = smWord(at(15));
-constexpr auto kSm4 = describe(Y(23, 1), text("СМ"), routine(Routine::ShowListingAddress), at(9), X(18), text("/"));
+constexpr auto kSm4 = describe(Y(Place::kOpenedBitWord), text("СМ"), routine(Routine::ShowListingAddress), at(9), X(18), text("/"));
 constexpr auto kSm0Stored = smWordStored(at(4));
 constexpr auto kSm1Stored = smWordStored(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kSm2Stored = smWordStored(at(7));
 constexpr auto kSm3Stored = smWordStored(at(15));
-constexpr auto kSm4Stored = describe(status::keep, Y(24, 5), shared(Shared::Sm), shared(Shared::BitRow64));
+constexpr auto kSm4Stored = describe(status::keep, Y(Place::kEntryValue), shared(Shared::Sm), shared(Shared::BitRow64));
 
 // Entry format 4: the bit numbers over the word, then the word as a row of bits.
-constexpr auto kMemoryBitRuler = describe(Y(23, 5), routine(Routine::ReadListingWord), at(13));
-constexpr auto kSmBitRuler = describe(Y(23, 5), shared(Shared::Sm), at(13));
-constexpr auto kBitRow = describe(Y(23, 5), shared(Shared::BitRow64));
+constexpr auto kMemoryBitRuler = describe(Y(Place::kOpenedWord), routine(Routine::ReadListingWord), at(13));
+constexpr auto kSmBitRuler = describe(Y(Place::kOpenedWord), shared(Shared::Sm), at(13));
+constexpr auto kBitRow = describe(Y(Place::kOpenedWord), shared(Shared::BitRow64));
 
 // ---- Input layouts and value columns --------------------------------------------------------
 
@@ -368,30 +371,31 @@ int typedLength(const CommandLine& line) {
 // The console output's line feed; the screen image is not told, so the entries scroll up the screen.
 void entryNewLine(ConsoleStream& output) { output.write("\n"); }
 
-void leaveRegisterEntry(Console& console, RegisterEntryState& entry) {
-  showProgramName(console);
-  console.line.lineTerminator = 0;
+// The program name and the prompt are shown again; while the OS runs the prompt follows its tag.
+void leaveRegisterEntry(FrameRecords& records, MonitorState& monitor, RegisterEntryState& entry) {
+  showProgramName(records, monitor);
+  records.line.lineTerminator = 0;
   entry.entryKind = kMemoryWord;
   entry.namedEntry = false;
-  console.selection.registerEntryActive = false;
-  console.line.lineStarted = false;
-  showPrompt(console);
+  records.selection.registerEntryActive = false;
+  records.line.lineStarted = false;
+  showPrompt(records, monitor);
 }
 
-void showEntry(Console& console, const RegisterEntryState& entry, uint16_t entryFormat) {
-  ConsoleStream& output = console.pc.console;
+void showEntry(FrameRecords& records, const RegisterEntryState& entry, uint16_t entryFormat) {
+  ConsoleStream& output = records.pc.console;
   entryNewLine(output);
-  drawStatusRows(console, formatInUse(entry, entryFormat).display);
+  drawStatusRows(records, formatInUse(entry, entryFormat).display);
   if (entryFormat == kBitFormat) {
     entryNewLine(output);
-    drawStatusRows(console, entry.entryKind == kSmEntry ? kSmBitRuler.bytes() : kMemoryBitRuler.bytes());
+    drawStatusRows(records, entry.entryKind == kSmEntry ? kSmBitRuler.bytes() : kMemoryBitRuler.bytes());
     entryNewLine(output);
     entryNewLine(output);
-    drawStatusRows(console, kBitRow.bytes());
+    drawStatusRows(records, kBitRow.bytes());
     output.write(cursorTo(Place::kEntryValue).view());
     return;
   }
-  const int column = formatInUse(entry, entryFormat).valueColumns[console.selection.displayFormat];
+  const int column = formatInUse(entry, entryFormat).valueColumns[records.selection.displayFormat];
   output.write(cursorTo(ScreenPlace{placeOf(Place::kEntryValue).row, column}).view());
 }
 
@@ -418,36 +422,36 @@ void openEntry(ProgramConsole& console, uint16_t format, int length) {
   console.selection.registerEntryActive = true;
 }
 
-void store(Console& console, RegisterEntryState& entry, uint16_t entryFormat, int length) {
-  const uint8_t* text = console.line.text.data();
+void store(FrameRecords& records, RegisterEntryState& entry, uint16_t entryFormat, int length) {
+  const uint8_t* text = records.line.text.data();
   const EntryFormat& format = formatInUse(entry, entryFormat);
-  buildWordFromDigits(console, entry, format.layouts[console.selection.displayFormat], text, text + length);
-  drawStatusRows(console, format.afterStore);
+  buildWordFromDigits(records, entry, format.layouts[records.selection.displayFormat], text, text + length);
+  drawStatusRows(records, format.afterStore);
 }
 
-void step(Console& console, RegisterEntryState& entry, uint16_t entryFormat, int length, uint32_t delta) {
+void step(FrameRecords& records, RegisterEntryState& entry, uint16_t entryFormat, int length, uint32_t delta) {
   if (length > 0) {
-    store(console, entry, entryFormat, length);
-    entryNewLine(console.pc.console);
+    store(records, entry, entryFormat, length);
+    entryNewLine(records.pc.console);
   }
-  console.selection.listingAddress += delta;
-  clampAddress(console.selection.listingAddress, entry);
-  showEntry(console, entry, entryFormat);
+  records.selection.listingAddress += delta;
+  clampAddress(records.selection.listingAddress, entry);
+  showEntry(records, entry, entryFormat);
 }
 
-void reportOffendingCharacter(Console& console, uint16_t error, uint8_t character) {
-  ConsoleStream& output = console.pc.console;
+void reportOffendingCharacter(FrameRecords& records, uint16_t error, uint8_t character) {
+  ConsoleStream& output = records.pc.console;
   output.beginMessage();
   output.print(kNotDigit.format(), character);
   output.write(kErrorTexts[error - 1]);
   output.endMessage();
-  refreshStatusRows(console, status::EmptyDescription.bytes());
-  placeInputCursor(console);
+  refreshStatusRows(records, status::EmptyDescription.bytes());
+  placeInputCursor(records);
 }
 
 // A line that is no entry ends the mode and runs as a directive if it names one.
 void runAsDirective(ProgramConsole& console) {
-  leaveRegisterEntry(console, console.registerEntry);
+  leaveRegisterEntry(console, console.monitor, console.registerEntry);
   dispatchDirective(console);
   if (console.dispatch.dispatchResult == kNoDirective) {
     reportOffendingCharacter(console, console.dispatch.registerEntryError, console.registerEntry.offendingCharacter);
@@ -472,10 +476,10 @@ void actOnTerminator(ProgramConsole& console, int length) {
       break;
     case kEnter:
       if (length > 0) store(console, entry, console.entryFormat, length);
-      leaveRegisterEntry(console, entry);
+      leaveRegisterEntry(console, console.monitor, entry);
       break;
     case '\\':
-      leaveRegisterEntry(console, entry);
+      leaveRegisterEntry(console, console.monitor, entry);
       console.pc.console.writeMessage(kNotFormatCr.view());
       refreshStatusRows(console, status::EmptyDescription.bytes());
       placeInputCursor(console);

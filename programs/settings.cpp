@@ -59,13 +59,13 @@ DirectiveResult setPathPrefix(std::string& prefix, std::string value) {
 
 // A size the buffer cannot serve is refused; one it can is obtained, the old buffer kept if not.
 // value: read from the value's start on; the new buffer holds no image, so the cache is dropped.
-DirectiveResult setBufferSize(Arguments value, Console& console, ImageCache& cache) {
+// records: the status rows, where a buffer that cannot be obtained is reported.
+DirectiveResult setBufferSize(Arguments value, TransferBuffer& transfer, FrameRecords& records, ImageCache& cache) {
   const uint32_t words = readNumber(value, 10);
   if (words < kMinimumTransferWords || words > kMaximumBlockTransferWords) return DirectiveResult::ParameterError;
-  TransferBuffer& transfer = console.transfer;
   transfer.fallbackWords = transfer.transferBufferWords;
   transfer.transferBufferWords = words;
-  allocateTransferBuffer(console);
+  allocateTransferBuffer(transfer, records);
   cache.valid = false;
   return DirectiveResult::Done;
 }
@@ -102,7 +102,7 @@ DirectiveResult settingsDirective(ProgramConsole& console, int) {
     case Setting::OsPath: return setPathPrefix(console.paths.osPathPrefix, typedArgument(console, value));
     case Setting::BufferSize:
       console.dispatch.argCursor = value;
-      return setBufferSize(arguments(console), console, console.imageFiles.cache);
+      return setBufferSize(arguments(console), console.transfer, console, console.imageFiles.cache);
     case Setting::HexLetters: return setHexLetters(console.display, console.line, keywordEnd);
   }
   return DirectiveResult::ParameterError;

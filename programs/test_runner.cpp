@@ -139,10 +139,10 @@ int findNamedTest(std::string_view item, size_t slash) {
 
 void startTestProgram(ProgramConsole& console) {
   setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-  resetMachine(console, kGeneralReset);
+  resetMachine(console.pc.port, console.monitor, kGeneralReset);
   clearLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   pollMachine(console);
-  startMachine(console);
+  startMachine(console.pc.port, console.runClock, console.monitor);
 }
 
 enum class WaitEnd : uint8_t { kEnded, kSkipped, kRestart, kNewList };

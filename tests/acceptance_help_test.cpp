@@ -38,7 +38,7 @@ std::vector<std::string> blockAfter(const std::string& text, const std::string& 
 
 TEST(HelpScreen, DocsDirectivesHasTheHelpLinesOfTheTable) {
   TestConsole t;
-  EXPECT_EQ(blockAfter(sourceFile("docs/directives.md"), "## Help on the screen"), helpLines(t.console));
+  EXPECT_EQ(blockAfter(sourceFile("docs/directives.md"), "## Help on the screen"), helpLines(t.console.upper.directives));
 }
 
 TEST(HelpScreen, TheManualPageHasEveryDirectivesHelp) {
@@ -57,7 +57,7 @@ TEST(HelpScreen, EveryDirectiveHasItsHelpOnOneRow) {
   for (const DirectiveRow& row : t.console.upper.directives) {
     EXPECT_FALSE(row.help.what.empty()) << row.name.data();
   }
-  for (const std::string& line : helpLines(t.console)) {
+  for (const std::string& line : helpLines(t.console.upper.directives)) {
     EXPECT_LE(cp866FromHostText(line).size(), 80u) << line;
   }
 }

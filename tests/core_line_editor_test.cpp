@@ -333,7 +333,7 @@ TEST(CoreLineEditor, UpAndDownBringBackEarlierLines) {
       typeText(t.console, t.pc.keyboard, cp866FromHostText(line));
       ASSERT_EQ(typeKeys(t.console, t.pc.keyboard, {kKeyEnter}), 1) << line;
       t.console.line.lineMode = kOrdinaryLine;  // as the dispatcher leaves it
-      setDosKeyboardFlag(t.console, false);
+      setDosKeyboardFlag(t.console.pc.keyboard, false);
     }
     typeText(t.console, t.pc.keyboard, cp866FromHostText(c.typed));
     keyboardKeys(t, c.keys);

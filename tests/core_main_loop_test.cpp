@@ -116,7 +116,7 @@ TEST(CoreMainLoop, ProgramName) {
     scriptWordZero(t.pc.port, c.memory);
     // What a save left in the field: its file name, right-aligned from column 67.
     t.pc.console.write("\x1b[24;67He:\\t\\big.tst");
-    showProgramName(t.console);
+    showProgramName(t.console, t.console.monitor);
     EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, 67, 80)), "  " + c.shown) << "nothing of the saved name is left";
     std::string image;
     for (int column = 67; column <= 80; ++column) {
@@ -127,13 +127,13 @@ TEST(CoreMainLoop, ProgramName) {
   }
   TestConsole t;
   scriptWordZero(t.pc.port, "ТОРВИК42"_cp);
-  showProgramName(t.console);
+  showProgramName(t.console, t.console.monitor);
   EXPECT_EQ(t.console.monitor.osVersion, (std::array<uint8_t, 2>{'4', '2'}));
 }
 
 TEST(CoreMainLoop, WriteProgramNamePadsAndSetsCheckBits) {
   TestConsole t;
-  writeProgramName(t.console, "AB");
+  writeProgramName(t.console.pc.port, t.console.word, "AB");
   std::vector<uint8_t> data;
   for (const auto& tr : t.pc.port.transactions)
     if (tr.size() == 3 && tr[2] == 0xFE) data.push_back(tr[0]);
@@ -174,10 +174,10 @@ TEST(CoreMainLoop, StartUpDrawsTitleNameAndPrompt) {
 TEST(CoreMainLoop, TransferBufferTooLargeKeepsThePreviousOne) {
   TestConsole t;
   t.console.transfer.transferBufferWords = 100;
-  ASSERT_TRUE(allocateTransferBuffer(t.console));
+  ASSERT_TRUE(allocateTransferBuffer(t.console.transfer, t.console));
   t.console.transfer.fallbackWords = 100;
   t.console.transfer.transferBufferWords = 0xFFFFFFFF;
-  EXPECT_FALSE(allocateTransferBuffer(t.console));
+  EXPECT_FALSE(allocateTransferBuffer(t.console.transfer, t.console));
   EXPECT_EQ(t.console.transfer.transferBufferWords, 100u);
   EXPECT_EQ(t.console.transfer.bytes.size(), 900u);
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 25, 5)), "Памяти недостаточно"_cp);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -90,33 +91,109 @@ TEST(FieldRoutine, TwentyTwoNamesTheCorrectedBit) {
   }
 }
 
-// The machine's check syndromes in the order of the bits they name, index 0 first (octal).
-constexpr uint16_t kSyndromeList[80] = {
-    0150, 0111, 0114, 0115, 0112, 0113, 0116, 0117,  //  0-7
-    0140, 0141, 0144, 0145, 0142, 0143, 0146, 0147,  //  8-15
-    0120, 0121, 0124, 0125, 0122, 0123, 0222, 0221,  // 16-23
-    0223, 0224, 0226, 0225, 0227, 0210, 0212, 0211,  // 24-31
-    0213, 0214, 0216, 0215, 0217, 0240, 0242, 0214,  // 32-39
-    0243, 0244, 0246, 0444, 0442, 0446, 0441, 0445,  // 40-47
-    0443, 0447, 0420, 0424, 0422, 0426, 0421, 0425,  // 48-55
-    0423, 0427, 0410, 0414, 0412, 0416, 0411, 0415,  // 56-63
-    0413, 0126, 0127, 0230, 0245, 0247, 0460, 0101,  // 64-71
-    0202, 0404, 0110, 0220, 0440, 0100, 0200, 0400,  // 72-79
+// The machine's single-error code, as its syndromes are built. A position's syndrome has one group
+// bit G (bit 6, 7 or 8: each position is in one group), a row (bits 3-5) and a column (bits 0-2).
+// A group's rows are G and G rotated right once and twice; a position's number n (0-7) in its row
+// sets, for each of its bits k, G rotated k times in the column. Row G, number 0 would be that
+// row's check bit, so that position takes row G | G rotated instead. The machine numbers the
+// positions run by run (below), then the nine check bits: column G, row G and G alone.
+namespace syndrome_rule {
+
+constexpr int kPositions = 80;
+constexpr int kGroups = 3;
+
+constexpr unsigned rotatedRight(unsigned bits, int times) {
+  for (; times > 0; --times) bits = ((bits >> 1) | (bits << 2)) & 7;
+  return bits;
+}
+
+constexpr uint16_t syndrome(unsigned group, unsigned row, unsigned column) {
+  return static_cast<uint16_t>(group << 6 | row << 3 | column);
+}
+
+constexpr uint16_t positionSyndrome(int group, int rotation, int number) {
+  const unsigned g = 1u << group;
+  unsigned column = 0;
+  for (int k = 0; k < 3; ++k) {
+    if ((number >> k) & 1) column |= rotatedRight(g, k);
+  }
+  const unsigned row = rotation == 0 && number == 0 ? (g | rotatedRight(g, 1)) : rotatedRight(g, rotation);
+  return syndrome(g, row, column);
+}
+
+struct Run {
+  int group;     // 0-2: syndrome bit 6 + group
+  int rotation;  // of the group bit, for the row
+  int first;     // numbers in the row, first to last
+  int last;
 };
+constexpr Run kRuns[] = {
+    {0, 0, 0, 7}, {0, 1, 0, 7}, {0, 2, 0, 5},  //  0-21
+    {1, 0, 1, 7}, {1, 1, 0, 7}, {1, 2, 0, 5},  // 22-42
+    {2, 0, 1, 7}, {2, 1, 0, 7}, {2, 2, 0, 6},  // 43-64
+    {0, 2, 6, 7}, {1, 0, 0, 0}, {1, 2, 6, 7}, {2, 0, 0, 0},  // 65-70
+};
+
+constexpr std::array<uint16_t, kPositions> bySyndromeRule() {
+  std::array<uint16_t, kPositions> list{};
+  int n = 0;
+  for (const Run& run : kRuns) {
+    for (int number = run.first; number <= run.last; ++number) list[n++] = positionSyndrome(run.group, run.rotation, number);
+  }
+  for (unsigned g = 1; g < 8; g <<= 1) list[n++] = syndrome(g, 0, g);
+  for (unsigned g = 1; g < 8; g <<= 1) list[n++] = syndrome(g, g, 0);
+  for (unsigned g = 1; g < 8; g <<= 1) list[n++] = syndrome(g, 0, 0);
+  if (n != kPositions) throw "the runs and the check bits are not 80 positions";
+  return list;
+}
+
+constexpr auto kByRule = bySyndromeRule();
+
+// A code that corrects one error: every position has its own syndrome, with one group bit.
+constexpr bool correctsOneError() {
+  for (int i = 0; i < kPositions; ++i) {
+    const unsigned group = kByRule[i] >> 6;
+    if (group == 0 || (group & (group - 1)) != 0) return false;
+    for (int j = 0; j < i; ++j) {
+      if (kByRule[i] == kByRule[j]) return false;
+    }
+  }
+  return true;
+}
+static_assert(correctsOneError());
+static_assert(kByRule[0] == 0150 && kByRule[39] == 0241 && kByRule[79] == 0400);
+// The two values routine 22 gives a meaning of its own are no position's syndrome.
+static_assert(std::find(kByRule.begin(), kByRule.end(), 0310) == kByRule.end() &&
+              std::find(kByRule.begin(), kByRule.end(), 0171) == kByRule.end());
+
+// The console's table holds 214 at position 39, where the rule gives 241: the first 214, bit 33,
+// is found, and 241 names no bit.
+constexpr int kRepeatedPosition = 39;
+constexpr uint16_t kRepeatedSyndrome = 0214;
+
+constexpr std::array<uint16_t, kPositions> shownByConsole() {
+  auto list = kByRule;
+  list[kRepeatedPosition] = kRepeatedSyndrome;
+  return list;
+}
+
+}  // namespace syndrome_rule
+
+constexpr auto kSyndromeList = syndrome_rule::shownByConsole();
 
 // Every nine-bit value and a few wider ones: the bit of the first entry that holds it, as a
 // two-cell decimal number; the two special values; "**" for any value the list lacks.
 TEST(FieldRoutine, TwentyTwoFollowsTheWholeSyndromeList) {
   test::TestConsole tc;
   const auto check = [&](uint32_t v) {
-    const auto* found = std::find(std::begin(kSyndromeList), std::end(kSyndromeList), v);
-    const auto index = static_cast<int>(found - std::begin(kSyndromeList));
+    const auto found = std::find(kSyndromeList.begin(), kSyndromeList.end(), v);
+    const auto index = static_cast<int>(found - kSyndromeList.begin());
     std::string expected = "**";
     if (v == 0310) {
       expected = "  ";
     } else if (v == 0171) {
       expected = "МТ"_cp;
-    } else if (found != std::end(kSyndromeList)) {
+    } else if (found != kSyndromeList.end()) {
       expected = index < 10 ? std::to_string(index) + " " : std::to_string(index);
     }
     tc.console.word.bytes[6] = static_cast<uint8_t>(v);

@@ -61,7 +61,7 @@ TEST_F(ImageLoad, RepeatedLoadOfTheSameNameComesFromTheBuffer) {
   for (const auto& c : cases) {
     test::SimulatedConsole t;
     t.console.transfer.transferBufferWords = c.bufferWords;
-    ASSERT_TRUE(allocateTransferBuffer(t.console));
+    ASSERT_TRUE(allocateTransferBuffer(t.console.transfer, t.console));
     t.pc.files.files["prog.tst"] = imageFile(0100, c.imageWords);
     t.pc.files.files["PROG.tst"] = imageFile(0100, c.imageWords);
     t.enter(std::string("ЗАГ "_cp) + c.first);
@@ -231,7 +231,7 @@ TEST_F(ImageSave, SavedImageLoadsBackWordForWordThroughAnyBufferSize) {
   for (uint32_t bufferWords : {3u, 10u, 2100u}) {
     test::SimulatedConsole t;
     t.console.transfer.transferBufferWords = bufferWords;
-    ASSERT_TRUE(allocateTransferBuffer(t.console));
+    ASSERT_TRUE(allocateTransferBuffer(t.console.transfer, t.console));
     for (uint32_t i = 0; i < 300; ++i) t.machine.machine().memory.write(0500 + i, imageWord(0500 + i));
     t.enter("СОЗ 500 1153 round"_cp);
     EXPECT_EQ(t.pc.files.files["round.tst"], imageFile(0500, 300)) << bufferWords;
@@ -247,7 +247,7 @@ TEST_F(ImageSave, ABufferBelowTheMinimumIsRefusedWithItsReason) {
   for (uint32_t bufferWords : {1u, 2u}) {
     test::SimulatedConsole t;
     t.console.transfer.transferBufferWords = bufferWords;
-    ASSERT_TRUE(allocateTransferBuffer(t.console));
+    ASSERT_TRUE(allocateTransferBuffer(t.console.transfer, t.console));
     t.enter("СОЗ 0 7 x"_cp);
     EXPECT_EQ(t.row(24, 20, 66), "x.tst : буфер обмена меньше 3 слов"_cp) << bufferWords;
     EXPECT_EQ(t.pc.files.files.count("x.tst"), 0u) << bufferWords;

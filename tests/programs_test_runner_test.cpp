@@ -34,7 +34,7 @@ struct RunnerConsole : test::SimulatedConsole {
     }
     // No image stays in the buffer, so every run of a test opens its file.
     console.transfer.transferBufferWords = 3;
-    allocateTransferBuffer(console);
+    allocateTransferBuffer(console.transfer, console);
     pc.keyboard.onIdlePoll = [this] {
       pc.clock.advanceHundredths(1);
       if (atIdle) atIdle();

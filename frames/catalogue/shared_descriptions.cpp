@@ -54,7 +54,7 @@ constexpr auto kHalfWide = describe(more("bo qoo oooo"));
 constexpr auto kRk = describe(shared(Shared::RkRead), at(16));
 constexpr auto kTwoInstructions = describe(routine(Routine::SetRemainingBits, 64), at(8));
 constexpr auto kMemoryRuler = describe(Y(1, 13), at(13));
-constexpr auto kEntryAddress = describe(Y(23, 5), routine(Routine::ShowListingAddress), at(9), X(18));
+constexpr auto kEntryAddress = describe(Y(Place::kOpenedWord), routine(Routine::ShowListingAddress), at(9), X(18));
 constexpr auto kTagAndParity = describe(F, E(69, "qo"), F, E(71, "b b"), routine(Routine::MarkParityErrors));
 constexpr auto kRpmExtension = describe(I(0x1E, 1, 2, bits(72, 71, 70, 69, 68)), N(0x19, 1, 1, bits(67)),
                                         E(72, "bbbbbb"));

@@ -265,11 +265,14 @@ void ScreenWriter::writeCell(const VideoMemory& video, int row, int column, int 
 
 void ScreenWriter::message(std::string_view text, std::string& out) {
   clear(out);
-  line(0, 0, text, out);
+  line({1, 1}, text, out);
   forgotten_ = true;  // the PC screen is drawn anew over it
 }
 
-void ScreenWriter::line(int row, int column, std::string_view text, std::string& out) {
+// The terminal's cursor address counts from 0, as video memory does.
+void ScreenWriter::line(ScreenPlace at, std::string_view text, std::string& out) {
+  const int row = at.row - 1;
+  const int column = at.column - 1;
   setPen(penOf(kNormalAttribute), out);
   out += parameterized(description_.cursorAddress, row, column);
   out += text;

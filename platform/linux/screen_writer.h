@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/linux/terminal_style.h"
+#include "platform/screen_places.h"
 #include "platform/video_memory.h"
 
 namespace velzor {
@@ -58,9 +59,9 @@ class ScreenWriter {
   // Appends what brings the terminal's cells to video's cells (the terminal being at least
   // 80 x 25 of terminalLines x terminalColumns).
   void cells(const VideoMemory& video, int terminalLines, int terminalColumns, std::string& out);
-  // Appends text (UTF-8, one column a character) in the PC's normal colours at row and column,
-  // and clears the rest of that row.
-  void line(int row, int column, std::string_view text, std::string& out);
+  // Appends text (UTF-8, one column a character) in the PC's normal colours at a place of the
+  // terminal (row and column from 1, also beyond the PC's screen), and clears the rest of that row.
+  void line(ScreenPlace at, std::string_view text, std::string& out);
   // Appends a cleared screen with text on its first row; the next cells() draws every cell.
   void message(std::string_view text, std::string& out);
   // Appends the move of the cursor to video's, if it is not there already.

@@ -355,12 +355,12 @@ void TerminalFrontend::drawLayoutIndicator(std::string& out) {
     std::string text = layout;
     if (!listMark_.empty()) text += "  " + listMark_;
     text += captureNote_.empty() ? "  F12: РУС/ЛАТ  F11: Ctrl+PrtSc  Shift+F1: справка  КНЦ: выход" : "  " + captureNote_;
-    writer_.line(kScreenRows, 0, clipped(text, COLS - 1), out);
+    writer_.line(kNotesBelow, clipped(text, COLS - kNotesBelow.column), out);
   } else if (hasRoomForNotes()) {
-    const int width = COLS - kScreenColumns - 2;
+    const int width = COLS - kNotesBeside.column;
     const std::array<const std::string*, 3> notes = {&layout, &listMark_, &captureNote_};
     for (int row = 0; row < static_cast<int>(notes.size()); ++row) {
-      writer_.line(row, kScreenColumns + 1, clipped(*notes[static_cast<std::size_t>(row)], width), out);
+      writer_.line({kNotesBeside.row + row, kNotesBeside.column}, clipped(*notes[static_cast<std::size_t>(row)], width), out);
     }
   }
   curs_set(cyrillic_ ? 2 : 1);
