@@ -141,7 +141,7 @@ void startTestProgram(ProgramConsole& console) {
   setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   resetMachine(console.pc.port, console.monitor, kGeneralReset);
   clearLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-  pollMachine(console);
+  pollMachine(console, console.monitor, console.runClock);
   startMachine(console.pc.port, console.runClock, console.monitor);
 }
 
@@ -171,7 +171,7 @@ WaitEnd waitForTestEnd(ProgramConsole& console) {
         handleFinishedLine(console);
         break;
       case PassEvent::kHalted:
-        endReported = isTestEndHalt(console);
+        endReported = isTestEndHalt(console.pc.port);
         break;
       case PassEvent::kRunning:
         break;
