@@ -6,7 +6,7 @@
 namespace velzor {
 
 bool Console::pollHalted() {
-  mainLoop.lastPollResult = pollMachine(*this);
+  mainLoop.lastPollResult = pollMachine(*this, monitor, runClock);
   return mainLoop.lastPollResult;
 }
 

@@ -1,6 +1,7 @@
 #include "core/line_editor.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,9 @@ namespace velzor {
 
 namespace {
 
-void echo(Console& console, uint8_t c) {
+void echo(ConsoleStream& stream, uint8_t c) {
   const char ch = static_cast<char>(c);
-  console.pc.console.write(std::string_view(&ch, 1));
+  stream.write(std::string_view(&ch, 1));
 }
 
 // The first length characters as typed; a line for the host's command processor with its blank.
@@ -43,9 +44,8 @@ std::string enteredText(const CommandLine& line, int end) {
 }
 
 // A finished line is kept for Up and Down, and beyond this run when the console keeps them.
-void rememberLine(Console& console, const std::string& entered) {
-  LineHistory* kept = console.pc.history;
-  if (console.line.history.add(entered) && kept != nullptr) kept->append(entered);
+void rememberLine(CommandHistory& recalled, LineHistory* kept, const std::string& entered) {
+  if (recalled.add(entered) && kept != nullptr) kept->append(entered);
 }
 
 // The line goes back to its start, its echo left on the screen.
@@ -56,11 +56,11 @@ void emptyLine(CommandLine& line) {
 }
 
 // The 0 byte replaces the key that ended the line, or goes behind the text when end is the length.
-void finishLine(Console& console, int end) {
-  CommandLine& line = console.line;
+// The PC's services for the session log and the lines kept between runs.
+void finishLine(CommandLine& line, const Platform& pc, int end) {
   const std::string entered = enteredText(line, end);
-  if (console.pc.log != nullptr && !entered.empty()) console.pc.log->lineTyped(entered);
-  rememberLine(console, entered);
+  if (pc.log != nullptr && !entered.empty()) pc.log->lineTyped(entered);
+  rememberLine(line.history, pc.history, entered);
   line.text[static_cast<size_t>(end)] = 0;
   line.typed[static_cast<size_t>(end)] = 0;
   line.lastLineEnd = end;
@@ -68,12 +68,12 @@ void finishLine(Console& console, int end) {
   line.plainLine = false;
 }
 
-void eraseEcho(Console& console) {
+void eraseEcho(FrameRecords& console) {
   console.pc.console.write("\b \b");
   refreshStatusRows(console, status::EmptyDescription.bytes());
 }
 
-void erase(Console& console) {
+void erase(FrameRecords& console) {
   CommandLine& line = console.line;
   if (line.insertionPoint == 0) return;
   eraseEcho(console);
@@ -82,7 +82,7 @@ void erase(Console& console) {
 }
 
 // One cell of the echo; from the first column, the last of the row above, which "\b" stops short of.
-void eraseEchoCell(Console& console) {
+void eraseEchoCell(FrameRecords& console) {
   const VideoMemory& video = console.pc.video;
   if (video.cursorColumn != 0 || video.cursorRow == 0) {
     eraseEcho(console);
@@ -95,7 +95,7 @@ void eraseEchoCell(Console& console) {
 }
 
 // The whole line and its echo, back to where the echo began, also from row 25 into row 24.
-void eraseLine(Console& console) {
+void eraseLine(FrameRecords& console) {
   CommandLine& line = console.line;
   for (; line.insertionPoint > 0; --line.insertionPoint) eraseEchoCell(console);
   if (line.blankEchoed) eraseEchoCell(console);
@@ -117,19 +117,19 @@ bool lineBegins(const CommandLine& line, const DirectiveRow& row) {
 }
 
 // Whether a row of the DirectiveTable whose name the line begins with lets only Enter end it.
-bool beginsPlain(const Console& console) {
-  for (const DirectiveRow& row : console.upper.directives) {
-    if (row.lineEnd == LineEnd::Ordinary || !lineBegins(console.line, row)) continue;
-    if (row.lineEnd == LineEnd::Plain || !console.selection.registerEntryActive) return true;
+bool beginsPlain(const CommandLine& line, std::span<const DirectiveRow> directives, bool registerEntryActive) {
+  for (const DirectiveRow& row : directives) {
+    if (row.lineEnd == LineEnd::Ordinary || !lineBegins(line, row)) continue;
+    if (row.lineEnd == LineEnd::Plain || !registerEntryActive) return true;
   }
   return false;
 }
 
 // Returns false when the rule removed the character and the key is done with.
-bool applyFirstCharacterRules(Console& console) {
+bool applyFirstCharacterRules(FrameRecords& console, std::span<const DirectiveRow> directives) {
   CommandLine& line = console.line;
   const uint8_t first = line.text[0];
-  if (beginsPlain(console)) {
+  if (beginsPlain(line, directives, console.selection.registerEntryActive)) {
     line.plainLine = true;
   } else if (lineBegins(line, kDosBeginning.bytes(), kDosBeginning.size)) {
     line.plainLine = true;
@@ -151,27 +151,29 @@ bool applyFirstCharacterRules(Console& console) {
 }
 
 // One typed character: refused with the bell at 80, else echoed, stored upper-cased and the
-// first-character rules applied. False when the character is done with.
-bool storeCharacter(Console& console, uint8_t k) {
+// first-character rules applied (the directive rows say which lines only Enter ends). False when
+// the character is done with.
+bool storeCharacter(FrameRecords& console, std::span<const DirectiveRow> directives, uint8_t k) {
   CommandLine& line = console.line;
   if (line.insertionPoint >= kCommandLineLength) {
-    echo(console, kBell);
+    echo(console.pc.console, kBell);
     return false;
   }
   startLine(console);
-  echo(console, k);
+  echo(console.pc.console, k);
   if (console.mirror) refreshStatusRows(console, status::EmptyDescription.bytes());
   line.typed[static_cast<size_t>(line.insertionPoint)] = k;
   line.text[static_cast<size_t>(line.insertionPoint++)] = upperCase866(k);
-  return applyFirstCharacterRules(console);
+  return applyFirstCharacterRules(console, directives);
 }
 
-bool isTerminator(const Console& console, uint8_t k) {
+// While a word is open for entry its value's signs and Enter end the line too.
+bool isTerminator(bool registerEntryActive, uint8_t k) {
   switch (k) {
     case ',': case ':': case ';': case '.': case '/': case '\\':
       return true;
     case '-': case '+': case '=': case kEnter:
-      return console.selection.registerEntryActive;
+      return registerEntryActive;
     default:
       return false;
   }
@@ -181,7 +183,7 @@ bool isTerminator(const Console& console, uint8_t k) {
 // is erased, a leading blank's too, and the earlier line typed again as its keys came, except
 // that the terminator that ended it is held, shown, until Enter ends the line with it. Past the
 // newest the line stays empty.
-void recallLine(Console& console, int step) {
+void recallLine(FrameRecords& console, std::span<const DirectiveRow> directives, int step) {
   CommandLine& line = console.line;
   const std::string* recalled = line.history.step(step);
   eraseLine(console);
@@ -192,24 +194,26 @@ void recallLine(Console& console, int step) {
   for (char c : *recalled) {
     if (line.insertionPoint == kCommandLineLength) return;  // a longer line (from elsewhere) is cut
     const auto k = static_cast<uint8_t>(c);
-    if (!storeCharacter(console, k) || line.plainLine || !isTerminator(console, upperCase866(k))) continue;
+    if (!storeCharacter(console, directives, k) || line.plainLine) continue;
+    if (!isTerminator(console.selection.registerEntryActive, upperCase866(k))) continue;
     line.terminatorHeld = true;
     return;
   }
 }
 
-void hotKey(Console& console) {
+// The key starts the machine as П does, so the run clock and the monitor hear of it.
+void hotKey(FrameRecords& console, RunClock& runClock, MonitorState& monitor) {
   if (controlShadowByte(console.latches, imap::kOperatorStop.latch) & imap::kOperatorStop.mask) {
     sendStartCommand(console.pc.port);
   } else {
-    startMachine(console.pc.port, console.runClock, console.monitor);
+    startMachine(console.pc.port, runClock, monitor);
   }
   showFrame(console, console.frameDisplay.lastShownFrame);
 }
 
-void showCurrentFrame(Console& console) { showFrame(console, console.selection.currentFrame); }
+void showCurrentFrame(FrameRecords& console) { showFrame(console, console.selection.currentFrame); }
 
-void pageUp(Console& console) {
+void pageUp(FrameRecords& console) {
   FrameSelection& s = console.selection;
   if (s.currentFrame == kOsListFrame) {
     --s.osPageIndex;
@@ -222,7 +226,7 @@ void pageUp(Console& console) {
   showCurrentFrame(console);
 }
 
-void pageDown(Console& console) {
+void pageDown(FrameRecords& console) {
   FrameSelection& s = console.selection;
   if (s.currentFrame == kOsListFrame) {
     ++s.osPageIndex;
@@ -234,9 +238,9 @@ void pageDown(Console& console) {
 }
 
 void changeFormat(Console& console, uint16_t format) {
-  setDisplayFormat(console, format);
+  setDisplayFormat(console.selection, console.frameDisplay, format);
   if (console.line.lineTerminator != 0) {
-    finishLine(console, console.line.insertionPoint);
+    finishLine(console.line, console.pc, console.line.insertionPoint);
     console.upper.redrawOpenEntry(console);
     return;
   }
@@ -247,7 +251,7 @@ void changeFormat(Console& console, uint16_t format) {
 }
 
 // F1-F9 select frames 1-9, F10 frame 0; after one typed digit d, frame d n becomes the Home frame.
-void selectFrame(Console& console, uint8_t scan) {
+void selectFrame(FrameRecords& console, uint8_t scan) {
   const int n = scan == scanOf("F10") ? 0 : scan - scanOf("F1") + 1;
   CommandLine& line = console.line;
   FrameSelection& s = console.selection;
@@ -298,7 +302,7 @@ void functionKey(Console& console, uint8_t scan) {
       if (s.registerEntryActive) {
         emptyLine(console.line);
       } else {
-        recallLine(console, scan == scanOf("Up") ? -1 : +1);
+        recallLine(console, console.upper.directives, scan == scanOf("Up") ? -1 : +1);
       }
       break;
     case scanOf("Alt1"):
@@ -324,14 +328,13 @@ void functionKey(Console& console, uint8_t scan) {
 
 // A recalled line that ended with a terminator is whole: Enter ends it with that terminator,
 // as the terminator itself did when the line was typed; another character finds no room.
-bool endWithHeldTerminator(Console& console, uint8_t k) {
-  CommandLine& line = console.line;
+bool endWithHeldTerminator(CommandLine& line, const Platform& pc, uint8_t k) {
   if (k != kEnter) {
-    echo(console, kBell);
+    echo(pc.console, kBell);
     return false;
   }
   line.lineTerminator = line.text[static_cast<size_t>(line.insertionPoint - 1)];
-  finishLine(console, line.insertionPoint - 1);
+  finishLine(line, pc, line.insertionPoint - 1);
   return true;
 }
 
@@ -344,20 +347,20 @@ uint8_t upperCase866(uint8_t c) {
   return c;
 }
 
-void startLine(Console& console) {
+void startLine(FrameRecords& console) {
   if (console.line.insertionPoint != 0 || console.selection.registerEntryActive) return;
   drawStatusRows(console, status::LineStartDescription.bytes());
   console.line.lineStarted = true;
 }
 
-void setDisplayFormat(Console& console, uint16_t format) {
-  console.selection.displayFormat = format;
-  console.frameDisplay.fullRebuildRequest = true;
+void setDisplayFormat(FrameSelection& selection, FrameDisplayState& frameDisplay, uint16_t format) {
+  selection.displayFormat = format;
+  frameDisplay.fullRebuildRequest = true;
 }
 
-void loadRecalledLines(Console& console) {
-  if (console.pc.history == nullptr) return;
-  for (std::string& line : console.pc.history->load()) console.line.history.add(std::move(line));
+void loadRecalledLines(CommandHistory& recalled, LineHistory* kept) {
+  if (kept == nullptr) return;
+  for (std::string& line : kept->load()) recalled.add(std::move(line));
 }
 
 bool lineEditor(Console& console) {
@@ -375,7 +378,7 @@ bool lineEditor(Console& console) {
   }
   const uint8_t k = character;
   if (k == line.hotKey && line.lineMode == kOrdinaryLine) {
-    hotKey(console);
+    hotKey(console, console.runClock, console.monitor);
     return false;
   }
   if (console.mirror && k == kEscape) {
@@ -386,17 +389,17 @@ bool lineEditor(Console& console) {
     erase(console);
     return false;
   }
-  if (line.terminatorHeld) return endWithHeldTerminator(console, k);
-  if (!storeCharacter(console, k)) return false;
-  if (!line.plainLine && isTerminator(console, upperCase866(k))) {
+  if (line.terminatorHeld) return endWithHeldTerminator(line, console.pc, k);
+  if (!storeCharacter(console, console.upper.directives, k)) return false;
+  if (!line.plainLine && isTerminator(console.selection.registerEntryActive, upperCase866(k))) {
     line.lineTerminator = upperCase866(k);
-    finishLine(console, line.insertionPoint - 1);
+    finishLine(line, console.pc, line.insertionPoint - 1);
     return true;
   }
   if (k == kEnter) {
     placeInputCursor(console);
     line.lineTerminator = 0;
-    finishLine(console, line.insertionPoint - 1);
+    finishLine(line, console.pc, line.insertionPoint - 1);
     setDosKeyboardFlag(console.pc.keyboard, false);
     return true;
   }

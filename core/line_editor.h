@@ -6,16 +6,21 @@
 
 namespace velzor {
 
+class CommandHistory;
+class LineHistory;
 struct Console;
+struct FrameDisplayState;
+struct FrameRecords;
+struct FrameSelection;
 
 // Takes exactly one key; true when it finished a line.
 bool lineEditor(Console& console);
 uint8_t upperCase866(uint8_t c);
 // The lines kept from earlier runs, for Up and Down.
-void loadRecalledLines(Console& console);
+void loadRecalledLines(CommandHistory& recalled, LineHistory* kept);
 // The first character of a new line clears the old messages.
-void startLine(Console& console);
+void startLine(FrameRecords& console);
 // Sets DisplayFormat and asks the next frame display to rebuild the whole frame.
-void setDisplayFormat(Console& console, uint16_t format);
+void setDisplayFormat(FrameSelection& selection, FrameDisplayState& frameDisplay, uint16_t format);
 
 }  // namespace velzor

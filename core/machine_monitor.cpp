@@ -4,9 +4,11 @@
 #include <array>
 #include <string_view>
 
-#include "core/console.h"
 #include "core/console_services.h"
+#include "core/monitor_state.h"
+#include "core/run_clock.h"
 #include "core/status_rows.h"
+#include "frames/frame_records.h"
 #include "frames/interpreter.h"
 #include "link/interface_map.h"
 #include "link/latches.h"
@@ -57,152 +59,145 @@ constexpr BootFailure kBootFailures[] = {
     {0x33, kBlockExchange.format()}, {0x35, kNot2053.format()},  {0x39, kManyErrors.format()},
 };
 
-PortIo& portOf(Console& console) { return console.pc.port; }
-
-bool registerStandsStill(Console& console) {
-  const uint8_t reference = readPlain(console, kActivity);
+bool registerStandsStill(PortIo& port) {
+  const uint8_t reference = linkReadRegister(port, kActivity);
   for (int i = 1; i < kStableReadings; ++i) {
-    if (readPlain(console, kActivity) != reference) return false;
+    if (linkReadRegister(port, kActivity) != reference) return false;
   }
   return true;
 }
 
-bool blockStandsStill(Console& console, uint8_t firstRegister) {
+bool blockStandsStill(PortIo& port, uint8_t firstRegister) {
   std::array<uint8_t, kStableBlockBytes> reference{}, reading{};
-  linkReadBlock(portOf(console), reference.data(), firstRegister, kStableBlockBytes, 1, 1);
+  linkReadBlock(port, reference.data(), firstRegister, kStableBlockBytes, 1, 1);
   for (int i = 1; i < kBlockReadings; ++i) {
-    linkReadBlock(portOf(console), reading.data(), firstRegister, kStableBlockBytes, 1, 1);
+    linkReadBlock(port, reading.data(), firstRegister, kStableBlockBytes, 1, 1);
     if (reading != reference) return false;
   }
   return true;
 }
 
 // A boot stage: the next planned stop address, the machine started again, the stage shown.
-void nextStage(Console& console, uint32_t compareAddress, uint16_t nextState, const uint8_t* stageDescription) {
-  addressCompareStopOn(portOf(console), console.latches);
-  writeLongRegister(portOf(console), kAkRegister, compareAddress);
-  console.monitor.bootState = nextState;
-  sendStartCommand(portOf(console));
+void nextStage(FrameRecords& console, MonitorState& monitor, uint32_t compareAddress, uint16_t nextState,
+               const uint8_t* stageDescription) {
+  addressCompareStopOn(console.pc.port, console.latches);
+  writeLongRegister(console.pc.port, kAkRegister, compareAddress);
+  monitor.bootState = nextState;
+  sendStartCommand(console.pc.port);
   refreshStatusRows(console, stageDescription);
 }
 
-void greetOs(Console& console) {
+void greetOs(FrameRecords& console, MonitorState& monitor) {
   refreshStatusRows(console, kBlankBootLine.bytes());
   uint8_t* word = console.word.bytes.data();
-  readMemoryWordForDisplay(portOf(console), word, kOsVersionAddress);
+  readMemoryWordForDisplay(console.pc.port, word, kOsVersionAddress);
   const auto first = static_cast<uint8_t>('0' + word[1]);
   const auto second = static_cast<uint8_t>('0' + word[0]);
-  console.monitor.osVersion = {first, second};
+  monitor.osVersion = {first, second};
   console.pc.console.printMessage(kGreeting.format(), first, second);
   std::string name(kOsName.view());
   name.push_back(static_cast<char>(first));
   name.push_back(static_cast<char>(second));
   writeProgramName(console.pc.port, console.word, name);
-  showProgramName(console, console.monitor);
+  showProgramName(console, monitor);
   placeInputCursor(console);
-  console.monitor.osSignalWatch = true;
-  console.monitor.osRunning = true;
+  monitor.osSignalWatch = true;
+  monitor.osRunning = true;
   console.fields.osTableCache.valid = false;
 }
 
-void reportBootFailure(Console& console) {
+void reportBootFailure(FrameRecords& console, MonitorState& monitor) {
   console.pc.console.beginMessage();
   console.pc.console.write(kBootFailureStart.view());
-  const uint8_t code = readPlain(console, kBootResult);
+  const uint8_t code = linkReadRegister(console.pc.port, kBootResult);
   const auto* failure = std::find_if(std::begin(kBootFailures), std::end(kBootFailures),
                                      [code](const BootFailure& f) { return f.code == code; });
-  if (failure != std::end(kBootFailures)) console.pc.console.print(failure->format, console.monitor.bootDevice);
+  if (failure != std::end(kBootFailures)) console.pc.console.print(failure->format, monitor.bootDevice);
   console.pc.console.write(kBootFailureEnd.view());
   console.pc.console.endMessage();
-  console.monitor.bootState = 0;
+  monitor.bootState = 0;
   placeInputCursor(console);
 }
 
 }  // namespace
 
-uint8_t readPlain(Console& console, uint8_t reg) { return linkReadRegister(portOf(console), reg); }
-
-uint8_t readSelected(Console& console, uint8_t reg, uint8_t selector) {
-  return linkSelectAndRead(portOf(console), reg, selector);
-}
-
-bool pollMachine(Console& console) {
-  MonitorState& monitor = console.monitor;
+bool pollMachine(FrameRecords& console, MonitorState& monitor, RunClock& runClock) {
+  PortIo& port = console.pc.port;
   if (monitor.osRunning && monitor.osSignalWatch) {
-    if (readSelected(console, kOsSignal, 0) & kOsSignalRaised) {
+    if (linkSelectAndRead(port, kOsSignal, 0) & kOsSignalRaised) {
       refreshStatusRows(console, kSignalMark.bytes());
       monitor.osSignalWatch = false;
     }
     return false;
   }
-  const bool halted = (readPlain(console, kRunStatus) & kRunStatusHalted) ||
-                      (registerStandsStill(console) &&
+  const bool halted = (linkReadRegister(port, kRunStatus) & kRunStatusHalted) ||
+                      (registerStandsStill(port) &&
                        std::all_of(std::begin(kStableBlocks), std::end(kStableBlocks),
-                                   [&](uint8_t first) { return blockStandsStill(console, first); }));
+                                   [&](uint8_t first) { return blockStandsStill(port, first); }));
   if (!halted) return false;
-  console.runClock.restartRequest = true;
+  runClock.restartRequest = true;
   return true;
 }
 
-bool stepBoot(Console& console) {
-  MonitorState& monitor = console.monitor;
+bool stepBoot(FrameRecords& console, MonitorState& monitor, RunClock& runClock) {
+  PortIo& port = console.pc.port;
   if (monitor.bootState == 0) return false;
-  if ((readSelected(console, kPanelRegister, 0) & kAddressCompareShown) &&
-      (readPlain(console, kStopStatus) & kStopStatusAddressCompare)) {
+  if ((linkSelectAndRead(port, kPanelRegister, 0) & kAddressCompareShown) &&
+      (linkReadRegister(port, kStopStatus) & kStopStatusAddressCompare)) {
     switch (monitor.bootState) {
       case 1:
-        nextStage(console, 0x7001, 2, kFirstStage.bytes());
+        nextStage(console, monitor, 0x7001, 2, kFirstStage.bytes());
         break;
       case 2:
-        nextStage(console, 0x7002, 3, kSecondStage.bytes());
+        nextStage(console, monitor, 0x7002, 3, kSecondStage.bytes());
         break;
       case 3:
-        writeLongRegister(portOf(console), kAkRegister, console.stopValues.entry[0]);
+        writeLongRegister(port, kAkRegister, console.stopValues.entry[0]);
         monitor.bootState = 0;
-        addressCompareStopOff(portOf(console), console.latches);
-        sendStartCommand(portOf(console));
-        greetOs(console);
+        addressCompareStopOff(port, console.latches);
+        sendStartCommand(port);
+        greetOs(console, monitor);
         break;
       default:
         monitor.bootState = 0;
         return false;
     }
-    console.runClock.restartRequest = false;
+    runClock.restartRequest = false;
     return true;
   }
-  const bool operatorStop = readSelected(console, kStartRegister, 0) & kOperatorStopShown;
-  if (!operatorStop && (readPlain(console, kRunStatus) & kRunStatusHalted)) reportBootFailure(console);
+  const bool operatorStop = linkSelectAndRead(port, kStartRegister, 0) & kOperatorStopShown;
+  if (!operatorStop && (linkReadRegister(port, kRunStatus) & kRunStatusHalted)) reportBootFailure(console, monitor);
   return false;
 }
 
-bool isStopHalt(Console& console) {
-  setLatchBit(portOf(console), console.latches, kAind);
-  const uint8_t state = readSelected(console, kMachineStatus, kStopKindSelector);
-  clearLatchBit(portOf(console), console.latches, kAind);
+bool isStopHalt(PortIo& port, ControlShadow& latches) {
+  setLatchBit(port, latches, kAind);
+  const uint8_t state = linkSelectAndRead(port, kMachineStatus, kStopKindSelector);
+  clearLatchBit(port, latches, kAind);
   if (state & kStopKindSecondForm) {
-    return (readPlain(console, kRkHigh) & 0x0F) == kSecondFormStopHigh &&
-           (readPlain(console, kRkMiddle) & kSecondFormStopMiddle);
+    return (linkReadRegister(port, kRkHigh) & 0x0F) == kSecondFormStopHigh &&
+           (linkReadRegister(port, kRkMiddle) & kSecondFormStopMiddle);
   }
-  return (readPlain(console, kRkOperation) >> 4) == (stopInstructionByte(1) >> 4) &&
-         (readPlain(console, kRkHigh) & 0x0F) == (stopInstructionByte(3) & 0x0F) &&
-         readPlain(console, kRkMiddle) == stopInstructionByte(2);
+  return (linkReadRegister(port, kRkOperation) >> 4) == (stopInstructionByte(1) >> 4) &&
+         (linkReadRegister(port, kRkHigh) & 0x0F) == (stopInstructionByte(3) & 0x0F) &&
+         linkReadRegister(port, kRkMiddle) == stopInstructionByte(2);
 }
 
-bool isTestEndHalt(Console& console) {
-  if (readSelected(console, kBootResult, 0) != kTestEndCode) return false;
+bool isTestEndHalt(PortIo& port) {
+  if (linkSelectAndRead(port, kBootResult, 0) != kTestEndCode) return false;
   std::array<uint8_t, 3> status{};
-  linkReadBlock(portOf(console), status.data(), kRkOperation, 3, 1, 1);
+  linkReadBlock(port, status.data(), kRkOperation, 3, 1, 1);
   if (status[0] != stopInstructionByte(1) || status[1] != stopInstructionByte(2) ||
       (status[2] & 0x0F) != (stopInstructionByte(3) & 0x0F)) {
     return false;
   }
   constexpr uint8_t kGroup = (1u << kSchas.bitsPerRegister) - 1;
-  const uint8_t address = readSelected(console, kSchas.lowRegister, 0) & kGroup;
+  const uint8_t address = linkSelectAndRead(port, kSchas.lowRegister, 0) & kGroup;
   if (std::find(std::begin(kTestEndAddresses), std::end(kTestEndAddresses), address) == std::end(kTestEndAddresses)) {
     return false;
   }
   std::array<uint8_t, 3> next{};
-  linkReadBlock(portOf(console), next.data(), kSchas.lowRegister + 1, 3, 1, 1);
+  linkReadBlock(port, next.data(), kSchas.lowRegister + 1, 3, 1, 1);
   return (next[0] & kGroup) == 0;
 }
 

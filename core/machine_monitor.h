@@ -5,19 +5,20 @@
 
 namespace velzor {
 
-struct Console;
+struct ControlShadow;
+struct FrameRecords;
+struct MonitorState;
+struct RunClock;
+class PortIo;
 
-// True when the machine is halted. A halt without the halt bit is believed only when the
-// registers stand still.
-bool pollMachine(Console& console);
+// True when the machine is halted (the run clock starts again when it next runs). A halt
+// without the halt bit is believed only when the registers stand still.
+bool pollMachine(FrameRecords& console, MonitorState& monitor, RunClock& runClock);
 // True when the halt was a planned boot stop and the machine runs again.
-bool stepBoot(Console& console);
-// True for a СТОП halt.
-bool isStopHalt(Console& console);
+bool stepBoot(FrameRecords& console, MonitorState& monitor, RunClock& runClock);
+// True for a СТОП halt; the latches because the stop's kind is read with the AIND latch bit set.
+bool isStopHalt(PortIo& port, ControlShadow& latches);
 // True for the normal end of a test program.
-bool isTestEndHalt(Console& console);
-// A register read through the console's link, plain or under a selector.
-uint8_t readPlain(Console& console, uint8_t reg);
-uint8_t readSelected(Console& console, uint8_t reg, uint8_t selector);
+bool isTestEndHalt(PortIo& port);
 
 }  // namespace velzor

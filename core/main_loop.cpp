@@ -60,14 +60,13 @@ std::string clockReading(int32_t elapsed, unsigned tenths) {
 
 // While the machine runs, the clock's next tenth is the next thing to show; a halted machine is
 // looked at again within kHaltedLookMilliseconds.
-uint32_t idleMillisecondsAfterPoll(Console& console) {
-  return console.mainLoop.lastPollResult ? kHaltedLookMilliseconds : console.pc.clock.millisecondsToNextTenth();
+uint32_t idleMillisecondsAfterPoll(bool halted, Clock& clock) {
+  return halted ? kHaltedLookMilliseconds : clock.millisecondsToNextTenth();
 }
 
 }  // namespace
 
-void idleTick(Console& console) {
-  RunClock& clock = console.runClock;
+void idleTick(FrameRecords& console, RunClock& clock) {
   if (clock.restartRequest) {
     const DosTime start = console.pc.clock.now();
     clock.baseSeconds = start.seconds;
@@ -117,7 +116,7 @@ void startUp(Console& console) {
   allocateTransferBuffer(console.transfer, console);
   resyncLatches(console.pc.port, console.latches);
   setDosKeyboardFlag(console.pc.keyboard, false);
-  loadRecalledLines(console);
+  loadRecalledLines(console.line.history, console.pc.history);
   refreshStatusRows(console, status::TitleDescription.bytes());
   showProgramName(console, console.monitor);
   updateGeneratorMark(console);
@@ -131,9 +130,9 @@ PassEvent loopPass(Console& console) {
     loop.idleMilliseconds = 0;
     return lineEditor(console) ? PassEvent::kLineFinished : PassEvent::kKeyTaken;
   }
-  loop.lastPollResult = pollMachine(console);
-  if (!loop.lastPollResult) idleTick(console);
-  loop.idleMilliseconds = idleMillisecondsAfterPoll(console);
+  loop.lastPollResult = pollMachine(console, console.monitor, console.runClock);
+  if (!loop.lastPollResult) idleTick(console, console.runClock);
+  loop.idleMilliseconds = idleMillisecondsAfterPoll(loop.lastPollResult, console.pc.clock);
   return loop.lastPollResult ? PassEvent::kHalted : PassEvent::kRunning;
 }
 
@@ -143,8 +142,8 @@ void mainLoopPass(Console& console) {
       handleFinishedLine(console);
       break;
     case PassEvent::kHalted:
-      if (!stepBoot(console) && console.runClock.stopReportArmed) {
-        reportStop(console);
+      if (!stepBoot(console, console.monitor, console.runClock) && console.runClock.stopReportArmed) {
+        reportStop(console, console.monitor);
         console.pc.console.write("\a");
         console.runClock.stopReportArmed = false;
       }

@@ -6,8 +6,9 @@
 namespace velzor {
 
 struct Console;
-struct RunClock;
 struct DosTime;
+struct FrameRecords;
+struct RunClock;
 
 // The start-up sequence, then the main loop; ends only through ProgramExit.
 [[noreturn]] void runConsole(Console& console);
@@ -24,7 +25,9 @@ void mainLoopPass(Console& console);
 // display, or to the dispatcher; the test runner's wait loop hands its lines on the same way.
 void handleFinishedLine(Console& console);
 
-void idleTick(Console& console);
+// One tick of the run clock, started afresh when asked: its reading at row 25 when it changed,
+// and the status rows for the serial terminal.
+void idleTick(FrameRecords& console, RunClock& clock);
 // The machine was held from start to now (a frame display read it): that is not running time.
 void takeOutHeldTime(RunClock& clock, DosTime start, DosTime now);
 

@@ -4,11 +4,12 @@
 #include <array>
 #include <string_view>
 
-#include "core/console.h"
 #include "core/machine_monitor.h"
+#include "core/monitor_state.h"
 #include "core/status_rows.h"
 #include "frames/catalogue.h"
 #include "frames/frame_display.h"
+#include "frames/frame_records.h"
 #include "frames/interpreter.h"
 #include "link/interface_map.h"
 #include "link/latches.h"
@@ -33,8 +34,6 @@ constexpr auto kBlankSignalMark = describe(status::keep, Y(Place::kSignalMark), 
 constexpr auto kReasonsStart = textAt(Place::kMessage, "Причина: ");
 
 // АЧ and РР as the description language reads a 4-register field, from the highest register.
-constexpr auto kAchField = describe(I(kAch.highRegister(), kAch.registers, 1, down(28)));
-constexpr auto kRrField = describe(I(kRr.highRegister(), kRr.registers, 1, down(28)));
 
 constexpr auto kReasonReset = cp866Text(" У0,");
 constexpr auto kReasonStop = cp866Text("СТОП,");
@@ -50,33 +49,31 @@ constexpr auto kRrAgrees = cp866Text("ЗПАЧ->ЗПП->СЧП,");
 constexpr std::string_view kRrKinds[] = {kRrCompareOff.view(), kRrDiffers.view(), kRrAgrees.view()};
 constexpr auto kReasonChannel = cp866Text("ГС БРС%o");
 
-PortIo& portOf(Console& console) { return console.pc.port; }
-
 // Writes the halt reasons one after another and remembers whether the last ends in a comma.
 struct ReasonWriter {
-  Console& console;
+  ConsoleStream& stream;
   bool endsWithComma = false;
 
   void write(std::string_view reason) {
-    console.pc.console.write(reason);
+    stream.write(reason);
     endsWithComma = !reason.empty() && reason.back() == ',';
   }
 };
 
-void reportHaltReasons(Console& console, ReasonWriter& out, uint8_t compareStatus) {
+// A СТОП of the OS shows its stop frame, so the frame records besides the port.
+void reportHaltReasons(FrameRecords& console, bool osRunning, ReasonWriter& out, uint8_t compareStatus) {
+  PortIo& port = console.pc.port;
   bool written = false;
-  if (!(compareStatus & kIoShown) && isStopHalt(console)) {
+  if (!(compareStatus & kIoShown) && isStopHalt(port, console.latches)) {
     out.write(kReasonStop.view());
     written = true;
-    if ((readSelected(console, kRkOperation, 0) & kRkOperationOsStop) && console.monitor.osRunning) {
-      showFrame(console, kOsStopFrame);
-    }
+    if ((linkSelectAndRead(port, kRkOperation, 0) & kRkOperationOsStop) && osRunning) showFrame(console, kOsStopFrame);
   }
-  if (readPlain(console, kStopStatus) & kStopStatusAddressCompare) {
+  if (linkReadRegister(port, kStopStatus) & kStopStatusAddressCompare) {
     out.write(kReasonAk.view());
     written = true;
   }
-  if (readSelected(console, kStartRegister, 0) & kOperatorStopShown) {
+  if (linkSelectAndRead(port, kStartRegister, 0) & kOperatorStopShown) {
     out.write(kReasonOr.view());
     written = true;
   }
@@ -84,19 +81,14 @@ void reportHaltReasons(Console& console, ReasonWriter& out, uint8_t compareStatu
 }
 
 // 0: the word compare was off; 1: АЧ and РР differ; 2: they agree.
-int wordCompareKind(Console& console, uint8_t compareStatus) {
+int wordCompareKind(PortIo& port, uint8_t compareStatus) {
   if (!(compareStatus & kWordCompareShown)) return 0;
-  const CellArray cells{console.screen.bytes.data(), kScreenColumns * kScreenRows};
-  std::array<uint8_t, 4> ach{};
-  drawDescription(console, kAchField.bytes(), 0, cells);
-  std::copy_n(console.word.bytes.begin(), 4, ach.begin());
-  drawDescription(console, kRrField.bytes(), 0, cells);
-  return std::equal(ach.begin(), ach.end(), console.word.bytes.begin()) ? 2 : 1;
+  return linkReadField(port, kAch) == linkReadField(port, kRr) ? 2 : 1;
 }
 
-void reportWordCompareReasons(Console& console, ReasonWriter& out, uint8_t compareStatus) {
-  const int kind = wordCompareKind(console, compareStatus);
-  const uint8_t hit = readPlain(console, kCompareHits);
+void reportWordCompareReasons(FrameRecords& console, ReasonWriter& out, uint8_t compareStatus) {
+  const int kind = wordCompareKind(console.pc.port, compareStatus);
+  const uint8_t hit = linkReadRegister(console.pc.port, kCompareHits);
   if ((hit & kCompareHitOnWrite) && (compareStatus & kCompareOnWritesShown)) {
     out.write(kReasonAchWrite.view());
   } else if (!(compareStatus & kCompareOnWritesShown) && (hit & kCompareHitOnRead)) {
@@ -107,33 +99,34 @@ void reportWordCompareReasons(Console& console, ReasonWriter& out, uint8_t compa
   }
 }
 
-void reportChannel(Console& console, ReasonWriter& out) {
-  const uint8_t groups = readSelected(console, kFaultGroups, 0);
+void reportChannel(PortIo& port, ReasonWriter& out) {
+  const uint8_t groups = linkSelectAndRead(port, kFaultGroups, 0);
   uint8_t i = 0;
   while (i < kFaultGroupCount && !(groups & (kFirstFaultGroupBit << i))) ++i;
-  const auto channel = static_cast<uint8_t>((readSelected(console, kFaultGroups, i) >> kGroupChannelShift) & kGroupChannelMask);
-  if (!(readSelected(console, kChannelStatus, channel) & kChannelStatusGood)) {
-    console.pc.console.print(kReasonChannel.format(), static_cast<unsigned>(channel));
+  const auto channel = static_cast<uint8_t>((linkSelectAndRead(port, kFaultGroups, i) >> kGroupChannelShift) & kGroupChannelMask);
+  if (!(linkSelectAndRead(port, kChannelStatus, channel) & kChannelStatusGood)) {
+    out.stream.print(kReasonChannel.format(), static_cast<unsigned>(channel));
     out.endsWithComma = false;
   }
 }
 
 }  // namespace
 
-void reportStop(Console& console) {
+void reportStop(FrameRecords& console, MonitorState& monitor) {
+  PortIo& port = console.pc.port;
   refreshStatusRows(console, kBlankMessages.bytes());
   console.pc.console.beginMessage();
   console.pc.console.write(kReasonsStart.view());
   refreshStatusRows(console, kBlankSignalMark.bytes());
-  const uint8_t compareStatus = readSelected(console, kPanelRegister, 0);
-  ReasonWriter out{console};
-  if (readSelected(console, kStopGroups, 0) & kStopGroupReset) out.write(kReasonReset.view());
-  if (readPlain(console, kRunStatus) & kRunStatusHalted) reportHaltReasons(console, out, compareStatus);
-  if (readPlain(console, kStopGroups) & kStopGroupWordCompare) reportWordCompareReasons(console, out, compareStatus);
-  if (!(readPlain(console, kRunStatus) & kRunStatusNoChannelCheck)) reportChannel(console, out);
-  if (console.monitor.bootState != 0) {
-    console.monitor.bootState = 0;
-    addressCompareStopOff(portOf(console), console.latches);
+  const uint8_t compareStatus = linkSelectAndRead(port, kPanelRegister, 0);
+  ReasonWriter out{console.pc.console};
+  if (linkSelectAndRead(port, kStopGroups, 0) & kStopGroupReset) out.write(kReasonReset.view());
+  if (linkReadRegister(port, kRunStatus) & kRunStatusHalted) reportHaltReasons(console, monitor.osRunning, out, compareStatus);
+  if (linkReadRegister(port, kStopGroups) & kStopGroupWordCompare) reportWordCompareReasons(console, out, compareStatus);
+  if (!(linkReadRegister(port, kRunStatus) & kRunStatusNoChannelCheck)) reportChannel(port, out);
+  if (monitor.bootState != 0) {
+    monitor.bootState = 0;
+    addressCompareStopOff(port, console.latches);
   }
   if (out.endsWithComma) console.pc.console.write("\b ");
   console.pc.console.endMessage();

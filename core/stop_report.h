@@ -2,8 +2,10 @@
 // The stop report: the reasons for a halt on the bottom row, written when the machine stops.
 namespace velzor {
 
-struct Console;
+struct FrameRecords;
+struct MonitorState;
 
-void reportStop(Console& console);
+// The monitor says whether the OS runs (its СТОП shows the OS stop frame) and ends a boot.
+void reportStop(FrameRecords& console, MonitorState& monitor);
 
 }  // namespace velzor

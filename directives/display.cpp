@@ -38,7 +38,7 @@ DirectiveResult frameDirective(Console& console, int) {
 }
 
 DirectiveResult displayFormatDirective(Console& console, int format) {
-  setDisplayFormat(console, static_cast<uint16_t>(format));
+  setDisplayFormat(console.selection, console.frameDisplay, static_cast<uint16_t>(format));
   return DirectiveResult::Done;
 }
 

@@ -146,44 +146,48 @@ constexpr Layouts kCommandLayouts = {"7777 773 773 71", "FFF FF FF F", "7777 000
 
 // ---- Store actions --------------------------------------------------------------------------
 
-using StoreAction = void (*)(ProgramConsole&);
+// The word built in the WordBuffer goes where the selection's address says; frame 0 shows the
+// registers again after a load. explicitCheckBits: the value typed carried its own check bits.
+using StoreAction = void (*)(FrameRecords& records, bool explicitCheckBits);
+// The latch copies are given to every load for the one that sets a latch (РК's).
+using LoadRegister = void (*)(PortIo& port, ControlShadow& latches, uint32_t value);
 
-void refreshFrameZero(ProgramConsole& console) {
-  if (console.selection.currentFrame == 0) showFrame(console, 0);
+void refreshFrameZero(FrameRecords& records) {
+  if (records.selection.currentFrame == 0) showFrame(records, 0);
 }
 
-void storeMemoryWord(ProgramConsole& console) {
+void storeMemoryWord(FrameRecords& records, bool explicitCheckBits) {
   std::array<uint8_t, kMemoryWordRecordBytes> record{};
-  std::reverse_copy(console.word.bytes.begin(), console.word.bytes.begin() + kMemoryWordRecordBytes, record.begin());
-  if (!console.registerEntry.explicitCheckBits) setCheckBits(record.data());
-  writeMemoryWord(console.pc.port, record.data(), console.selection.listingAddress);
+  std::reverse_copy(records.word.bytes.begin(), records.word.bytes.begin() + kMemoryWordRecordBytes, record.begin());
+  if (!explicitCheckBits) setCheckBits(record.data());
+  writeMemoryWord(records.pc.port, record.data(), records.selection.listingAddress);
 }
 
 // Index 0 is the interface's register; index n a stop value, entry n + firstStopValue.
-void storeAddressOrStopValue(ProgramConsole& console, void (*load)(ProgramConsole&, uint32_t), int firstStopValue) {
-  const uint32_t value = wordLow32(console.word);
-  const uint32_t index = console.selection.listingAddress;
+void storeAddressOrStopValue(FrameRecords& records, LoadRegister load, int firstStopValue) {
+  const uint32_t value = wordLow32(records.word);
+  const uint32_t index = records.selection.listingAddress;
   if (index == 0) {
-    load(console, value);
-    refreshFrameZero(console);
+    load(records.pc.port, records.latches, value);
+    refreshFrameZero(records);
     return;
   }
   const uint32_t entry = index + static_cast<uint32_t>(firstStopValue);
-  if (entry < console.stopValues.entry.size()) console.stopValues.entry[entry] = value;
+  if (entry < records.stopValues.entry.size()) records.stopValues.entry[entry] = value;
 }
 
-void loadAk(ProgramConsole& console, uint32_t value) { writeLongRegister(console.pc.port, kAkRegister, value); }
-void loadAch(ProgramConsole& console, uint32_t value) { writeLongRegister(console.pc.port, kAchRegister, value); }
-void loadPkt(ProgramConsole& console, uint32_t value) {
-  setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-  loadPktValue(console.pc.port, value);
+void loadAk(PortIo& port, ControlShadow&, uint32_t value) { writeLongRegister(port, kAkRegister, value); }
+void loadAch(PortIo& port, ControlShadow&, uint32_t value) { writeLongRegister(port, kAchRegister, value); }
+void loadPkt(PortIo& port, ControlShadow& latches, uint32_t value) {
+  setLatchBit(port, latches, imap::kOperatorStop);
+  loadPktValue(port, value);
 }
 
-void storeAk(ProgramConsole& console) { storeAddressOrStopValue(console, loadAk, -1); }
-void storeAch(ProgramConsole& console) { storeAddressOrStopValue(console, loadAch, 3); }
-void storeRk(ProgramConsole& console) { storeAddressOrStopValue(console, loadPkt, 7); }
+void storeAk(FrameRecords& records, bool) { storeAddressOrStopValue(records, loadAk, -1); }
+void storeAch(FrameRecords& records, bool) { storeAddressOrStopValue(records, loadAch, 3); }
+void storeRk(FrameRecords& records, bool) { storeAddressOrStopValue(records, loadPkt, 7); }
 // СМ is only shown.
-void storeNothing(ProgramConsole&) {}
+void storeNothing(FrameRecords&, bool) {}
 
 // ---- The RegisterEntryTable -----------------------------------------------------------------
 
@@ -234,9 +238,10 @@ constexpr std::array<RegisterEntryRow, kRegisterEntryRows> kRegisterEntryTable =
     }}},
 }};
 
-const RegisterEntryRow& rowInUse(const ProgramConsole& console) { return kRegisterEntryTable[console.registerEntry.entryKind]; }
-const EntryFormat& formatInUse(const ProgramConsole& console) {
-  return rowInUse(console).formats[console.entryFormat];
+const RegisterEntryRow& rowInUse(const RegisterEntryState& entry) { return kRegisterEntryTable[entry.entryKind]; }
+// entryFormat: the DirectiveConsole's, chosen by the terminator that opened the word.
+const EntryFormat& formatInUse(const RegisterEntryState& entry, uint16_t entryFormat) {
+  return rowInUse(entry).formats[entryFormat];
 }
 
 // ---- Building the word ----------------------------------------------------------------------
@@ -260,20 +265,21 @@ void putBits(WordBuffer& word, int& bit, uint8_t digit, int width) {
 }
 
 // The bits fill the word from bit 0 up, as the layout says, until the layout or the digits end.
-void fillFromLayout(ProgramConsole& console, std::string_view layout, DigitsBackwards digits) {
+// A layout character it does not know is reported on the console output and costs a digit.
+void fillFromLayout(WordBuffer& word, ConsoleStream& output, std::string_view layout, DigitsBackwards digits) {
   int bit = 0;
   for (const char code : layout) {
     if (digits.exhausted()) return;
     switch (code) {
-      case '7': putBits(console.word, bit, digits.take(), 3); break;
-      case '3': putBits(console.word, bit, digits.take(), 2); break;
-      case '1': putBits(console.word, bit, digits.take(), 1); break;
-      case 'F': putBits(console.word, bit, digits.take(), 4); break;
+      case '7': putBits(word, bit, digits.take(), 3); break;
+      case '3': putBits(word, bit, digits.take(), 2); break;
+      case '1': putBits(word, bit, digits.take(), 1); break;
+      case 'F': putBits(word, bit, digits.take(), 4); break;
       case '0': ++bit; break;
       case ' ': break;
       case '.': bit = 16 + bit % 8; break;
       default:
-        console.pc.console.write("case in <closel>\n");
+        output.write("case in <closel>\n");
         digits.take();
     }
   }
@@ -291,16 +297,16 @@ bool checkDigit(const uint8_t*& p, const uint8_t* end) {
 }
 
 // After "Т": one or two octal digits of the tag, then, if anything follows, check bits 6 and 5.
-void readTag(ProgramConsole& console, const uint8_t* p, const uint8_t* end) {
+void readTag(WordBuffer& word, RegisterEntryState& entry, const uint8_t* p, const uint8_t* end) {
   uint8_t tag = 0;
   for (int digits = 0; digits < 2 && p < end && *p != ' '; ++digits) tag = static_cast<uint8_t>((tag << 3) | (*p++ & 7));
   if (p < end) {
-    console.registerEntry.explicitCheckBits = true;
+    entry.explicitCheckBits = true;
     tag = static_cast<uint8_t>(tag & ~(imap::kTagHighCheckBit | imap::kTagLowCheckBit));
     if (checkDigit(p, end)) tag |= imap::kTagHighCheckBit;
     if (checkDigit(p, end)) tag |= imap::kTagLowCheckBit;
   }
-  console.word.bytes[kTagByte] = tag;
+  word.bytes[kTagByte] = tag;
 }
 
 // ---- Checking a line ------------------------------------------------------------------------
@@ -311,21 +317,24 @@ uint16_t characterError(uint8_t c, bool hexadecimal) {
   return c <= '9' || hexLetterValue(c) >= 0 ? 0 : kNotHexadecimal;
 }
 
+// "\" on an open word checks the line in the other of octal and hexadecimal; the third format has no other.
+bool checkedAsHexadecimal(const CommandLine& line, const FrameSelection& selection) {
+  const bool otherBase =
+      line.lineTerminator == '\\' && selection.registerEntryActive && selection.displayFormat != kThirdFormat;
+  return (selection.displayFormat == kHexadecimal) != otherBase;
+}
+
 // Every character but blanks and "Т" a digit of the base; only a clean line has its hexadecimal
-// letters replaced by their values, so a line that runs as a directive keeps its name.
-bool digitsOfTheBase(ProgramConsole& console, int length) {
-  const bool open = console.selection.registerEntryActive;
-  bool hexadecimal = console.selection.displayFormat == kHexadecimal;
-  if (console.line.lineTerminator == '\\' && open && console.selection.displayFormat != kThirdFormat) {
-    hexadecimal = !hexadecimal;
-  }
-  auto& text = console.line.text;
+// letters replaced by their values, so a line that runs as a directive keeps its name. The first
+// other character and its error number are kept for the message.
+bool digitsOfTheBase(CommandLine& line, int length, bool hexadecimal, DispatchState& dispatch, RegisterEntryState& entry) {
+  auto& text = line.text;
   for (int i = 0; i < length; ++i) {
     const uint8_t c = text[static_cast<size_t>(i)];
     if (c == ' ' || c == kTagLetter) continue;
     if (const uint16_t error = characterError(c, hexadecimal)) {
-      console.dispatch.registerEntryError = error;
-      console.registerEntry.offendingCharacter = c;
+      dispatch.registerEntryError = error;
+      entry.offendingCharacter = c;
       return false;
     }
   }
@@ -337,16 +346,16 @@ bool digitsOfTheBase(ProgramConsole& console, int length) {
 }
 
 // A register name at the start of a line: its row is used from now on, its index read behind it.
-bool openedByName(ProgramConsole& console) {
-  const auto& text = console.line.text;
+bool openedByName(const CommandLine& line, RegisterEntryState& entry, FrameSelection& selection, DispatchState& dispatch) {
+  const auto& text = line.text;
   for (uint16_t row = 0; row < kRegisterEntryRows; ++row) {
     const std::string_view name = kRegisterEntryTable[row].name;
     if (!std::equal(name.begin(), name.end(), text.begin(), [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }))
       continue;
-    console.registerEntry.entryKind = row;
-    console.registerEntry.namedEntry = true;
-    console.selection.listingAddress = 0;
-    console.dispatch.argCursor = static_cast<int>(name.size());
+    entry.entryKind = row;
+    entry.namedEntry = true;
+    selection.listingAddress = 0;
+    dispatch.argCursor = static_cast<int>(name.size());
     return true;
   }
   return false;
@@ -360,44 +369,45 @@ int typedLength(const CommandLine& line) {
 // ---- The steps of the mode ------------------------------------------------------------------
 
 // The console output's line feed; the screen image is not told, so the entries scroll up the screen.
-void entryNewLine(ProgramConsole& console) { console.pc.console.write("\n"); }
+void entryNewLine(ConsoleStream& output) { output.write("\n"); }
 
-void leaveRegisterEntry(ProgramConsole& console) {
-  showProgramName(console, console.monitor);
-  console.line.lineTerminator = 0;
-  console.registerEntry.entryKind = kMemoryWord;
-  console.registerEntry.namedEntry = false;
-  console.selection.registerEntryActive = false;
-  console.line.lineStarted = false;
-  showPrompt(console, console.monitor);
+// The program name and the prompt are shown again; while the OS runs the prompt follows its tag.
+void leaveRegisterEntry(FrameRecords& records, MonitorState& monitor, RegisterEntryState& entry) {
+  showProgramName(records, monitor);
+  records.line.lineTerminator = 0;
+  entry.entryKind = kMemoryWord;
+  entry.namedEntry = false;
+  records.selection.registerEntryActive = false;
+  records.line.lineStarted = false;
+  showPrompt(records, monitor);
 }
 
-void showEntry(ProgramConsole& console) {
-  entryNewLine(console);
-  drawStatusRows(console, formatInUse(console).display);
-  if (console.entryFormat == kBitFormat) {
-    entryNewLine(console);
-    drawStatusRows(console, console.registerEntry.entryKind == kSmEntry ? kSmBitRuler.bytes() : kMemoryBitRuler.bytes());
-    entryNewLine(console);
-    entryNewLine(console);
-    drawStatusRows(console, kBitRow.bytes());
-    console.pc.console.write(cursorTo(Place::kEntryValue).view());
+void showEntry(FrameRecords& records, const RegisterEntryState& entry, uint16_t entryFormat) {
+  ConsoleStream& output = records.pc.console;
+  entryNewLine(output);
+  drawStatusRows(records, formatInUse(entry, entryFormat).display);
+  if (entryFormat == kBitFormat) {
+    entryNewLine(output);
+    drawStatusRows(records, entry.entryKind == kSmEntry ? kSmBitRuler.bytes() : kMemoryBitRuler.bytes());
+    entryNewLine(output);
+    entryNewLine(output);
+    drawStatusRows(records, kBitRow.bytes());
+    output.write(cursorTo(Place::kEntryValue).view());
     return;
   }
-  const int column = formatInUse(console).valueColumns[console.selection.displayFormat];
-  console.pc.console.write(cursorTo(ScreenPlace{placeOf(Place::kEntryValue).row, column}).view());
+  const int column = formatInUse(entry, entryFormat).valueColumns[records.selection.displayFormat];
+  output.write(cursorTo(ScreenPlace{placeOf(Place::kEntryValue).row, column}).view());
 }
 
 // Outside memory, all ones becomes the highest address and the rest 0, so stepping wraps around;
 // a register index above the row's limit becomes 0.
-void clampAddress(ProgramConsole& console) {
-  uint32_t& address = console.selection.listingAddress;
+void clampAddress(uint32_t& address, const RegisterEntryState& entry) {
   if (address == 0xFFFFFFFFu) {
     address = kHighestAddress;
   } else if (address > kHighestAddress) {
     address = 0;
   }
-  if (console.registerEntry.namedEntry && address > rowInUse(console).indexLimit) address = 0;
+  if (entry.namedEntry && address > rowInUse(entry).indexLimit) address = 0;
 }
 
 // Typed digits on an opening line while a word is open are ignored: the same word, another format.
@@ -406,43 +416,46 @@ void openEntry(ProgramConsole& console, uint16_t format, int length) {
     if (!console.registerEntry.namedEntry) console.dispatch.argCursor = 0;
     console.selection.listingAddress = readOctalOrHexDigits(arguments(console));
   }
-  clampAddress(console);
+  clampAddress(console.selection.listingAddress, console.registerEntry);
   console.entryFormat = format;
-  showEntry(console);
+  showEntry(console, console.registerEntry, format);
   console.selection.registerEntryActive = true;
 }
 
-void store(ProgramConsole& console, int length) {
-  const uint8_t* text = console.line.text.data();
-  buildWordFromDigits(console, formatInUse(console).layouts[console.selection.displayFormat], text, text + length);
-  drawStatusRows(console, formatInUse(console).afterStore);
+void store(FrameRecords& records, RegisterEntryState& entry, uint16_t entryFormat, int length) {
+  const uint8_t* text = records.line.text.data();
+  const EntryFormat& format = formatInUse(entry, entryFormat);
+  buildWordFromDigits(records, entry, format.layouts[records.selection.displayFormat], text, text + length);
+  drawStatusRows(records, format.afterStore);
 }
 
-void step(ProgramConsole& console, int length, uint32_t delta) {
+void step(FrameRecords& records, RegisterEntryState& entry, uint16_t entryFormat, int length, uint32_t delta) {
   if (length > 0) {
-    store(console, length);
-    entryNewLine(console);
+    store(records, entry, entryFormat, length);
+    entryNewLine(records.pc.console);
   }
-  console.selection.listingAddress += delta;
-  clampAddress(console);
-  showEntry(console);
+  records.selection.listingAddress += delta;
+  clampAddress(records.selection.listingAddress, entry);
+  showEntry(records, entry, entryFormat);
 }
 
-void reportOffendingCharacter(ProgramConsole& console) {
-  const uint16_t error = console.dispatch.registerEntryError;
-  console.pc.console.beginMessage();
-  console.pc.console.print(kNotDigit.format(), console.registerEntry.offendingCharacter);
-  console.pc.console.write(kErrorTexts[error - 1]);
-  console.pc.console.endMessage();
-  refreshStatusRows(console, status::EmptyDescription.bytes());
-  placeInputCursor(console);
+void reportOffendingCharacter(FrameRecords& records, uint16_t error, uint8_t character) {
+  ConsoleStream& output = records.pc.console;
+  output.beginMessage();
+  output.print(kNotDigit.format(), character);
+  output.write(kErrorTexts[error - 1]);
+  output.endMessage();
+  refreshStatusRows(records, status::EmptyDescription.bytes());
+  placeInputCursor(records);
 }
 
 // A line that is no entry ends the mode and runs as a directive if it names one.
 void runAsDirective(ProgramConsole& console) {
-  leaveRegisterEntry(console);
+  leaveRegisterEntry(console, console.monitor, console.registerEntry);
   dispatchDirective(console);
-  if (console.dispatch.dispatchResult == kNoDirective) reportOffendingCharacter(console);
+  if (console.dispatch.dispatchResult == kNoDirective) {
+    reportOffendingCharacter(console, console.dispatch.registerEntryError, console.registerEntry.offendingCharacter);
+  }
   console.dispatch.registerEntryError = 0;
 }
 
@@ -453,19 +466,20 @@ void actOnTerminator(ProgramConsole& console, int length) {
     openEntry(console, static_cast<uint16_t>(format), length);
     return;
   }
+  RegisterEntryState& entry = console.registerEntry;
   switch (terminator) {
     case '+': case '=':
-      step(console, length, 1);
+      step(console, entry, console.entryFormat, length, 1);
       break;
     case '-':
-      step(console, length, 0xFFFFFFFFu);
+      step(console, entry, console.entryFormat, length, 0xFFFFFFFFu);
       break;
     case kEnter:
-      if (length > 0) store(console, length);
-      leaveRegisterEntry(console);
+      if (length > 0) store(console, entry, console.entryFormat, length);
+      leaveRegisterEntry(console, console.monitor, entry);
       break;
     case '\\':
-      leaveRegisterEntry(console);
+      leaveRegisterEntry(console, console.monitor, entry);
       console.pc.console.writeMessage(kNotFormatCr.view());
       refreshStatusRows(console, status::EmptyDescription.bytes());
       placeInputCursor(console);
@@ -478,9 +492,12 @@ void actOnTerminator(ProgramConsole& console, int length) {
 }  // namespace
 
 void handleEntryLine(ProgramConsole& console) {
-  const int length = typedLength(console.line);
-  const bool named = !console.selection.registerEntryActive && console.line.text[0] >= 0x80 && openedByName(console);
-  if (!named && !digitsOfTheBase(console, length)) {
+  CommandLine& line = console.line;
+  const int length = typedLength(line);
+  const bool named = !console.selection.registerEntryActive && line.text[0] >= 0x80 &&
+                     openedByName(line, console.registerEntry, console.selection, console.dispatch);
+  const bool hexadecimal = checkedAsHexadecimal(line, console.selection);
+  if (!named && !digitsOfTheBase(line, length, hexadecimal, console.dispatch, console.registerEntry)) {
     runAsDirective(console);
     return;
   }
@@ -488,16 +505,17 @@ void handleEntryLine(ProgramConsole& console) {
 }
 
 void redrawOpenEntry(ProgramConsole& console) {
-  if (console.selection.registerEntryActive) showEntry(console);
+  if (console.selection.registerEntryActive) showEntry(console, console.registerEntry, console.entryFormat);
 }
 
-void buildWordFromDigits(ProgramConsole& console, std::string_view layout, const uint8_t* first, const uint8_t* end) {
-  console.word.bytes.fill(0);
+void buildWordFromDigits(FrameRecords& records, RegisterEntryState& entry, std::string_view layout, const uint8_t* first,
+                         const uint8_t* end) {
+  records.word.bytes.fill(0);
   const uint8_t* digitsEnd = std::find(first, end, kTagLetter);
-  if (digitsEnd != end) readTag(console, digitsEnd + 1, end);
-  fillFromLayout(console, layout, DigitsBackwards{first, digitsEnd});
-  rowInUse(console).store(console);
-  console.registerEntry.explicitCheckBits = false;
+  if (digitsEnd != end) readTag(records.word, entry, digitsEnd + 1, end);
+  fillFromLayout(records.word, records.pc.console, layout, DigitsBackwards{first, digitsEnd});
+  rowInUse(entry).store(records, entry.explicitCheckBits);
+  entry.explicitCheckBits = false;
 }
 
 std::string_view inputLayout(int entryKind, int entryFormat, int displayFormat) {

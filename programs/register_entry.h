@@ -7,6 +7,7 @@
 
 namespace velzor {
 
+struct FrameRecords;
 struct ProgramConsole;
 
 // The register-entry mode between its lines (its open flag and address are in FrameSelection,
@@ -28,9 +29,11 @@ void redrawOpenEntry(ProgramConsole& console);
 
 // Builds the word from the typed characters [first, end) by layout into the WordBuffer (display
 // layout) with its tag and any check bits typed after "Т", then performs the store action of the
-// row in use. Each layout character says how many bits the next digit, counted from the last one
-// typed, gives: "7" 3, "3" 2, "1" 1, "F" 4, "0" a bit left 0, blank none, "." on at bit 16.
-void buildWordFromDigits(ProgramConsole& console, std::string_view layout, const uint8_t* first, const uint8_t* end);
+// entry's row at the selection's address. Each layout character says how many bits the next
+// digit, counted from the last one typed, gives: "7" 3, "3" 2, "1" 1, "F" 4, "0" a bit left 0,
+// blank none, "." on at bit 16.
+void buildWordFromDigits(FrameRecords& records, RegisterEntryState& entry, std::string_view layout, const uint8_t* first,
+                         const uint8_t* end);
 
 // The input layout of a row of the RegisterEntryTable (0 АДР ... 4 СМ), entry format 0-4 and
 // DisplayFormat 0-2.

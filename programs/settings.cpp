@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/arguments.h"
 #include "programs/program_console.h"
@@ -25,75 +26,84 @@ constexpr std::string_view kCapitalLetters = "ABCDEF";
 constexpr std::string_view kSmallLetters = "abcdef";
 constexpr int kFirstLetterDigit = 10;
 
-std::string_view lineFrom(const ProgramConsole& console, int position) {
-  return lineText(console.line.text).substr(static_cast<size_t>(position));
+enum class Setting : uint8_t { TestPath, OsPath, BufferSize, HexLetters };
+
+struct SettingRow {
+  std::string_view keyword;  // code page 866; matched over its own length only
+  Setting setting;
+};
+
+constexpr SettingRow kSettings[] = {
+    {kTestPathKeyword.view(), Setting::TestPath},
+    {kOsPathKeyword.view(), Setting::OsPath},
+    {kBufferKeyword.view(), Setting::BufferSize},
+    {kLettersKeyword.view(), Setting::HexLetters},
+};
+
+std::string_view lineFrom(const CommandLine& line, int position) {
+  return lineText(line.text).substr(static_cast<size_t>(position));
 }
 
 // The value begins after the first blank or "=" from the keyword's end on, else right after the keyword.
-int valueStart(const ProgramConsole& console, int keywordEnd) {
-  const std::string_view rest = lineFrom(console, keywordEnd);
+int valueStart(const CommandLine& line, int keywordEnd) {
+  const std::string_view rest = lineFrom(line, keywordEnd);
   const size_t separator = rest.find_first_of(" =");
   return separator == std::string_view::npos ? keywordEnd : keywordEnd + static_cast<int>(separator) + 1;
 }
 
-DirectiveResult setPathPrefix(ProgramConsole& console, int keywordEnd, std::string PathSettings::*prefix) {
-  std::string value = typedArgument(console.line, valueStart(console, keywordEnd));
+DirectiveResult setPathPrefix(std::string& prefix, std::string value) {
   value.resize(std::min(value.size(), kPathPrefixLength));
-  console.paths.*prefix = value;
+  prefix = std::move(value);
   return DirectiveResult::Done;
 }
 
-DirectiveResult setTestPath(ProgramConsole& console, int keywordEnd) {
-  return setPathPrefix(console, keywordEnd, &PathSettings::testPathPrefix);
-}
-DirectiveResult setOsPath(ProgramConsole& console, int keywordEnd) {
-  return setPathPrefix(console, keywordEnd, &PathSettings::osPathPrefix);
-}
-
 // A size the buffer cannot serve is refused; one it can is obtained, the old buffer kept if not.
-DirectiveResult setBufferSize(ProgramConsole& console, int keywordEnd) {
-  console.dispatch.argCursor = valueStart(console, keywordEnd);
-  const uint32_t words = readNumber(arguments(console), 10);
+// value: read from the value's start on; the new buffer holds no image, so the cache is dropped.
+// records: the status rows, where a buffer that cannot be obtained is reported.
+DirectiveResult setBufferSize(Arguments value, TransferBuffer& transfer, FrameRecords& records, ImageCache& cache) {
+  const uint32_t words = readNumber(value, 10);
   if (words < kMinimumTransferWords || words > kMaximumBlockTransferWords) return DirectiveResult::ParameterError;
-  TransferBuffer& transfer = console.transfer;
   transfer.fallbackWords = transfer.transferBufferWords;
   transfer.transferBufferWords = words;
-  allocateTransferBuffer(console.transfer, console);
-  console.imageFiles.cache.valid = false;  // the new buffer holds no image
+  allocateTransferBuffer(transfer, records);
+  cache.valid = false;
   return DirectiveResult::Done;
 }
 
 // The separator after АЛФ may be any one character; the value is БОЛ or МАЛ with nothing after it.
-DirectiveResult setHexLetters(ProgramConsole& console, int keywordEnd) {
-  const std::string_view value =
-      lineFrom(console, std::min(keywordEnd + 1, static_cast<int>(lineFrom(console, 0).size())));
+DirectiveResult setHexLetters(DisplaySettings& display, const CommandLine& line, int keywordEnd) {
+  const std::string_view value = lineFrom(line, std::min(keywordEnd + 1, static_cast<int>(lineFrom(line, 0).size())));
   const std::string_view letters = value == kCapitals.view() ? kCapitalLetters
                                    : value == kSmall.view()  ? kSmallLetters
                                                              : std::string_view{};
   if (letters.empty()) return DirectiveResult::ParameterError;
-  std::copy(letters.begin(), letters.end(), console.display.hexDigitTable.begin() + kFirstLetterDigit);
+  std::copy(letters.begin(), letters.end(), display.hexDigitTable.begin() + kFirstLetterDigit);
   return DirectiveResult::Done;
 }
 
-struct SettingRow {
-  std::string_view keyword;  // code page 866; matched over its own length only
-  DirectiveResult (*set)(ProgramConsole& console, int keywordEnd);
-};
-
-constexpr SettingRow kSettings[] = {
-    {kTestPathKeyword.view(), setTestPath},
-    {kOsPathKeyword.view(), setOsPath},
-    {kBufferKeyword.view(), setBufferSize},
-    {kLettersKeyword.view(), setHexLetters},
-};
+const SettingRow* settingNamed(std::string_view argument) {
+  for (const SettingRow& row : kSettings) {
+    if (argument.starts_with(row.keyword)) return &row;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
+// Each setting is given the records it changes.
 DirectiveResult settingsDirective(ProgramConsole& console, int) {
   const int start = console.dispatch.argCursor;
-  const std::string_view argument = lineFrom(console, start);
-  for (const SettingRow& row : kSettings) {
-    if (argument.starts_with(row.keyword)) return row.set(console, start + static_cast<int>(row.keyword.size()));
+  const SettingRow* row = settingNamed(lineFrom(console.line, start));
+  if (row == nullptr) return DirectiveResult::ParameterError;
+  const int keywordEnd = start + static_cast<int>(row->keyword.size());
+  const int value = valueStart(console.line, keywordEnd);
+  switch (row->setting) {
+    case Setting::TestPath: return setPathPrefix(console.paths.testPathPrefix, typedArgument(console.line, value));
+    case Setting::OsPath: return setPathPrefix(console.paths.osPathPrefix, typedArgument(console.line, value));
+    case Setting::BufferSize:
+      console.dispatch.argCursor = value;
+      return setBufferSize(arguments(console), console.transfer, console, console.imageFiles.cache);
+    case Setting::HexLetters: return setHexLetters(console.display, console.line, keywordEnd);
   }
   return DirectiveResult::ParameterError;
 }

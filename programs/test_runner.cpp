@@ -156,7 +156,7 @@ void startTestProgram(Console& console) {
   setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   resetMachine(console.pc.port, console.monitor, kGeneralReset);
   clearLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-  pollMachine(console);
+  pollMachine(console, console.monitor, console.runClock);
   startMachine(console.pc.port, console.runClock, console.monitor);
 }
 
@@ -187,7 +187,7 @@ WaitEnd waitForTestEnd(Console& console, const TestRunState& run) {
         handleFinishedLine(console);
         break;
       case PassEvent::kHalted:
-        endReported = isTestEndHalt(console);
+        endReported = isTestEndHalt(console.pc.port);
         break;
       case PassEvent::kRunning:
         break;

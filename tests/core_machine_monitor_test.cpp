@@ -31,7 +31,7 @@ TEST(CoreMachineMonitor, PollTrustsTheHaltBitOrFrozenRegisters) {
     TestConsole t;
     t.console.runClock.restartRequest = false;
     for (const auto& [reg, values] : c.scripts) t.pc.port.script(reg, values);
-    EXPECT_EQ(pollMachine(t.console), c.halted) << c.name;
+    EXPECT_EQ(pollMachine(t.console, t.console.monitor, t.console.runClock), c.halted) << c.name;
     EXPECT_EQ(t.console.runClock.restartRequest, c.halted == 1) << c.name;
     EXPECT_EQ(t.pc.port.reads(0x40), c.readsOf40) << c.name;
   }
@@ -41,13 +41,13 @@ TEST(CoreMachineMonitor, PendingSignalWatchHidesHalts) {
   TestConsole t;
   t.console.monitor.osRunning = t.console.monitor.osSignalWatch = true;
   t.pc.port.script(0x49, {0x40});
-  EXPECT_EQ(pollMachine(t.console), 0);
+  EXPECT_EQ(pollMachine(t.console, t.console.monitor, t.console.runClock), 0);
   t.pc.port.set(0x82, 0, 0x40);
-  EXPECT_EQ(pollMachine(t.console), 0);
+  EXPECT_EQ(pollMachine(t.console, t.console.monitor, t.console.runClock), 0);
   EXPECT_FALSE(t.console.monitor.osSignalWatch);
   EXPECT_EQ(t.pc.video.character(24, 67), 0x91) << "the С mark";
   EXPECT_EQ(t.pc.video.attribute(24, 67), 0xA6);
-  EXPECT_EQ(pollMachine(t.console), 1);
+  EXPECT_EQ(pollMachine(t.console, t.console.monitor, t.console.runClock), 1);
 }
 
 TEST(CoreMachineMonitor, StopReasons) {
@@ -87,7 +87,7 @@ TEST(CoreMachineMonitor, StopReasons) {
     TestConsole t;
     for (const auto& [reg, values] : c.plain) t.pc.port.script(reg, values);
     for (const auto& [reg, sel, value] : c.selected) t.pc.port.set(reg, sel, value);
-    reportStop(t.console);
+    reportStop(t.console, t.console.monitor);
     EXPECT_EQ(trimmed(videoRow(t.pc.video, 25)), c.reasons) << c.name;
     EXPECT_EQ(t.pc.video.cursorColumn, 4) << c.name;
   }
@@ -102,7 +102,7 @@ TEST(CoreMachineMonitor, StopHaltReadsUnderAindAndShowsTheStopFrameOnlyWhileTheO
     t.pc.port.script(0x52, {0xF0});
     t.pc.port.script(0x53, {0x03});
     t.pc.port.set(0x51, 0, 0x08);
-    reportStop(t.console);
+    reportStop(t.console, t.console.monitor);
     // AIND on, the state word under selector 0x19, AIND off (the next plain reads follow it).
     const auto& sent = t.pc.port.transactions;
     const auto on = std::find(sent.begin(), sent.end(), std::vector<uint8_t>{0x02, 0xF2});
@@ -120,7 +120,7 @@ TEST(CoreMachineMonitor, StopReportEndsAnInterruptedBoot) {
   t.console.monitor.bootState = 2;
   t.console.latches.latch[2] = 0x01;
   t.pc.port.script(0x49, {0x60});
-  reportStop(t.console);
+  reportStop(t.console, t.console.monitor);
   EXPECT_EQ(t.console.monitor.bootState, 0);
   EXPECT_EQ(t.console.latches.latch[2], 0x00);
 }
@@ -131,17 +131,17 @@ TEST(CoreMachineMonitor, BootStagesAndGreeting) {
   t.console.stopValues.entry[0] = 0x40000;
   t.pc.port.set(0xEA, 0, 0x01);
   t.pc.port.script(0x4B, {0x04});
-  EXPECT_TRUE(stepBoot(t.console));
+  EXPECT_TRUE(stepBoot(t.console, t.console.monitor, t.console.runClock));
   EXPECT_EQ(t.console.monitor.bootState, 2);
   EXPECT_TRUE(t.pc.port.wrote({0x70, 0xEF, 0xFA}));
   EXPECT_TRUE(t.pc.port.wrote({0x01, 0xEF, 0xFA}));
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, 69, 80)), "ГЕНС3"_cp);
-  EXPECT_TRUE(stepBoot(t.console));
+  EXPECT_TRUE(stepBoot(t.console, t.console.monitor, t.console.runClock));
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, 69, 80)), "ГЕНС1"_cp);
   // The version word at 6000004 (octal): byte 1 is 5, byte 0 is 3.
   t.pc.port.script(0x89, {5});
   t.pc.port.script(0x88, {3});
-  EXPECT_TRUE(stepBoot(t.console));
+  EXPECT_TRUE(stepBoot(t.console, t.console.monitor, t.console.runClock));
   EXPECT_EQ(t.console.monitor.bootState, 0);
   EXPECT_TRUE(t.console.monitor.osRunning);
   EXPECT_TRUE(t.console.monitor.osSignalWatch);
@@ -160,14 +160,14 @@ TEST(CoreMachineMonitor, BootFailureMessage) {
   t.console.monitor.bootDevice = 0x1A;
   t.pc.port.script(0x49, {0x40});
   t.pc.port.script(0x50, {0x30});
-  EXPECT_FALSE(stepBoot(t.console));
+  EXPECT_FALSE(stepBoot(t.console, t.console.monitor, t.console.runClock));
   EXPECT_EQ(t.console.monitor.bootState, 0);
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, 40)), "Включи или проверь У1a"_cp);
 
   TestConsole stopped;
   stopped.console.monitor.bootState = 2;
   stopped.pc.port.set(0xE9, 0, 0x01);
-  EXPECT_FALSE(stepBoot(stopped.console));
+  EXPECT_FALSE(stepBoot(stopped.console, stopped.console.monitor, stopped.console.runClock));
   EXPECT_EQ(stopped.console.monitor.bootState, 2) << "a halt in ОР mode leaves the boot where it was";
 }
 
@@ -214,11 +214,11 @@ TEST(CoreMachineMonitor, TestEndHalt) {
   t.pc.port.script(0x53, {0xA3});
   t.pc.port.set(0x68, 0, 0xA5);
   t.pc.port.script(0x69, {0x80});
-  EXPECT_TRUE(isTestEndHalt(t.console));
+  EXPECT_TRUE(isTestEndHalt(t.console.pc.port));
 
   TestConsole other;
   other.pc.port.set(0x50, 0, 0x21);
-  EXPECT_FALSE(isTestEndHalt(other.console));
+  EXPECT_FALSE(isTestEndHalt(other.console.pc.port));
 }
 
 }  // namespace

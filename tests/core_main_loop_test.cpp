@@ -24,17 +24,17 @@ void scriptWordZero(RegisterPort& port, const std::string& name) {
 TEST(CoreMainLoop, ClockShowsRunningTimeSinceTheRestart) {
   TestConsole t;
   t.pc.clock.hundredths = 1000 * 100 + 50;
-  idleTick(t.console);
+  idleTick(t.console, t.console.runClock);
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 25, 69, 80)), "0:00:00.0");
   t.pc.clock.advanceHundredths(6530);
-  idleTick(t.console);
+  idleTick(t.console, t.console.runClock);
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 25, 69, 80)), "0:01:05.3");
   EXPECT_EQ(t.pc.video.cursorRow, 0) << "the cursor is saved and restored";
   t.pc.clock.advanceHundredths(100LL * 3600 * 100);
-  idleTick(t.console);
+  idleTick(t.console, t.console.runClock);
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 25, 69, 80)), "0:01:05.3") << "printed only when the tenths change";
   t.pc.clock.advanceHundredths(10);
-  idleTick(t.console);
+  idleTick(t.console, t.console.runClock);
   EXPECT_EQ(trimmed(videoRow(t.pc.video, 25, 69, 80)), "100:01:05.4") << "hours are not limited";
 }
 
@@ -56,11 +56,11 @@ TEST(CoreMainLoop, ClockReadsRightPastNinetyNineHoursAndNeverScrollsTheScreen) {
     TestConsole t;
     startUp(t.console);
     t.pc.video.bytes[0] = 'F';  // row 1, column 1: scrolled away if the screen moved
-    idleTick(t.console);
+    idleTick(t.console, t.console.runClock);
     t.pc.clock.advanceHundredths(c.seconds * 100 + c.tenths * 10 - 50);  // half a second before
-    idleTick(t.console);
+    idleTick(t.console, t.console.runClock);
     t.pc.clock.advanceHundredths(50);
-    idleTick(t.console);
+    idleTick(t.console, t.console.runClock);
     EXPECT_EQ(trimmed(videoRow(t.pc.video, 25, 69, 80)), c.reading) << c.seconds;
     EXPECT_EQ(t.pc.video.bytes[0], 'F') << c.reading << ": the screen did not scroll";
     EXPECT_EQ(trimmed(videoRow(t.pc.video, 24, 1, 4)), "ПМ>"_cp) << c.reading;
@@ -90,9 +90,9 @@ TEST(CoreMainLoop, TheClockSurvivesEveryRedrawThatKeepsTheStatusRows) {
   };
   for (const auto& c : cases) {
     TestConsole t;
-    idleTick(t.console);
+    idleTick(t.console, t.console.runClock);
     t.pc.clock.advanceHundredths(150);
-    idleTick(t.console);
+    idleTick(t.console, t.console.runClock);
     ASSERT_EQ(trimmed(videoRow(t.pc.video, 25, 69, 80)), "0:00:01.5");
     drawStatusRows(t.console, c.description);
     EXPECT_EQ(trimmed(videoRow(t.pc.video, 25, 69, 80)), c.clock) << c.name;

@@ -141,7 +141,7 @@ TEST(SerialTerminal, EveryIdlePassResendsTheStatusRows) {
   for (int pass = 1; pass <= 3; ++pass) {
     t.pc.serial.sent[0].clear();
     t.pc.clock.advanceHundredths(pass % 2 ? 0 : 10);  // the clock printed or not
-    idleTick(t.console);
+    idleTick(t.console, t.console.runClock);
     EXPECT_EQ(t.pc.serial.sent[0].size(), 164u) << pass;
     EXPECT_EQ(t.pc.serial.sent[0].substr(0, 4), "\x1bY6 ") << pass;
   }

@@ -338,7 +338,7 @@ TEST_F(RegisterEntry, UnknownLayoutCharacterDropsADigit) {
   console.selection.listingAddress = 0100;
   const std::string digits = "123";
   const auto* text = reinterpret_cast<const uint8_t*>(digits.data());
-  buildWordFromDigits(console, "7X7", text, text + digits.size());
+  buildWordFromDigits(console, console.registerEntry, "7X7", text, text + digits.size());
   EXPECT_EQ(data(0100), 013u);
   bool shown = false;
   for (int r = 1; r <= kScreenRows; ++r) shown = shown || row(r).find("case in <closel>") != std::string::npos;

@@ -114,8 +114,8 @@ TEST(SimConsole, TestImagesHaltAsTheRunnerAndTheStopReportSeeThem) {
       rest = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);
     }
     ASSERT_TRUE(s.runUntil([&] { return s.halted(); })) << c.listing;
-    EXPECT_EQ(isStopHalt(s.console), c.stopHalt) << c.listing;
-    EXPECT_EQ(isTestEndHalt(s.console), c.testEnd) << c.listing;
+    EXPECT_EQ(isStopHalt(s.console.pc.port, s.console.latches), c.stopHalt) << c.listing;
+    EXPECT_EQ(isTestEndHalt(s.console.pc.port), c.testEnd) << c.listing;
     s.run(50);
     EXPECT_TRUE(s.halted()) << c.listing;
     EXPECT_EQ(s.reasons(), c.reasons) << c.listing;
@@ -141,7 +141,7 @@ TEST(SimConsole, StopCheckKnowsBothСтопPatterns) {
     SimulatedPc s;
     ASSERT_EQ(s.machine.command("reg 0x58 0x19 " + std::to_string(c.register58)), "");
     loadPktValue(s.machine, c.rk);
-    EXPECT_EQ(isStopHalt(s.console), c.stopHalt) << std::hex << int(c.register58) << " " << c.rk;
+    EXPECT_EQ(isStopHalt(s.console.pc.port, s.console.latches), c.stopHalt) << std::hex << int(c.register58) << " " << c.rk;
     EXPECT_EQ(s.machine.interface().latch(1), 0) << "AIND is off again";
   }
 }
@@ -191,8 +191,8 @@ TEST(SimConsole, OperatorAndAddressCompareStopsAreReportedWithTheirReasons) {
     s.enter(c.directive);
     ASSERT_TRUE(s.runUntil([&] { return s.halted() && s.pc.console.bellCount() == 1; })) << c.directive;
     EXPECT_EQ(s.reasons(), c.reasons) << c.directive;
-    EXPECT_FALSE(isStopHalt(s.console)) << c.directive;
-    EXPECT_FALSE(isTestEndHalt(s.console)) << c.directive;
+    EXPECT_FALSE(isStopHalt(s.console.pc.port, s.console.latches)) << c.directive;
+    EXPECT_FALSE(isTestEndHalt(s.console.pc.port)) << c.directive;
   }
 }
 
@@ -354,7 +354,7 @@ TEST(SimConsole, PktLoadsTheInstructionRegisterOfTheStoppedMachine) {
   s.enter("ПКТ 23"_cp);
   EXPECT_EQ(linkReadRegister(s.machine, 0x50), 0x11);
   EXPECT_FALSE(s.machine.machine().running());
-  EXPECT_TRUE(isStopHalt(s.console));
+  EXPECT_TRUE(isStopHalt(s.console.pc.port, s.console.latches));
   EXPECT_EQ(s.machine.interface().latch(1) & 0x01, 0x01) << "ОР is on";
 }
 
