@@ -17,7 +17,7 @@ void BM_LoadImage100000Words(benchmark::State& state) {
   for (auto _ : state) {
     std::string name = "big.tst";
     s.console.imageFiles.cache.valid = false;
-    benchmark::DoNotOptimize(velzor::loadImage(s.console, s.console.imageFiles, name));
+    benchmark::DoNotOptimize(velzor::loadImage(s.console, s.console.monitor, s.console.transfer, s.console.imageFiles, name));
   }
   state.counters["words_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations() * kWords), benchmark::Counter::kIsRate);

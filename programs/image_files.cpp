@@ -111,26 +111,26 @@ bool loadChunks(const Platform& pc, uint8_t* buffer, FileHandle& file, ImageHead
   return true;
 }
 
-// The core's Console: as soon as the file is open the image's name goes into word 0 and the name
-// field (an OS's name to the monitor's OsTag), then the words through the TransferBuffer. The
-// image's place goes into cache; an image of more than one chunk is not cached. False with the
-// reason.
-bool loadImageFile(Console& console, ImageCache& cache, const std::string& name, std::string& reason) {
+// As soon as the file is open the image's name goes into word 0 and the name field (an OS's
+// version to the monitor's OsTag), then the words through transfer. The image's place goes into
+// cache; an image of more than one chunk is not cached. False with the reason.
+bool loadImageFile(FrameRecords& console, MonitorState& monitor, TransferBuffer& transfer, ImageCache& cache,
+                   const std::string& name, std::string& reason) {
   const std::unique_ptr<FileHandle> file = console.pc.files.open(name, FileMode::Read, reason);
   if (!file) return false;
   writeProgramName(console.pc.port, console.word, name);
-  showProgramName(console, console.monitor);
-  const uint32_t chunk = bufferWords(console.transfer);
+  showProgramName(console, monitor);
+  const uint32_t chunk = bufferWords(transfer);
   if (chunk == 0) {
     reason = kNoBuffer.view();
     return false;
   }
   ImageHeader header;
-  if (!readImageHeader(*file, console.transfer.bytes.data(), header, reason)) return false;
+  if (!readImageHeader(*file, transfer.bytes.data(), header, reason)) return false;
   cache.start = header.start;
   cache.length = header.length;
   if (header.length > chunk) cache.valid = false;
-  return loadChunks(console.pc, console.transfer.bytes.data(), *file, header, chunk, reason);
+  return loadChunks(console.pc, transfer.bytes.data(), *file, header, chunk, reason);
 }
 
 // The buffer still holds the image from its first record on; the file is not opened.
@@ -252,19 +252,19 @@ void applyFileNameRule(std::string& name, std::string_view extension) {
   if (name.find('.') == std::string::npos) name += extension;
 }
 
-bool loadImage(Console& console, ImageFileState& files, std::string& name) {
+bool loadImage(FrameRecords& console, MonitorState& monitor, TransferBuffer& transfer, ImageFileState& files, std::string& name) {
   ImageCache& cache = files.cache;
-  console.monitor.osRunning = false;
+  monitor.osRunning = false;
   files.operationTimer = console.pc.clock.biosTicks();
   if (name.empty()) name = cache.name;
   if (cache.valid && sameImageName(console.pc.files, name, cache.name)) {
-    reloadCachedImage(console.pc.port, console.transfer, cache);
+    reloadCachedImage(console.pc.port, transfer, cache);
   } else {
     cache.name = name;
     cache.valid = true;
     applyFileNameRule(name, kImageExtension);
     std::string reason;
-    if (!loadImageFile(console, cache, name, reason)) {
+    if (!loadImageFile(console, monitor, transfer, cache, name, reason)) {
       reportFileError(console, name, reason);
       cache.valid = false;
       return false;
@@ -322,7 +322,7 @@ void reportFileError(FrameRecords& console, std::string_view name, std::string_v
 // ВВД passes a failure on, so the dispatcher leaves the screen as it was; ЗАГ shows the frame.
 DirectiveResult loadDirective(ProgramConsole& console, int passFailure) {
   std::string name = typedArgument(console.line, console.dispatch.argCursor);
-  const bool loaded = loadImage(console, console.imageFiles, name);
+  const bool loaded = loadImage(console, console.monitor, console.transfer, console.imageFiles, name);
   return passFailure != 0 && !loaded ? DirectiveResult::Silent : DirectiveResult::Done;
 }
 

@@ -11,9 +11,9 @@
 namespace velzor {
 
 struct CommandLine;
-struct Console;
 struct FrameRecords;
 struct ImageFileState;
+struct MonitorState;
 struct TransferBuffer;
 struct ProgramConsole;
 class Clock;
@@ -28,11 +28,10 @@ std::string typedArgument(const CommandLine& line, int position);
 // Adds extension to a name without a "." anywhere (a "." of a directory, "..", counts too).
 void applyFileNameRule(std::string& name, std::string_view extension);
 
-// The core's Console goes to a load: it reads the link, the files, the clock, the TransferBuffer,
-// the DisplayFormat and the status rows, names the program in word 0 and ends the OS's run.
+// Through transfer into memory, the program named in word 0; the OS's run is over (monitor).
 // False on failure (shown on the status rows). An empty name loads the last image name again;
-// ".tst" may be added to name in place. files keeps the image cached in the TransferBuffer.
-bool loadImage(Console& console, ImageFileState& files, std::string& name);
+// ".tst" may be added to name in place. files keeps the image cached in transfer.
+bool loadImage(FrameRecords& console, MonitorState& monitor, TransferBuffer& transfer, ImageFileState& files, std::string& name);
 // Words start to end (start <= end) through transfer into the file name as given; false on
 // failure (shown on the status rows). The image cached in files is forgotten.
 bool saveImage(FrameRecords& console, TransferBuffer& transfer, ImageFileState& files, int32_t start, int32_t end, std::string& name);

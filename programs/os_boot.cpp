@@ -176,7 +176,7 @@ DirectiveResult bootOs(ProgramConsole& console, int) {
   if (!readBootLetters(arguments(console), console.pc.console, console.boot, flags)) return DirectiveResult::Silent;
   console.monitor.bootDevice = console.boot.u;
   std::string name = console.paths.osPathPrefix + kOsImageName;
-  if (!loadImage(console, console.imageFiles, name)) return DirectiveResult::Done;
+  if (!loadImage(console, console.monitor, console.transfer, console.imageFiles, name)) return DirectiveResult::Done;
   setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
   writeBootWords(console.pc.port, console.boot, flags);
   drawStatusRows(console, status::PromptDescription.bytes());

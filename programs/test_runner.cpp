@@ -151,13 +151,12 @@ int testIndex(ConsoleStream& stream, TestRunState& run, std::string_view item, s
   return -1;
 }
 
-// The core's Console, for the machine monitor's poll between the reset and the start.
-void startTestProgram(Console& console) {
+void startTestProgram(FrameRecords& console, MonitorState& monitor, RunClock& runClock) {
   setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-  resetMachine(console.pc.port, console.monitor, kGeneralReset);
+  resetMachine(console.pc.port, monitor, kGeneralReset);
   clearLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-  pollMachine(console, console.monitor, console.runClock);
-  startMachine(console.pc.port, console.runClock, console.monitor);
+  pollMachine(console, monitor, runClock);
+  startMachine(console.pc.port, runClock, monitor);
 }
 
 enum class WaitEnd : uint8_t { kEnded, kSkipped, kRestart, kNewList };
@@ -263,11 +262,11 @@ TestResult runTest(Console& console, TestRunState& run, ImageFileState& files, c
   const TestProgram& program = kTestProgramTable[static_cast<size_t>(index)];
   std::string file = paths.testPathPrefix + std::string(program.file) + std::string(kTestFileExtension);
   const std::string built = file;
-  if (!loadImage(console, files, file)) {
+  if (!loadImage(console, console.monitor, console.transfer, files, file)) {
     stream.printMessage(kFileMissing.format(), kPrefix.format(), built.c_str(), kTrailer.format());
     return kTestFileMissing;
   }
-  startTestProgram(console);
+  startTestProgram(console, console.monitor, console.runClock);
   if (run.resetTime) {
     run.accumulatedSeconds = 0;
     run.resetTime = false;

@@ -169,7 +169,7 @@ TEST_F(ImageLoad, FileMessageLeavesTheProgramNameFieldWhole) {
 TEST_F(ImageLoad, LengthZeroStillNamesTheProgram) {
   pc.files.files["zero.tst"] = imageFile(0100, 0);
   std::string name = "zero";
-  EXPECT_FALSE(loadImage(console, console.imageFiles, name));
+  EXPECT_FALSE(loadImage(console, console.monitor, console.transfer, console.imageFiles, name));
   EXPECT_EQ(name, "zero.tst");
   EXPECT_EQ(machine.machine().memory.read(0).data, 0x7A65726F2E747374ULL);
 }
