@@ -17,7 +17,7 @@ void BM_LoadImage100000Words(benchmark::State& state) {
   for (auto _ : state) {
     std::string name = "big.tst";
     s.console.imageFiles.cache.valid = false;
-    benchmark::DoNotOptimize(velzor::loadImage(s.console, name));
+    benchmark::DoNotOptimize(velzor::loadImage(s.console, s.console.monitor, s.console.transfer, s.console.imageFiles, name));
   }
   state.counters["words_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations() * kWords), benchmark::Counter::kIsRate);
@@ -27,7 +27,7 @@ void BM_SaveImage100000Words(benchmark::State& state) {
   velzor::test::SimulatedConsole s;
   for (auto _ : state) {
     std::string name = "big.tst";
-    benchmark::DoNotOptimize(velzor::saveImage(s.console, 0100, 0100 + kWords - 1, name));
+    benchmark::DoNotOptimize(velzor::saveImage(s.console, s.console.transfer, s.console.imageFiles, 0100, 0100 + kWords - 1, name));
   }
   state.counters["words_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations() * kWords), benchmark::Counter::kIsRate);

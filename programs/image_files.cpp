@@ -76,12 +76,6 @@ bool readExactly(FileHandle& file, uint8_t* destination, long count, std::string
   return false;
 }
 
-bool failLoad(ProgramConsole& console, std::string_view name, std::string_view reason) {
-  reportFileError(console, name, reason);
-  console.imageFiles.cache.valid = false;
-  return false;
-}
-
 // The header, checked against the file's size before a single word goes to memory.
 bool readImageHeader(FileHandle& file, uint8_t* buffer, ImageHeader& header, std::string& reason) {
   const long read = file.read(buffer, kImageHeaderBytes);
@@ -96,67 +90,64 @@ bool readImageHeader(FileHandle& file, uint8_t* buffer, ImageHeader& header, std
   return fault == ImageFault::kNone;
 }
 
-// Each chunk goes to memory as soon as it is read; an image of more than one chunk is not cached.
-bool loadChunks(ProgramConsole& console, FileHandle& file, ImageHeader header, uint32_t chunk, std::string& reason) {
-  uint8_t* buffer = console.transfer.bytes.data();
+// The chunk's number on the message row; the keyboard looks in between chunks.
+void countChunk(const Platform& pc, int counter) {
+  pc.console.print(kChunkCounter.format(), counter);
+  pc.keyboard.betweenChunks();
+}
+
+// Each chunk goes to memory as soon as it is read.
+bool loadChunks(const Platform& pc, uint8_t* buffer, FileHandle& file, ImageHeader header, uint32_t chunk, std::string& reason) {
   uint32_t remaining = header.length;
   uint32_t address = header.start;
   for (int counter = 1; remaining > 0; ++counter) {
-    console.pc.console.print(kChunkCounter.format(), counter);
-    console.pc.keyboard.betweenChunks();
-    if (remaining > chunk) console.imageFiles.cache.valid = false;
+    countChunk(pc, counter);
     const uint32_t words = std::min(remaining, chunk);
     if (!readExactly(file, buffer, static_cast<long>(words) * kMemoryWordRecordBytes, reason)) return false;
-    writeMemoryBlock(console.pc.port, buffer, address, static_cast<uint16_t>(words));
+    writeMemoryBlock(pc.port, buffer, address, static_cast<uint16_t>(words));
     address += words;
     remaining -= words;
   }
   return true;
 }
 
-bool loadImageFile(ProgramConsole& console, const std::string& name) {
-  ImageCache& cache = console.imageFiles.cache;
-  std::string reason;
+// As soon as the file is open the image's name goes into word 0 and the name field (an OS's
+// version to the monitor's OsTag), then the words through transfer. The image's place goes into
+// cache; an image of more than one chunk is not cached. False with the reason.
+bool loadImageFile(FrameRecords& console, MonitorState& monitor, TransferBuffer& transfer, ImageCache& cache,
+                   const std::string& name, std::string& reason) {
   const std::unique_ptr<FileHandle> file = console.pc.files.open(name, FileMode::Read, reason);
-  if (!file) return failLoad(console, name, reason);
+  if (!file) return false;
   writeProgramName(console.pc.port, console.word, name);
-  showProgramName(console, console.monitor);
-  const uint32_t chunk = bufferWords(console.transfer);
-  if (chunk == 0) return failLoad(console, name, kNoBuffer.view());
+  showProgramName(console, monitor);
+  const uint32_t chunk = bufferWords(transfer);
+  if (chunk == 0) {
+    reason = kNoBuffer.view();
+    return false;
+  }
   ImageHeader header;
-  if (!readImageHeader(*file, console.transfer.bytes.data(), header, reason)) return failLoad(console, name, reason);
+  if (!readImageHeader(*file, transfer.bytes.data(), header, reason)) return false;
   cache.start = header.start;
   cache.length = header.length;
-  if (!loadChunks(console, *file, header, chunk, reason)) return failLoad(console, name, reason);
-  showLoadSummary(console, header.start);
-  return true;
+  if (header.length > chunk) cache.valid = false;
+  return loadChunks(console.pc, transfer.bytes.data(), *file, header, chunk, reason);
 }
 
 // The buffer still holds the image from its first record on; the file is not opened.
-bool reloadCachedImage(ProgramConsole& console) {
-  const ImageCache& cache = console.imageFiles.cache;
-  writeMemoryBlock(console.pc.port, console.transfer.bytes.data(), cache.start, static_cast<uint16_t>(cache.length));
-  showLoadSummary(console, cache.start);
-  return true;
-}
-
-bool failSave(ProgramConsole& console, std::string_view name, std::string_view reason) {
-  reportFileError(console, name, reason);
-  return false;
+void reloadCachedImage(PortIo& port, const TransferBuffer& transfer, const ImageCache& cache) {
+  writeMemoryBlock(port, transfer.bytes.data(), cache.start, static_cast<uint16_t>(cache.length));
 }
 
 // The header and the first chunk go out in one write, later chunks from the buffer's start.
-bool saveChunks(ProgramConsole& console, FileHandle& file, ImageHeader header, uint32_t chunk) {
-  uint8_t* buffer = console.transfer.bytes.data();
+bool saveChunks(const Platform& pc, uint8_t* buffer, FileHandle& file, ImageHeader header, uint32_t chunk) {
   encodeImageHeader(buffer, header);
   uint32_t remaining = header.length;
   uint32_t address = header.start;
   long offset = kImageHeaderBytes;
   for (int counter = 1; remaining > 0; ++counter) {
-    console.pc.console.print(kChunkCounter.format(), counter);
-    console.pc.keyboard.betweenChunks();
+    countChunk(pc, counter);
     const uint32_t words = std::min(remaining, chunk);
-    readMemoryBlock(console.pc.port, buffer + offset, address, static_cast<uint16_t>(words));
+    readMemoryBlock(pc.port, buffer + offset, address, static_cast<uint16_t>(words));
     const long bytes = offset + static_cast<long>(words) * kMemoryWordRecordBytes;
     if (file.write(buffer, bytes) != bytes) return false;
     address += words;
@@ -166,15 +157,29 @@ bool saveChunks(ProgramConsole& console, FileHandle& file, ImageHeader header, u
   return true;
 }
 
+// The file replaced, its name shown and the header and the words written; false with the reason.
+bool saveImageFile(const Platform& pc, TransferBuffer& transfer, ImageHeader header, const std::string& name, std::string& reason) {
+  const std::unique_ptr<FileHandle> file = pc.files.replace(name, reason);
+  if (!file) return false;
+  pc.console.print(kSavedName.format(), kSavedNameCells, kSavedNameCells, name.c_str());
+  const uint32_t words = bufferWords(transfer);
+  if (words < kMinimumTransferWords) {
+    reason = kSmallBuffer.view();
+    return false;
+  }
+  if (saveChunks(pc, transfer.bytes.data(), *file, header, words - 2) && file->commit()) return true;
+  reason = file->lastError();
+  return false;
+}
+
 // The recording as the last frame display left it: its frame number and the values it read.
-bool saveSnapshot(ProgramConsole& console, const std::string& name, std::string& reason) {
-  const FrameRecording& recording = console.recording;
+bool saveSnapshot(Files& files, const FrameRecording& recording, const std::string& name, std::string& reason) {
   const long size = std::min<long>(recording.position, static_cast<long>(recording.bytes.size()));
   if (size < 1) {
     reason = kNothingRecorded.view();
     return false;
   }
-  const std::unique_ptr<FileHandle> file = console.pc.files.replace(name, reason);
+  const std::unique_ptr<FileHandle> file = files.replace(name, reason);
   if (!file) return false;
   if (file->write(recording.bytes.data(), size) == size && file->commit()) return true;
   reason = file->lastError();
@@ -182,8 +187,8 @@ bool saveSnapshot(ProgramConsole& console, const std::string& name, std::string&
 }
 
 // Reads one byte more than a snapshot may hold, so that a longer file is seen as such.
-long readSnapshot(ProgramConsole& console, const std::string& name, SnapshotBytes& snapshot, std::string& reason) {
-  const std::unique_ptr<FileHandle> file = console.pc.files.open(name, FileMode::Read, reason);
+long readSnapshot(Files& files, const std::string& name, SnapshotBytes& snapshot, std::string& reason) {
+  const std::unique_ptr<FileHandle> file = files.open(name, FileMode::Read, reason);
   if (!file) return -1;
   std::array<uint8_t, std::tuple_size_v<SnapshotBytes> + 1> bytes{};
   const long size = file->read(bytes.data(), static_cast<long>(bytes.size()));
@@ -195,9 +200,9 @@ long readSnapshot(ProgramConsole& console, const std::string& name, SnapshotByte
   return size;
 }
 
-// The file name typed as the argument with the extension rule applied; "" when none was typed.
-std::string fileNameArgument(const ProgramConsole& console, std::string_view extension) {
-  std::string name = typedArgument(console);
+// The file name typed from position with the extension rule applied; "" when none was typed.
+std::string fileNameArgument(const CommandLine& line, int position, std::string_view extension) {
+  std::string name = typedArgument(line, position);
   if (!name.empty()) applyFileNameRule(name, extension);
   return name;
 }
@@ -211,13 +216,13 @@ std::string shownFileName(std::string_view name, std::string_view reason) {
   return std::string(kCutMark) + std::string(name.substr(name.size() - (room - kCutMark.size())));
 }
 
-void printAddress(ProgramConsole& console, uint32_t value) {
-  console.pc.console.print(console.selection.displayFormat != kOctal ? "%lx" : "%lo", static_cast<unsigned long>(value));
+void printAddress(ConsoleStream& stream, uint16_t displayFormat, uint32_t value) {
+  stream.print(displayFormat != kOctal ? "%lx" : "%lo", static_cast<unsigned long>(value));
 }
 
 // Names are one image's as the lookup finds files: whatever their case, but a name that leads to
 // another file (one spelt exactly so) or that is written otherwise ("prog.tst" for "prog") is another.
-bool sameImageName(const ProgramConsole& console, std::string_view typed, std::string_view cached) {
+bool sameImageName(const Files& files, std::string_view typed, std::string_view cached) {
   if (!std::equal(typed.begin(), typed.end(), cached.begin(), cached.end(), [](char a, char b) {
         return upperCase866(static_cast<uint8_t>(a)) == upperCase866(static_cast<uint8_t>(b));
       })) {
@@ -227,15 +232,12 @@ bool sameImageName(const ProgramConsole& console, std::string_view typed, std::s
   std::string cachedFile(cached);
   applyFileNameRule(typedFile, kImageExtension);
   applyFileNameRule(cachedFile, kImageExtension);
-  return console.pc.files.foundName(typedFile) == console.pc.files.foundName(cachedFile);
+  return files.foundName(typedFile) == files.foundName(cachedFile);
 }
 
 }  // namespace
 
-std::string typedArgument(const ProgramConsole& console) { return typedArgument(console, console.dispatch.argCursor); }
-
-std::string typedArgument(const ProgramConsole& console, int position) {
-  const CommandLine& line = console.line;
+std::string typedArgument(const CommandLine& line, int position) {
   std::string argument;
   for (auto i = static_cast<size_t>(position); i < line.text.size() && line.text[i] != 0; ++i) {
     // A line not typed key by key (handed over whole) has only its upper-cased form.
@@ -250,61 +252,65 @@ void applyFileNameRule(std::string& name, std::string_view extension) {
   if (name.find('.') == std::string::npos) name += extension;
 }
 
-bool loadImage(ProgramConsole& console, std::string& name) {
-  ImageFileState& files = console.imageFiles;
+bool loadImage(FrameRecords& console, MonitorState& monitor, TransferBuffer& transfer, ImageFileState& files, std::string& name) {
   ImageCache& cache = files.cache;
-  console.monitor.osRunning = false;
+  monitor.osRunning = false;
   files.operationTimer = console.pc.clock.biosTicks();
   if (name.empty()) name = cache.name;
-  if (cache.valid && sameImageName(console, name, cache.name)) return reloadCachedImage(console);
-  cache.name = name;
-  cache.valid = true;
-  applyFileNameRule(name, kImageExtension);
-  return loadImageFile(console, name);
-}
-
-bool saveImage(ProgramConsole& console, int32_t start, int32_t end, std::string& name) {
-  ImageFileState& files = console.imageFiles;
-  files.operationTimer = console.pc.clock.biosTicks();
-  files.cache.valid = false;  // the save fills the buffer with other words
-  std::string reason;
-  const std::unique_ptr<FileHandle> file = console.pc.files.replace(name, reason);
-  if (!file) return failSave(console, name, reason);
-  console.pc.console.print(kSavedName.format(), kSavedNameCells, kSavedNameCells, name.c_str());
-  const uint32_t words = bufferWords(console.transfer);
-  if (words < kMinimumTransferWords) return failSave(console, name, kSmallBuffer.view());
-  const ImageHeader header{static_cast<uint32_t>(start), static_cast<uint32_t>(static_cast<int64_t>(end) - start + 1)};
-  if (!saveChunks(console, *file, header, words - 2) || !file->commit()) {
-    return failSave(console, name, file->lastError());
+  if (cache.valid && sameImageName(console.pc.files, name, cache.name)) {
+    reloadCachedImage(console.pc.port, transfer, cache);
+  } else {
+    cache.name = name;
+    cache.valid = true;
+    applyFileNameRule(name, kImageExtension);
+    std::string reason;
+    if (!loadImageFile(console, monitor, transfer, cache, name, reason)) {
+      reportFileError(console, name, reason);
+      cache.valid = false;
+      return false;
+    }
   }
-  // The name the save showed when it began belongs to its message.
-  console.pc.console.beginMessage(std::string_view(name).substr(0, static_cast<std::size_t>(kSavedNameCells)));
-  console.pc.console.write(kSaved.view());
-  showElapsedSeconds(console);
-  console.pc.console.endMessage();
+  showLoadSummary(console.pc.console, console.pc.clock, console.selection.displayFormat, files);
   return true;
 }
 
-void showLoadSummary(ProgramConsole& console, uint32_t start) {
-  console.pc.console.beginMessage();
-  console.pc.console.write(kStartAddress.view());
-  printAddress(console, start);
-  console.pc.console.write(kWordCount.view());
-  printAddress(console, console.imageFiles.cache.length);
-  showElapsedSeconds(console);
-  console.pc.console.endMessage();
+bool saveImage(FrameRecords& console, TransferBuffer& transfer, ImageFileState& files, int32_t start, int32_t end, std::string& name) {
+  files.operationTimer = console.pc.clock.biosTicks();
+  files.cache.valid = false;  // the save fills the buffer with other words
+  const ImageHeader header{static_cast<uint32_t>(start), static_cast<uint32_t>(static_cast<int64_t>(end) - start + 1)};
+  std::string reason;
+  if (!saveImageFile(console.pc, transfer, header, name, reason)) {
+    reportFileError(console, name, reason);
+    return false;
+  }
+  // The name the save showed when it began belongs to its message.
+  ConsoleStream& stream = console.pc.console;
+  stream.beginMessage(std::string_view(name).substr(0, static_cast<std::size_t>(kSavedNameCells)));
+  stream.write(kSaved.view());
+  showElapsedSeconds(stream, console.pc.clock, files.operationTimer);
+  stream.endMessage();
+  return true;
 }
 
-void showElapsedSeconds(ProgramConsole& console) {
-  const uint32_t now = console.pc.clock.biosTicks();
-  const uint32_t start = console.imageFiles.operationTimer;
-  const uint32_t ticks = now >= start ? now - start : now + kTicksPerDay - start;
-  console.pc.console.print(kSeconds.format(), static_cast<long>(static_cast<uint64_t>(ticks) * 10 / 182));
+void showLoadSummary(ConsoleStream& stream, Clock& clock, uint16_t displayFormat, const ImageFileState& files) {
+  stream.beginMessage();
+  stream.write(kStartAddress.view());
+  printAddress(stream, displayFormat, files.cache.start);
+  stream.write(kWordCount.view());
+  printAddress(stream, displayFormat, files.cache.length);
+  showElapsedSeconds(stream, clock, files.operationTimer);
+  stream.endMessage();
+}
+
+void showElapsedSeconds(ConsoleStream& stream, Clock& clock, uint32_t operationTimer) {
+  const uint32_t now = clock.biosTicks();
+  const uint32_t ticks = now >= operationTimer ? now - operationTimer : now + kTicksPerDay - operationTimer;
+  stream.print(kSeconds.format(), static_cast<long>(static_cast<uint64_t>(ticks) * 10 / 182));
 }
 
 // The blanks after the message clear the echo up to the program-name field, which is then
 // blanked whole (row 24, columns 67-80): no part of the message or of a name stays in it.
-void reportFileError(ProgramConsole& console, std::string_view name, std::string_view reason) {
+void reportFileError(FrameRecords& console, std::string_view name, std::string_view reason) {
   std::string message = shownFileName(name, reason);
   message.append(kSeparator).append(reason.substr(0, kReasonCells));
   message.resize(kFailedNameCells, ' ');
@@ -315,8 +321,8 @@ void reportFileError(ProgramConsole& console, std::string_view name, std::string
 
 // ВВД passes a failure on, so the dispatcher leaves the screen as it was; ЗАГ shows the frame.
 DirectiveResult loadDirective(ProgramConsole& console, int passFailure) {
-  std::string name = typedArgument(console);
-  const bool loaded = loadImage(console, name);
+  std::string name = typedArgument(console.line, console.dispatch.argCursor);
+  const bool loaded = loadImage(console, console.monitor, console.transfer, console.imageFiles, name);
   return passFailure != 0 && !loaded ? DirectiveResult::Silent : DirectiveResult::Done;
 }
 
@@ -325,17 +331,17 @@ DirectiveResult saveDirective(ProgramConsole& console, int) {
   const auto end = static_cast<int32_t>(readOctalOrHex(arguments(console)));
   if (end < start) return DirectiveResult::SecondBelowFirst;
   skipSpaces(arguments(console));
-  std::string name = fileNameArgument(console, kImageExtension);
+  std::string name = fileNameArgument(console.line, console.dispatch.argCursor, kImageExtension);
   if (name.empty()) return DirectiveResult::ParameterError;  // no file named ".tst" by accident
-  saveImage(console, start, end, name);
+  saveImage(console, console.transfer, console.imageFiles, start, end, name);
   return DirectiveResult::Done;
 }
 
 DirectiveResult saveSnapshotDirective(ProgramConsole& console, int) {
-  const std::string name = fileNameArgument(console, kSnapshotExtension);
+  const std::string name = fileNameArgument(console.line, console.dispatch.argCursor, kSnapshotExtension);
   if (name.empty()) return DirectiveResult::ParameterError;
   std::string reason;
-  if (!saveSnapshot(console, name, reason)) {
+  if (!saveSnapshot(console.pc.files, console.recording, name, reason)) {
     reportFileError(console, name, reason);
     return DirectiveResult::Done;
   }
@@ -344,11 +350,11 @@ DirectiveResult saveSnapshotDirective(ProgramConsole& console, int) {
 }
 
 DirectiveResult showSnapshotDirective(ProgramConsole& console, int) {
-  const std::string name = fileNameArgument(console, kSnapshotExtension);
+  const std::string name = fileNameArgument(console.line, console.dispatch.argCursor, kSnapshotExtension);
   if (name.empty()) return DirectiveResult::ParameterError;
   SnapshotBytes snapshot{};  // past the snapshot's end the frame reads 0
   std::string reason;
-  if (readSnapshot(console, name, snapshot, reason) < 0) {
+  if (readSnapshot(console.pc.files, name, snapshot, reason) < 0) {
     reportFileError(console, name, reason);
     return DirectiveResult::Done;
   }

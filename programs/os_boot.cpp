@@ -132,58 +132,58 @@ struct BootFlags {
   bool restart = false;         // Р
 };
 
-// Reads the letters at the ArgCursor; false after the message for one it does not know.
-bool readBootLetters(ProgramConsole& console, BootFlags& flags) {
-  int& cursor = console.dispatch.argCursor;
-  for (char c; (c = static_cast<char>(console.line.text[static_cast<size_t>(cursor)])) != 0;) {
-    uint8_t* value = c == kLetterU ? &console.boot.u : c == kLetterM ? &console.boot.m : c == kLetterV ? &console.boot.v : nullptr;
+// Reads the letters from the arguments' position into boot and flags; false after the message
+// for one it does not know.
+bool readBootLetters(Arguments args, ConsoleStream& stream, BootParameters& boot, BootFlags& flags) {
+  int& cursor = args.position;
+  for (char c; (c = static_cast<char>(args.text[static_cast<size_t>(cursor)])) != 0;) {
+    uint8_t* value = c == kLetterU ? &boot.u : c == kLetterM ? &boot.m : c == kLetterV ? &boot.v : nullptr;
     ++cursor;
     if (value != nullptr) {
-      *value = static_cast<uint8_t>(readNumber(arguments(console), 10));
+      *value = static_cast<uint8_t>(readNumber(args, 10));
     } else if (c == kLetterO) {
       flags.skipBootStages = true;
     } else if (c == kLetterR) {
       flags.restart = true;
     } else if (c != ' ') {
-      console.pc.console.printMessage(kUnknownLetterMessage.format(), c);
+      stream.printMessage(kUnknownLetterMessage.format(), c);
       return false;
     }
   }
   return true;
 }
 
-void writeBootWords(ProgramConsole& console, const BootFlags& flags) {
-  const BootParameters& boot = console.boot;
+void writeBootWords(PortIo& port, const BootParameters& boot, const BootFlags& flags) {
   const uint64_t bootWord = (flags.restart ? kRestartFlag : 0) | uint64_t{boot.v} << kVShift | uint64_t{boot.m} << kMShift;
-  writeDataWord(console.pc.port, kBootWord, bootWord);
-  writeDataWord(console.pc.port, kDeviceWord, boot.u);
+  writeDataWord(port, kBootWord, bootWord);
+  writeDataWord(port, kDeviceWord, boot.u);
 }
 
 // The address-compare stop at the boot's first planned stop, and the machine monitor told to
 // follow the boot; АК as it stood goes to АК value 1, from where the last stage restores it.
-void armBootStages(ProgramConsole& console) {
+void armBootStages(FrameRecords& console, MonitorState& monitor) {
   console.stopValues.entry[0] = linkReadField(console.pc.port, imap::kAk);
   addressCompareStopOn(console.pc.port, console.latches);
   writeLongRegister(console.pc.port, kAkRegister, kBootStopAddress);
   refreshStatusRows(console, kReadingOs.bytes());
-  console.monitor.bootState = 1;
+  monitor.bootState = 1;
 }
 
 }  // namespace
 
 DirectiveResult bootOs(ProgramConsole& console, int) {
   BootFlags flags;
-  if (!readBootLetters(console, flags)) return DirectiveResult::Silent;
+  if (!readBootLetters(arguments(console), console.pc.console, console.boot, flags)) return DirectiveResult::Silent;
   console.monitor.bootDevice = console.boot.u;
   std::string name = console.paths.osPathPrefix + kOsImageName;
-  if (!loadImage(console, name)) return DirectiveResult::Done;
+  if (!loadImage(console, console.monitor, console.transfer, console.imageFiles, name)) return DirectiveResult::Done;
   setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-  writeBootWords(console, flags);
+  writeBootWords(console.pc.port, console.boot, flags);
   drawStatusRows(console, status::PromptDescription.bytes());
   console.pc.console.printMessage(kBootLine.format(), console.boot.u, console.boot.m, console.boot.v);
   resetMachine(console.pc.port, console.monitor, kGeneralReset);
   releaseStop(console.pc.port, console.latches, console.runClock, console.monitor);
-  if (!flags.skipBootStages) armBootStages(console);
+  if (!flags.skipBootStages) armBootStages(console, console.monitor);
   sendStartCommand(console.pc.port);
   console.dispatch.afterAction = kNothing;
   return DirectiveResult::Done;

@@ -98,8 +98,8 @@ DirectiveResult settingsDirective(ProgramConsole& console, int) {
   const int keywordEnd = start + static_cast<int>(row->keyword.size());
   const int value = valueStart(console.line, keywordEnd);
   switch (row->setting) {
-    case Setting::TestPath: return setPathPrefix(console.paths.testPathPrefix, typedArgument(console, value));
-    case Setting::OsPath: return setPathPrefix(console.paths.osPathPrefix, typedArgument(console, value));
+    case Setting::TestPath: return setPathPrefix(console.paths.testPathPrefix, typedArgument(console.line, value));
+    case Setting::OsPath: return setPathPrefix(console.paths.osPathPrefix, typedArgument(console.line, value));
     case Setting::BufferSize:
       console.dispatch.argCursor = value;
       return setBufferSize(arguments(console), console.transfer, console, console.imageFiles.cache);

@@ -53,23 +53,29 @@ bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
 int leadingNumber(std::string_view text) { return readLeadingDecimal(text, DecimalOverflow::Saturate); }
 
 // The mark outside the PC's screen: the test that runs, "" once the list has ended.
-void markTestList(ProgramConsole& console, std::string_view cp866) {
-  if (console.pc.notes != nullptr) console.pc.notes->testListMark(cp866);
+void markTestList(ScreenNotes* notes, std::string_view cp866) {
+  if (notes != nullptr) notes->testListMark(cp866);
 }
 
-void showMessage(ProgramConsole& console, std::string_view text) {
-  console.pc.console.printMessage(kNumberedMessage.format(), kPrefix.format(), std::string(text).c_str(), kTrailer.format());
+void showMessage(ConsoleStream& stream, std::string_view text) {
+  stream.printMessage(kNumberedMessage.format(), kPrefix.format(), std::string(text).c_str(), kTrailer.format());
 }
 
-void showListError(ProgramConsole& console, std::string_view reason) {
-  console.pc.console.printMessage(kListError.format(), kPrefix.format(), kParameterError.format(), std::string(reason).c_str());
+void showListError(ConsoleStream& stream, std::string_view reason) {
+  stream.printMessage(kListError.format(), kPrefix.format(), kParameterError.format(), std::string(reason).c_str());
+}
+
+// Message 08 for a parameter of the test of row index that is not all octal digits.
+void showParameterError(ConsoleStream& stream, int index) {
+  stream.printMessage(kBadParameter.format(), kPrefix.format(), kParameterError.format(), index + 1,
+                      kTestProgramTable[static_cast<size_t>(index)].name.data(), kTrailer.format());
 }
 
 // ---- The list -------------------------------------------------------------------------------
 
 // Writes the range a-b in place of its "-": a comma, a+1 ... b-1 each with a comma; b itself
-// is copied after. False after message 08.
-bool expandRange(ProgramConsole& console, std::string& expanded, size_t itemStart, std::string_view after) {
+// is copied after. The reason for message 08 when the range is refused, otherwise "".
+std::string_view expandRange(std::string& expanded, size_t itemStart, std::string_view after) {
   const int a = leadingNumber(std::string_view(expanded).substr(itemStart));
   const int b = leadingNumber(after);
   std::string_view reason;
@@ -80,18 +86,15 @@ bool expandRange(ProgramConsole& console, std::string& expanded, size_t itemStar
   } else if (a > b) {
     reason = kReversedRange.view();
   }
-  if (!reason.empty()) {
-    showListError(console, reason);
-    return false;
-  }
+  if (!reason.empty()) return reason;
   expanded += ',';
   for (int n = a + 1; n < b; ++n) expanded += std::to_string(n) + ',';
-  return true;
+  return {};
 }
 
-// savedList with its ranges written out and the commas between parameters made ";". False
-// after message 08; a list that would not fit the expanded list is refused the same way.
-bool expandList(ProgramConsole& console, std::string_view saved, std::string& expanded) {
+// savedList with its ranges written out and the commas between parameters made ";". The reason
+// for message 08 when it is refused (a list that would not fit the expanded list too), otherwise "".
+std::string_view expandList(std::string_view saved, std::string& expanded) {
   expanded.clear();
   bool inPair = false;
   size_t itemStart = 0;
@@ -104,21 +107,15 @@ bool expandList(ProgramConsole& console, std::string_view saved, std::string& ex
       expanded += inPair ? ';' : ',';
       if (!inPair) itemStart = expanded.size();
     } else if (c == '-' && !inPair) {
-      if (!expandRange(console, expanded, itemStart, saved.substr(i + 1))) return false;
+      const std::string_view refused = expandRange(expanded, itemStart, saved.substr(i + 1));
+      if (!refused.empty()) return refused;
       itemStart = expanded.rfind(',') + 1;
     } else {
       expanded += c;
     }
-    if (expanded.size() > kExpandedListLength) {
-      showListError(console, kListTooLong.view());
-      return false;
-    }
+    if (expanded.size() > kExpandedListLength) return kListTooLong.view();
   }
-  if (inPair) {
-    showListError(console, kOddSlashes.view());
-    return false;
-  }
-  return true;
+  return inPair ? kOddSlashes.view() : std::string_view{};
 }
 
 // ---- One test -----------------------------------------------------------------------------
@@ -137,19 +134,36 @@ int findNamedTest(std::string_view item, size_t slash) {
   return -1;
 }
 
-void startTestProgram(ProgramConsole& console) {
+// The row of the test an item names by number or by name, or -1 after message 06 or 07; a
+// named test makes the run one pass, a number with "С" makes the test continuous.
+int testIndex(ConsoleStream& stream, TestRunState& run, std::string_view item, size_t slash) {
+  run.continuous = false;
+  if (!isDigit(item[0])) {
+    run.stopAfterPass = true;
+    const int index = findNamedTest(item, slash);
+    if (index < 0) showMessage(stream, kUnknownName.view());
+    return index;
+  }
+  run.continuous = item.back() == kContinuousLetter;
+  const int number = leadingNumber(item);
+  if (number >= 1 && number <= kLastTest) return number - 1;
+  showMessage(stream, kUnknownNumber.view());
+  return -1;
+}
+
+void startTestProgram(FrameRecords& console, MonitorState& monitor, RunClock& runClock) {
   setLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-  resetMachine(console.pc.port, console.monitor, kGeneralReset);
+  resetMachine(console.pc.port, monitor, kGeneralReset);
   clearLatchBit(console.pc.port, console.latches, imap::kOperatorStop);
-  pollMachine(console, console.monitor, console.runClock);
-  startMachine(console.pc.port, console.runClock, console.monitor);
+  pollMachine(console, monitor, runClock);
+  startMachine(console.pc.port, runClock, monitor);
 }
 
 enum class WaitEnd : uint8_t { kEnded, kSkipped, kRestart, kNewList };
 
 // A Т line typed during a test acts on the run; any other line is none of the runner's.
-std::optional<WaitEnd> testRunLine(ProgramConsole& console) {
-  const std::string_view line = lineText(console.line.text);
+std::optional<WaitEnd> testRunLine(const CommandLine& finished) {
+  const std::string_view line = lineText(finished.text);
   if (line.empty() || line[0] != kTestLetter) return std::nullopt;
   if (line.size() == 1) return WaitEnd::kSkipped;
   if (line == kRestartLine.view()) return WaitEnd::kRestart;
@@ -158,16 +172,17 @@ std::optional<WaitEnd> testRunLine(ProgramConsole& console) {
 }
 
 // Keys, lines and the machine are served until the test's end stop (for a continuous test,
-// until a Т line). A directive's message stays until the next key, as outside a test.
-WaitEnd waitForTestEnd(ProgramConsole& console) {
+// until a Т line). A directive's message stays until the next key, as outside a test. The
+// whole console, since the main loop's pass and the dispatcher serve it.
+WaitEnd waitForTestEnd(Console& console, const TestRunState& run) {
   for (bool endReported = false;;) {
-    if (endReported && !console.testRun.continuous) return WaitEnd::kEnded;
+    if (endReported && !run.continuous) return WaitEnd::kEnded;
     switch (loopPass(console)) {
       case PassEvent::kKeyTaken:
         if (!console.line.lineStarted) startLine(console);
         break;
       case PassEvent::kLineFinished:
-        if (const auto end = testRunLine(console)) return *end;
+        if (const auto end = testRunLine(console.line)) return *end;
         handleFinishedLine(console);
         break;
       case PassEvent::kHalted:
@@ -179,20 +194,18 @@ WaitEnd waitForTestEnd(ProgramConsole& console) {
   }
 }
 
-void addTestTime(ProgramConsole& console) {
-  TestRunState& run = console.testRun;
-  run.accumulatedSeconds += console.pc.clock.now().seconds - run.testStartSeconds;
+void addTestTime(ConsoleStream& stream, Clock& clock, TestRunState& run) {
+  run.accumulatedSeconds += clock.now().seconds - run.testStartSeconds;
   const long total = run.accumulatedSeconds;
-  console.pc.console.print(kAccumulatedTime.format(), total / 3600, (total % 3600) / 60, total % 60);
+  stream.print(kAccumulatedTime.format(), total / 3600, (total % 3600) / 60, total % 60);
 }
 
 }  // namespace
 
-bool writeTestParameters(ProgramConsole& console, std::string_view text, int index) {
-  TestRunState& run = console.testRun;
+bool writeTestParameters(PortIo& port, TestRunState& run, FrameSelection& selection, std::string_view text) {
   for (size_t i = 0; i < text.size() && text[i] != '/';) {
     if (text[i] == ';') {
-      writeDataWord(console.pc.port, run.parameterAddress, 0);
+      writeDataWord(port, run.parameterAddress, 0);
       run.parameterAddress -= 2;
       ++i;
       continue;
@@ -200,26 +213,25 @@ bool writeTestParameters(ProgramConsole& console, std::string_view text, int ind
     const size_t end = text.find_first_of(";/", i);
     if (end == std::string_view::npos) break;
     const std::string_view digits = text.substr(i, end - i);
-    if (!std::all_of(digits.begin(), digits.end(), isOctalDigit)) {
-      console.pc.console.printMessage(kBadParameter.format(), kPrefix.format(), kParameterError.format(), index + 1,
-                               kTestProgramTable[static_cast<size_t>(index)].name.data(), kTrailer.format());
-      return false;
-    }
+    if (!std::all_of(digits.begin(), digits.end(), isOctalDigit)) return false;
     uint64_t value = 0;  // the last 22 digits count, the 22nd from the right with its lowest bit only
     for (char d : digits) value = value << 3 | static_cast<uint64_t>(d - '0');
-    writeDataWord(console.pc.port, run.parameterAddress--, 1);
-    writeDataWord(console.pc.port, run.parameterAddress, value);
-    console.selection.listingAddress = run.parameterAddress--;
+    writeDataWord(port, run.parameterAddress--, 1);
+    writeDataWord(port, run.parameterAddress, value);
+    selection.listingAddress = run.parameterAddress--;
     i = text[end] == ';' ? end + 1 : end;
   }
   return true;
 }
 
-TestToken nextTestToken(ProgramConsole& console, std::string_view savedList) {
-  TestRunState& run = console.testRun;
+TestToken nextTestToken(ConsoleStream& stream, TestRunState& run, std::string_view savedList) {
   if (!run.listExpanded) {
     std::string expanded;
-    if (!expandList(console, savedList, expanded)) return {TokenKind::kError, {}};
+    const std::string_view refused = expandList(savedList, expanded);
+    if (!refused.empty()) {
+      showListError(stream, refused);
+      return {TokenKind::kError, {}};
+    }
     run.expandedList = std::move(expanded);
     run.nextItem = 0;
     run.listExpanded = true;
@@ -235,51 +247,36 @@ TestToken nextTestToken(ProgramConsole& console, std::string_view savedList) {
   return {TokenKind::kItem, std::move(item)};
 }
 
-TestResult runTest(ProgramConsole& console, std::string_view item) {
-  TestRunState& run = console.testRun;
+TestResult runTest(Console& console, TestRunState& run, ImageFileState& files, const PathSettings& paths, std::string_view item) {
+  ConsoleStream& stream = console.pc.console;
   run.parameterAddress = kFirstParameterAddress;
-  run.continuous = false;
   const size_t slash = item.find('/');
-  int index = 0;
-  if (!isDigit(item[0])) {
-    run.stopAfterPass = true;  // a run with a named test makes one pass
-    index = findNamedTest(item, slash);
-    if (index < 0) {
-      showMessage(console, kUnknownName.view());
-      return kTestError;
-    }
-  } else {
-    run.continuous = item.back() == kContinuousLetter;
-    const int number = leadingNumber(item);
-    if (number < 1 || number > kLastTest) {
-      showMessage(console, kUnknownNumber.view());
-      return kTestError;
-    }
-    index = number - 1;
-  }
-  if (slash != std::string_view::npos && !writeTestParameters(console, item.substr(slash + 1), index)) {
+  const int index = testIndex(stream, run, item, slash);
+  if (index < 0) return kTestError;
+  if (slash != std::string_view::npos && !writeTestParameters(console.pc.port, run, console.selection, item.substr(slash + 1))) {
+    showParameterError(stream, index);
     return kTestError;
   }
   run.currentTest = index + 1;
   writeDataWord(console.pc.port, kParameterCountAddress, ((kFirstParameterAddress - run.parameterAddress) / 2) & 0xFF);
   const TestProgram& program = kTestProgramTable[static_cast<size_t>(index)];
-  std::string file = console.paths.testPathPrefix + std::string(program.file) + std::string(kTestFileExtension);
+  std::string file = paths.testPathPrefix + std::string(program.file) + std::string(kTestFileExtension);
   const std::string built = file;
-  if (!loadImage(console, file)) {
-    console.pc.console.printMessage(kFileMissing.format(), kPrefix.format(), built.c_str(), kTrailer.format());
+  if (!loadImage(console, console.monitor, console.transfer, files, file)) {
+    stream.printMessage(kFileMissing.format(), kPrefix.format(), built.c_str(), kTrailer.format());
     return kTestFileMissing;
   }
-  startTestProgram(console);
+  startTestProgram(console, console.monitor, console.runClock);
   if (run.resetTime) {
     run.accumulatedSeconds = 0;
     run.resetTime = false;
   }
   run.testStartSeconds = console.pc.clock.now().seconds;
-  console.pc.console.printMessage(kStarted.format(), kPrefix.format(), run.currentTest, program.name.data(), kTrailer.format());
-  markTestList(console, std::to_string(run.currentTest) + "=" + std::string(program.typedName()));
-  switch (waitForTestEnd(console)) {
+  stream.printMessage(kStarted.format(), kPrefix.format(), run.currentTest, program.name.data(), kTrailer.format());
+  markTestList(console.pc.notes, std::to_string(run.currentTest) + "=" + std::string(program.typedName()));
+  switch (waitForTestEnd(console, run)) {
     case WaitEnd::kEnded:
-      addTestTime(console);
+      addTestTime(stream, console.pc.clock, run);
       return kTestDone;
     case WaitEnd::kSkipped:
       run.stopAfterPass = false;
@@ -295,20 +292,20 @@ TestResult runTest(ProgramConsole& console, std::string_view item) {
 
 namespace {
 
-// One pass over the list; true when another pass follows.
-bool runPass(ProgramConsole& console) {
-  TestRunState& run = console.testRun;
+// One pass over the list; true when another pass follows. The whole console, as for runTest,
+// and the after-action and the finished line that a new list came in.
+bool runPass(Console& console, TestRunState& run, ImageFileState& files, const PathSettings& paths) {
   run.listExpanded = false;
   run.stopAfterPass = false;
   for (bool anyItem = false;; anyItem = true) {
-    const TestToken token = nextTestToken(console, run.savedList);
+    const TestToken token = nextTestToken(console.pc.console, run, run.savedList);
     if (token.kind == TokenKind::kError) return false;
     if (token.kind == TokenKind::kExhausted) {
       if (!run.stopAfterPass && anyItem) return true;
       console.dispatch.afterAction = kConfirm;
       return false;
     }
-    switch (runTest(console, token.item)) {
+    switch (runTest(console, run, files, paths, token.item)) {
       case kTestError:
         return false;
       case kTestNewList:
@@ -343,9 +340,9 @@ DirectiveResult runTestList(ProgramConsole& console, int) {
   } else if (run.defaultListAvailable) {
     run.savedList = std::string(kDefaultTestList.view());
   }
-  while (runPass(console)) {
+  while (runPass(console, run, console.imageFiles, console.paths)) {
   }
-  markTestList(console, "");
+  markTestList(console.pc.notes, "");
   return DirectiveResult::Done;
 }
 

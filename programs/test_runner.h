@@ -16,7 +16,14 @@
 
 namespace velzor {
 
+struct Console;
+struct FrameSelection;
+struct ImageFileState;
+struct PathSettings;
 struct ProgramConsole;
+struct TestRunState;
+class ConsoleStream;
+class PortIo;
 
 struct TestProgram {
   std::array<char, 8> name{};  // what the operator types, code page 866, 0-terminated
@@ -57,8 +64,8 @@ struct TestToken {
   TokenKind kind;
   std::string item;
 };
-// The next item of the list, expanding savedList first; kError after message 08.
-TestToken nextTestToken(ProgramConsole& console, std::string_view savedList);
+// The next item of the list in run, expanding savedList first; kError after message 08.
+TestToken nextTestToken(ConsoleStream& stream, TestRunState& run, std::string_view savedList);
 
 enum TestResult : uint16_t {
   kTestDone = 0,       // the test ended, or the operator typed Т alone
@@ -67,10 +74,14 @@ enum TestResult : uint16_t {
   kTestRestart = 11,   // Т0
   kTestNewList = 12,   // Т and a new list, which the command line holds
 };
-TestResult runTest(ProgramConsole& console, std::string_view item);
+// The whole console, since the test's image is loaded and the machine started and then served
+// by the main loop's pass until the test ends; run is the run's state, files the image cache,
+// paths the settings that name the test's file.
+TestResult runTest(Console& console, TestRunState& run, ImageFileState& files, const PathSettings& paths, std::string_view item);
 
-// The parameters after an item's first "/" (up to the closing one) into the top of memory,
-// for the test of row index. False after message 08.
-bool writeTestParameters(ProgramConsole& console, std::string_view text, int index);
+// The parameters after an item's first "/" (up to the closing one) into the top of memory at
+// run's parameterAddress; the listing address stands at the last. False for a parameter that is
+// not octal digits (message 08 is the caller's, it knows the test).
+bool writeTestParameters(PortIo& port, TestRunState& run, FrameSelection& selection, std::string_view text);
 
 }  // namespace velzor

@@ -169,7 +169,7 @@ TEST_F(ImageLoad, FileMessageLeavesTheProgramNameFieldWhole) {
 TEST_F(ImageLoad, LengthZeroStillNamesTheProgram) {
   pc.files.files["zero.tst"] = imageFile(0100, 0);
   std::string name = "zero";
-  EXPECT_FALSE(loadImage(console, name));
+  EXPECT_FALSE(loadImage(console, console.monitor, console.transfer, console.imageFiles, name));
   EXPECT_EQ(name, "zero.tst");
   EXPECT_EQ(machine.machine().memory.read(0).data, 0x7A65726F2E747374ULL);
 }
@@ -483,7 +483,7 @@ TEST(ElapsedSeconds, WholeSecondsOfBiosTicksAlsoAcrossMidnight) {
     t.console.imageFiles.operationTimer = c.startTicks;
     t.pc.clock.hundredths = c.nowHundredths;
     t.pc.console.write("\x1b[25;1H");
-    showElapsedSeconds(t.console);
+    showElapsedSeconds(t.console.pc.console, t.console.pc.clock, t.console.imageFiles.operationTimer);
     EXPECT_EQ(test::trimmed(test::videoRow(t.pc.video, 25)), c.shown) << c.startTicks << " " << c.nowHundredths;
   }
 }
