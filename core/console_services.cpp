@@ -93,11 +93,7 @@ void writeProgramName(PortIo& port, WordBuffer& buffer, std::string_view name) {
 }
 
 void blankScreenImage(ScreenImage& screen, const Attributes& attributes) {
-  const auto attribute = static_cast<uint8_t>(attributes.statusAttribute);
-  for (size_t offset = 0; offset < screen.bytes.size(); offset += 2) {
-    screen.bytes[offset] = ' ';
-    screen.bytes[offset + 1] = attribute;
-  }
+  blankCells(screen, 0, static_cast<int>(kScreenBytes), attributes.statusAttribute);
 }
 
 void showPrompt(FrameRecords& console, const MonitorState& monitor) {

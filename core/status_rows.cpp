@@ -13,21 +13,13 @@ constexpr int kScreenCells = kScreenColumns * kScreenRows;
 constexpr int kClockOffset = cellOffset(placeOf(Place::kClock).row, placeOf(Place::kClock).column);
 constexpr int kClockBytes = cellOffset(25, 81) - kClockOffset;
 
-void blankStatusRows(ScreenImage& screen, const Attributes& attributes) {
-  const auto attribute = static_cast<uint8_t>(attributes.statusAttribute);
-  for (int offset = kStatusRowsOffset; offset < kStatusRowsOffset + kStatusRowsBytes; offset += 2) {
-    screen.bytes[offset] = ' ';
-    screen.bytes[offset + 1] = attribute;
-  }
-}
-
 }  // namespace
 
 void drawStatusRows(FrameRecords& console, const uint8_t* description) {
   if (description[0] == kKeepStatusRows) {
     ++description;
   } else {
-    blankStatusRows(console.screen, console.attributes);
+    blankCells(console.screen, kStatusRowsOffset, kStatusRowsOffset + kStatusRowsBytes, console.attributes.statusAttribute);
   }
   console.draw.currentAttribute = console.attributes.statusAttribute;
   drawDescription(console, description, kStatusRowsFirstCell, CellArray{console.screen.bytes.data(), kScreenCells});

@@ -50,13 +50,7 @@ bool frameAvailable(const FrameRecords& console, int n) {
   return n >= 0 && n <= kLastFrame && !(console.frameDisplay.catalogue.frame(n).flags & kNotAvailable);
 }
 
-void clearFrameArea(FrameRecords& console) {
-  const auto attribute = static_cast<uint8_t>(console.attributes.frameAttribute);
-  for (int offset = 0; offset < kFrameAreaBytes; offset += 2) {
-    console.screen.bytes[offset] = ' ';
-    console.screen.bytes[offset + 1] = attribute;
-  }
-}
+void clearFrameArea(FrameRecords& console) { blankCells(console.screen, 0, kFrameAreaBytes, console.attributes.frameAttribute); }
 
 void putStatusCell(FrameRecords& console, int column, uint8_t character) {
   const int offset = cellOffset(placeOf(Place::kFrameNumber).row, column);

@@ -22,6 +22,14 @@ struct Attributes {
   uint16_t statusAttribute = 0x26;
 };
 
+// The cells of bytes [from, to) of the image blank, in one attribute.
+inline void blankCells(ScreenImage& screen, int from, int to, uint16_t attribute) {
+  for (int offset = from; offset < to; offset += 2) {
+    screen.bytes[static_cast<std::size_t>(offset)] = ' ';
+    screen.bytes[static_cast<std::size_t>(offset) + 1] = static_cast<uint8_t>(attribute);
+  }
+}
+
 // A second screen that gets what the console presents: the serial terminal that ПУЛЬТ attaches.
 class ScreenMirror {
  public:
