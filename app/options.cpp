@@ -205,8 +205,13 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-// One line of a settings file onto options: "" or the reason it is refused.
-std::string applySettingsLine(std::string_view line, Options& options) {
+// An option given again replaces what a settings file gave.
+void forgetFileOption(Options& options, std::string_view option) {
+  std::erase_if(options.givenInFiles, [option](const auto& given) { return given.first == option; });
+}
+
+// One line of a settings file, at place (FILE:LINE), onto options: "" or the reason it is refused.
+std::string applySettingsLine(std::string_view line, const std::string& place, Options& options) {
   const std::size_t equals = line.find('=');
   const std::string name(trimmed(line.substr(0, equals)));
   if (name.starts_with("-")) return name + ": the name without its dashes";
@@ -217,7 +222,10 @@ std::string applySettingsLine(std::string_view line, Options& options) {
   const std::string argument =
       equals == std::string_view::npos ? option : option + "=" + std::string(trimmed(line.substr(equals + 1)));
   const std::string problem = parseOne(argument, options);
-  return problem.empty() ? problem : name + ": " + problem;
+  if (!problem.empty()) return name + ": " + problem;
+  forgetFileOption(options, option);
+  options.givenInFiles.emplace_back(option, place);
+  return {};
 }
 
 // "" or the message; a missing file is only an error when it was named (--config).
@@ -243,11 +251,6 @@ Options settingsChoice(int argc, const char* const* argv) {
 
 // "--link" of "--link=sim" or of "--no-history".
 std::string_view optionName(std::string_view argument) { return argument.substr(0, argument.find('=')); }
-
-// An option given again replaces what a settings file gave.
-void forgetFileOption(Options& options, std::string_view option) {
-  std::erase_if(options.givenInFiles, [option](const auto& given) { return given.first == option; });
-}
 
 // The command line onto options: "" or the message naming the first bad option.
 std::string applyArguments(int argc, const char* const* argv, Options& options) {
@@ -299,11 +302,8 @@ std::string applySettingsText(std::string_view text, const std::string& fileName
     ++number;
     if (line.empty() || line.front() == '#') continue;
     const std::string place = fileName + ":" + std::to_string(number);
-    const std::string problem = applySettingsLine(line, options);
+    const std::string problem = applySettingsLine(line, place, options);
     if (!problem.empty()) return "velzor: " + place + ": " + problem;
-    const std::string option = "--" + std::string(trimmed(line.substr(0, line.find('='))));
-    forgetFileOption(options, option);
-    options.givenInFiles.emplace_back(option, place);
   }
   return {};
 }
